@@ -1,0 +1,19 @@
+# lurien_add_gtest(<name> [GUI] SOURCES ... LIBS ...)
+# A GoogleTest program whose cases CTest discovers one by one. The program's
+# main creates a QCoreApplication, or a QApplication with GUI; Qt runs on the
+# offscreen platform so tests need no display.
+function(lurien_add_gtest name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE lurien_gui_test_main)
+  else()
+    target_link_libraries(${name} PRIVATE lurien_test_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;LURIEN_SOURCE_DIR=${CMAKE_SOURCE_DIR};LURIEN_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
