@@ -1,0 +1,27 @@
+#pragma once
+// Facts about the machine and the session: names, addresses, memory, disk.
+
+#include <QString>
+#include <QStringList>
+
+namespace rtl
+{
+
+// The operating-system login name of the current user.
+QString osUserName();
+// The machine's name in capitals, as the original platform reports it.
+QString computerName();
+// The machine's host name as the system has it.
+QString hostName();
+// The IPv4 addresses of the machine's interfaces that are up, in dotted form,
+// loopback addresses last.
+QStringList ipv4Addresses();
+// Total physical memory in bytes.
+quint64 totalPhysicalMemory();
+// Percentage (0..100) of physical memory in use.
+int memoryLoadPercent();
+// Free bytes available to the user on the file system holding path; -1 when
+// it cannot be read.
+qint64 diskFree(const QString &path = QStringLiteral("."));
+
+} // namespace rtl
