@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+// A private PostgreSQL server for the tests of one test program.
+//
+// The first call to instance() creates a cluster in a temporary folder (initdb),
+// starts it on a free loopback port with trust authentication for the test user and
+// keeps it running until the program exits; a watchdog stops it should the program
+// die without running its exit handlers. When the program runs as root the server
+// runs as the unprivileged user "nobody", since PostgreSQL refuses to run as root.
+//
+// A missing PostgreSQL installation or a server that does not start raises
+// std::runtime_error, so the calling test fails with the reason.
+class PgCluster
+{
+public:
+    static PgCluster &instance();
+
+    // libpq keyword/value string for the cluster's default test database,
+    // e.g. "host=127.0.0.1 port=54321 dbname=lurien_test user=lurien_test".
+    QString connectionString() const;
+    // Drops (if present) and creates an empty database; returns its connection
+    // string. Names are lower-case letters, digits and underscores.
+    QString createDatabase(const QString &name);
+
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    int port() const { return m_port; }
+    QString user() const { return QStringLiteral("lurien_test"); }
+    QString databaseName() const { return QStringLiteral("lurien_test"); }
+    // Folder of the server's programs (psql, pg_dump ... for tests that need them).
+    QString binDir() const { return m_binDir; }
+
+    PgCluster(const PgCluster &) = delete;
+    PgCluster &operator=(const PgCluster &) = delete;
+
+private:
+    PgCluster();
+    ~PgCluster();
+
+    void initCluster();
+    void startServer();
+    void stopServer();
+    void startWatchdog();
+    QString connectionStringFor(const QString &database) const;
+
+    QString m_binDir;
+    QString m_root; // temporary folder holding data/, the socket and the log
+    int m_port = 0;
+    bool m_running = false;
+    unsigned m_serverUid = 0;
+    unsigned m_serverGid = 0;
+    bool m_dropPrivileges = false;
+};
