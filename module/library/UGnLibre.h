@@ -1,0 +1,132 @@
+#pragma once
+// TDtmGnLibre: the shared process library of the suite's processes. One
+// instance per loaded module, reached through DtmGnLibre. Its services are
+// grouped below; each group is implemented in its own UGnLibre*.cpp file.
+
+#include <QChar>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+#include "rtl/DateTime.h"
+#include "rtl/Variant.h"
+
+// Rounding modes of RedondearValor: half up, up, down.
+enum TTipoRedondeo { trNormal, trPorArriba, trPorAbajo };
+
+// A range as its two bounds: index 0 the lower, index 1 the upper.
+using TArrayVar = std::array<rtl::Variant, 2>;
+
+// A growable list of words.
+using TArrayPalabras = QStringList;
+
+// The stopwatch slots 1 to 5 (stored at index slot - 1), zero at load and
+// shared by every caller in the process.
+extern std::array<rtl::DateTime, 5> gArCronometros;
+
+class TDtmGnLibre : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The new instance becomes the module-wide DtmGnLibre.
+    explicit TDtmGnLibre(QObject *AOwner = nullptr);
+    ~TDtmGnLibre() override;
+
+    // --- Texts: fitting to a width, splitting into words ---------------------
+
+    // Fits pStCadena to pSmLongitud characters. Longer values are cut at the
+    // right end ("D") or the left end ("I") by pChLadoCorte; shorter values are
+    // filled with pChRelleno, the value kept at the left ("I") or the right
+    // ("D") by pChAlineacion. Any other letter gives an empty text.
+    QString CorregirLongitud(qint16 pSmLongitud, const QString &pStCadena, QChar pChLadoCorte,
+                             QChar pChRelleno, QChar pChAlineacion) const;
+    // The non-empty, trimmed words of pStFrase; only the blank separates words.
+    TArrayPalabras SepararPalabras(const QString &pStFrase) const;
+
+    // --- Calendar ------------------------------------------------------------
+
+    quint16 Year(rtl::DateTime pTDFecha) const;
+    quint16 Month(rtl::DateTime pTDFecha) const;
+    quint16 Day(rtl::DateTime pTDFecha) const;
+    rtl::DateTime EneroPrimero(rtl::DateTime pDTFecha) const;
+    rtl::DateTime DiciembreUltimo(rtl::DateTime pDTFecha) const;
+    rtl::DateTime PrimerDiaDelMes(rtl::DateTime pDTFecha) const;
+    rtl::DateTime UltimoDiaDelMes(rtl::DateTime pDTFecha) const;
+    // Every fourth year, centuries included.
+    bool EsBisiesto(quint16 Year) const;
+    // A date from a month out of range (carried into the year) and a day past
+    // the month's end (clamped to it); ConversionError for day 0 or above 31.
+    rtl::DateTime EncodeDateC(qint16 pSmAno, qint16 pSmMes, qint16 pSmDia) const;
+    // Adds years ("A"/"Y"), months ("M"), days ("D") or weeks ("S").
+    rtl::DateTime SumaAFecha(qint16 pSmCantidad, QChar pChUnidad, rtl::DateTime pTDFecha,
+                             bool pBoAjusteUnDia) const;
+    // As SumaAFecha; days on the commercial calendar ("C") skip every 31st.
+    rtl::DateTime SumaAFechaComerc(qint16 pSmCantidad, QChar pChUnidad, rtl::DateTime pTDFecha,
+                                   bool pBoAjusteUnDia, QChar pChTipoCalen) const;
+    // Commercial month end: the last day of February and day 31 become 30.
+    void ValidarLimFecCalCom(quint16 &pWoYear, quint16 &pWoMonth, quint16 &pWoDay) const;
+    // Commercial start day: day 31 becomes 30.
+    void ValidarLimFecCalComInic(quint16 &pWoYear, quint16 &pWoMonth, quint16 &pWoDay) const;
+    // Days from start to end, both counted, on the actual ("A") or the
+    // commercial 360-day ("C") calendar; 0 for any other calendar.
+    qint16 DiasEntre(rtl::DateTime pDTFechaIni, rtl::DateTime pDTFechaFin,
+                     const QString &pStTipoDeCalentario) const;
+    // As DiasEntre, signed and with the time of day on the actual calendar, and
+    // with the start's commercial adjustment applied in every month.
+    qint16 DiasEntreConsol(rtl::DateTime pDTFechaIni, rtl::DateTime pDTFechaFin,
+                           const QString &pStTipoDeCalentario) const;
+    // "C": the full month name, anything else its three-letter abbreviation.
+    QString NombreMes(qint16 pSmMes, QChar pChTipo) const;
+
+    // --- Time of day and stopwatch -------------------------------------------
+
+    // "I" starts slot pByCronometro and returns the moment; "R" returns the time
+    // elapsed since the slot's start.
+    rtl::DateTime Cronometro(quint8 pByCronometro, QChar pChAccion);
+    void IniciarCronometro(quint8 pByCronometro);
+    rtl::DateTime GetTiempoCronometro(quint8 pByCronometro);
+    // The span as "<d>D:<h>H:<m>M:<s>S.".
+    QString TimeEllapsed(rtl::DateTime pDtHorInic, rtl::DateTime pDtHorFina) const;
+    // Adds hours ("H"), minutes ("M"), seconds ("S") or milliseconds ("L").
+    rtl::DateTime SumaATiempo(qint16 pSmCantidad, QChar pChUnidad, rtl::DateTime pTDTiempo) const;
+
+    // --- Rounding ------------------------------------------------------------
+
+    // Rounds half up to a multiple of 10 ^ pSmPotenciaDiez (-2: hundredths).
+    long double RedondearFloat(long double pExNumero, qint16 pSmPotenciaDiez) const;
+    // Rounds a positive number to a multiple of pNumeroDeRedondeo.
+    long double RedondearValor(long double pNumeroARedondear, qint32 pNumeroDeRedondeo,
+                               TTipoRedondeo pTipoRedondeo) const;
+    // Two decimals, a third decimal of 5 or more rounding up.
+    long double RedondearVenez(long double pExNumero) const;
+
+    // --- Formatting and tests ------------------------------------------------
+
+    // The number as formatted by the float pattern pStFormato, read back.
+    long double FormatearFloat(const QString &pStFormato, long double pExNumero) const;
+    // The general text form of the number with "." as the decimal point.
+    QString FStFormatearFlotante(long double PExValFlot) const;
+    // Value formatted by Format when it is a number, else Default.
+    QString FormatFloatDef(const QString &Format, const rtl::Variant &Value,
+                           long double Default) const;
+    // Integer part, pStSeparador and pSmDecimales decimals ("0" when none).
+    QString FormatearNumero(long double pExNumero, const QString &pStSeparador,
+                            qint16 pSmDecimales) const;
+    // The date formatted by the pattern, whatever the case of its letters.
+    QString FormatearFecha(rtl::DateTime pTDFecha, const QString &pStFormato) const;
+    bool EsFecha(const rtl::Variant &pVrFecha) const;
+    bool EsNumero(const rtl::Variant &pVrNumero) const;
+
+    // --- Ranges --------------------------------------------------------------
+
+    // The intersection of two ranges; both bounds null when they do not meet.
+    TArrayVar IntersecRangNum(const rtl::Variant &pVrRango1Izq, const rtl::Variant &pVrRango1Der,
+                              const rtl::Variant &pVrRango2Izq,
+                              const rtl::Variant &pVrRango2Der) const;
+};
+
+// The module's shared process library, set while an instance exists.
+extern TDtmGnLibre *DtmGnLibre;
