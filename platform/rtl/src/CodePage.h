@@ -1,0 +1,55 @@
+#pragma once
+// Conversion between UTF-16 text and a code page through iconv, for the text
+// files. Internal to the run-time library.
+
+#include <QByteArray>
+#include <QString>
+#include <iconv.h>
+
+namespace rtl
+{
+
+class CodePageEncoder
+{
+public:
+    // InOutError when iconv does not know the code page.
+    explicit CodePageEncoder(const QByteArray &codePage);
+    ~CodePageEncoder();
+    CodePageEncoder(const CodePageEncoder &) = delete;
+    CodePageEncoder &operator=(const CodePageEncoder &) = delete;
+
+    // Converts from chars into out, advancing both, until the input is used up
+    // or the output has no room for the next character. A character the code
+    // page lacks becomes the code page's "?".
+    void encode(const QChar *&chars, qsizetype &count, char *&out, qsizetype &outLeft);
+    // Writes what a stateful code page needs to end the text; false when out
+    // has no room for it.
+    bool finish(char *&out, qsizetype &outLeft);
+    // Back to the initial state, for a new file.
+    void reset();
+
+private:
+    void encodeWithIconv(const QChar *&chars, qsizetype &count, qsizetype runLength, char *&out,
+                         qsizetype &outLeft);
+
+    iconv_t m_cd;
+    QByteArray m_replacement; // "?" in the code page
+    bool m_asciiCompatible = false;
+};
+
+class CodePageDecoder
+{
+public:
+    explicit CodePageDecoder(const QByteArray &codePage);
+    ~CodePageDecoder();
+    CodePageDecoder(const CodePageDecoder &) = delete;
+    CodePageDecoder &operator=(const CodePageDecoder &) = delete;
+
+    // The whole text; bytes that are no character of the code page read as U+FFFD.
+    QString decode(const QByteArray &bytes);
+
+private:
+    iconv_t m_cd;
+};
+
+} // namespace rtl
