@@ -1,0 +1,58 @@
+#pragma once
+// What a client data set asks of the application server: the rows of a named
+// provider, the execution of a statement through it, and the application of a
+// delta with per-row errors. The remote connection implements it over the
+// network; LocalAppServer calls in-process providers.
+
+#include "db/ChangeLog.h"
+#include "db/DataPacket.h"
+#include "db/Params.h"
+
+#include <QList>
+#include <QString>
+
+namespace db
+{
+
+struct ProviderRequest {
+    QString providerName;
+    QString commandText; // empty: the provider's own statement
+    Params params;
+};
+
+struct ApplyError {
+    int changeIndex = -1; // the failed change: its position among the delta's changes
+    UpdateKind kind = UpdateKind::Modify;
+    QString message; // the database's message
+    int errorCode = 0;
+};
+
+struct ApplyResult {
+    int errorCount = 0;
+    // More errors than allowed: nothing of the delta was applied.
+    bool rolledBack = false;
+    QList<ApplyError> errors;
+};
+
+class AppServer
+{
+public:
+    virtual ~AppServer();
+
+    virtual DataPacket getRecords(const ProviderRequest &request) = 0;
+    virtual void execute(const ProviderRequest &request) = 0;
+    // maxErrors -1: no limit (every change is tried, the good ones stay);
+    // otherwise more than maxErrors errors undo the whole delta.
+    virtual ApplyResult applyUpdates(const QString &providerName, const DataPacket &delta,
+                                     int maxErrors) = 0;
+};
+
+// The changes of a delta packet, in order: each with its row index (for a
+// modification, the index of its modified row; the original is the row before).
+struct DeltaChange {
+    UpdateKind kind;
+    int row;
+};
+QList<DeltaChange> deltaChanges(const DataPacket &delta);
+
+} // namespace db
