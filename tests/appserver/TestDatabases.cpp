@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "TestDatabases.h"
+
+#include "PgCluster.h"
+#include "suitedb/SqlValues.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace testdb
+{
+
+QString scratchDir()
+{
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
+QString createUrl(suitedb::Dialect dialect, const QString &name)
+{
+    if (dialect == suitedb::Dialect::Sqlite) {
+        const QString path = scratchDir() + "/" + name + ".db";
+        QFile::remove(path);
+        return "sqlite:" + path;
+    }
+    PgCluster::instance().createDatabase(name);
+    return url(dialect, name);
+}
+
+QString url(suitedb::Dialect dialect, const QString &name)
+{
+    if (dialect == suitedb::Dialect::Sqlite)
+        return "sqlite:" + scratchDir() + "/" + name + ".db";
+    PgCluster &cluster = PgCluster::instance();
+    return QStringLiteral("postgresql://%1@%2:%3/%4")
+        .arg(cluster.user(), cluster.host())
+        .arg(cluster.port())
+        .arg(name);
+}
+
+QSqlDatabase openEmpty(suitedb::Dialect dialect, const QString &name)
+{
+    const QString connection = "testdb_" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    createUrl(dialect, name);
+    QSqlDatabase db;
+    if (dialect == suitedb::Dialect::Sqlite) {
+        db = QSqlDatabase::addDatabase("QSQLITE", connection);
+        db.setDatabaseName(scratchDir() + "/" + name + ".db");
+    } else {
+        PgCluster &cluster = PgCluster::instance();
+        db = QSqlDatabase::addDatabase("QPSQL", connection);
+        db.setHostName(cluster.host());
+        db.setPort(cluster.port());
+        db.setUserName(cluster.user());
+        db.setDatabaseName(name);
+    }
+    if (!db.open())
+        ADD_FAILURE() << "cannot open " << name.toStdString() << ": "
+                      << db.lastError().text().toStdString();
+    return db;
+}
+
+void close(QSqlDatabase &db)
+{
+    const QString connection = db.connectionName();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connection);
+}
+
+QVariant dateParameter(suitedb::Dialect dialect, const QDate &date)
+{
+    return suitedb::dateValue(dialect, date);
+}
+
+std::string dialectName(const ::testing::TestParamInfo<suitedb::Dialect> &info)
+{
+    return info.param == suitedb::Dialect::Sqlite ? "Sqlite" : "Postgres";
+}
+
+} // namespace testdb
