@@ -20,20 +20,26 @@ public:
     const QString &fileName() const { return m_path; }
 
     // The value as written after "=", blanks around it trimmed and one pair of
-    // enclosing double quotes removed; def when the section or key is missing.
+    // enclosing quotes (double or single) removed; def when the section or key
+    // is missing or the file cannot be read.
     QString readString(const QString &section, const QString &key,
                        const QString &def = QString()) const;
-    // The value as a decimal or "0x" hexadecimal integer; def when missing or
-    // not a number.
+    // The value as a decimal integer, or hexadecimal after "0x" or "$"; def
+    // when missing or not a number.
     int readInteger(const QString &section, const QString &key, int def = 0) const;
     // "0" is false, any other integer is true; def when missing or not a number.
     bool readBool(const QString &section, const QString &key, bool def = false) const;
 
-    // Sets one key, adding the section and key when missing. InOutError when
-    // the file cannot be written.
+    // Sets one key, adding the section and key when missing; the value reads
+    // back exactly as given (enclosing blanks or quotes are protected by a pair
+    // of double quotes). InOutError when the file cannot be written, or when a
+    // name or value cannot be stored in it (line breaks, "=" in a key name,
+    // "]" in a section name, blanks around a name).
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
+    // Adds an empty section when missing.
+    void addSection(const QString &section);
 
     // Section names, in file order.
     QStringList sections() const;
@@ -47,6 +53,7 @@ public:
     // Removes one key; nothing when missing.
     void deleteKey(const QString &section, const QString &key);
 
+    // Whether the file has the section's header (even without keys).
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
 
