@@ -136,7 +136,9 @@ public:
     bool toBool() const;
     QString toString() const;
     DateTime toDateTime() const;
-    // The value converted to another type (Empty and Null stay as they are).
+    // The value converted to another type, with the checks of the to...()
+    // functions. Empty becomes the target's zero (Empty and Null targets
+    // aside); Null converts only to Null; an array only to Array.
     Variant asType(VarType target) const;
 
     QString typeName() const;
@@ -151,11 +153,13 @@ public:
     std::partial_ordering operator<=>(const Variant &other) const;
 
 private:
-    friend struct VariantAccess;
     explicit Variant(VarType type) noexcept : m_type(type), m_int(0) {}
     void destroy() noexcept;
     void copyFrom(const Variant &other);
     void moveFrom(Variant &other) noexcept;
+    // Conversions naming the requested type in their errors.
+    qint64 toBoundedInt(VarType target, qint64 min, qint64 max) const;
+    double toDoubleFor(VarType target) const;
 
     VarType m_type;
     union {
