@@ -29,6 +29,9 @@ public:
                                    int msec);
     static bool tryEncodeDateTime(int year, int month, int day, int hour, int minute, int second,
                                   int msec, DateTime &out);
+    // A date with a time of day attached; before the epoch the time is
+    // subtracted, so that the fraction stays the time of day.
+    static DateTime combine(DateTime date, DateTime timeOfDay);
 
     // Decoding rounds the value to the nearest millisecond first, so a time
     // a hair below midnight decodes as the next day's 0:00, never as 24:00.

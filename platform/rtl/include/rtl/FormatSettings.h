@@ -33,10 +33,24 @@ struct FormatSettings {
     // 13 "1- $", 14 "($ 1)", 15 "(1 $)".
     int negCurrencyFormat = 1;
     int currencyDecimals = 2;
-    QStringList shortMonthNames; // 12, January first
-    QStringList longMonthNames;  // 12
-    QStringList shortDayNames;   // 7, Sunday first
-    QStringList longDayNames;    // 7
+    // 12 each, January first; 7 each, Sunday first. A default-constructed
+    // object carries the invariant (English) names.
+    QStringList shortMonthNames = {
+        QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"), QStringLiteral("Apr"),
+        QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug"),
+        QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+    QStringList longMonthNames = {
+        QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+        QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
+        QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
+        QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+    QStringList shortDayNames = {
+        QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
+        QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat")};
+    QStringList longDayNames = {QStringLiteral("Sunday"),   QStringLiteral("Monday"),
+                                QStringLiteral("Tuesday"),  QStringLiteral("Wednesday"),
+                                QStringLiteral("Thursday"), QStringLiteral("Friday"),
+                                QStringLiteral("Saturday")};
     // A two-digit year falls within this many years before the current year
     // and the rest of its century after; 0 keeps it in the current century.
     int twoDigitYearCenturyWindow = 50;
