@@ -161,15 +161,28 @@ TEST_F(TextFileTest, FullDiskRaisesAtTheWriteThatReachesIt)
     }                                 // the destructor closes without throwing
 }
 
-TEST_F(TextFileTest, DestructorWritesWhatIsBuffered)
+TEST_F(TextFileTest, FlushAndDestructorWriteWhatIsBuffered)
 {
     const QString path = pathOf("scoped.txt");
     {
         TextFileWriter writer;
         writer.open(path);
         writer.writeLine(QStringLiteral("uno"));
+        EXPECT_EQ(contentsOf(path), QByteArray()); // still buffered
+        writer.flush();
+        EXPECT_EQ(contentsOf(path), QByteArray("uno\r\n"));
+        writer.writeLine(QStringLiteral("dos"));
     }
-    EXPECT_EQ(contentsOf(path), QByteArray("uno\r\n"));
+    EXPECT_EQ(contentsOf(path), QByteArray("uno\r\ndos\r\n"));
+    TextFileWriter closed;
+    EXPECT_THROW(closed.flush(), InOutError);
+    if (QFile::exists(QStringLiteral("/dev/full"))) {
+        TextFileWriter full;
+        full.open(QStringLiteral("/dev/full"));
+        full.writeLine(QStringLiteral("x"));
+        EXPECT_THROW(full.flush(), InOutError);
+        full.close(); // the failed bytes were dropped: nothing left to fail
+    }
 }
 
 TEST_F(TextFileTest, ManyLinesCrossingTheBufferReadBackUnchanged)

@@ -97,6 +97,7 @@ void TextFileWriter::append(const QChar *chars, qsizetype count)
 
 void TextFileWriter::flush()
 {
+    ensureOpen();
     const char *data = m_buffer.constData();
     qsizetype left = m_used;
     m_used = 0; // what fails to be written is dropped, not written twice

@@ -30,6 +30,9 @@ public:
     // closed writer raises InOutError "File not open".
     void writeLine(const QString &line);
     void write(const QString &text);
+    // Writes what is buffered now, for a caller that wants a failure seen at
+    // a given point; raises InOutError like the writes.
+    void flush();
     // Writes what is buffered and closes; a failure raises InOutError, and the
     // writer is closed all the same. Closing a closed writer does nothing.
     void close();
@@ -38,7 +41,6 @@ public:
 
 private:
     void append(const QChar *chars, qsizetype count);
-    void flush();
     void ensureOpen() const;
 
     int m_fd = -1;
