@@ -2,7 +2,9 @@
 // The current user's registry: a per-user store of keys ("Software\Lurien\X",
 // with sub-paths separated by "\") holding named string values. Key and value
 // names are compared without regard to case. The store is the file
-// ~/.config/lurien/registry.ini, or the file named by LURIEN_REGISTRY_FILE.
+// ~/.config/lurien/registry.ini, or the file named by LURIEN_REGISTRY_FILE:
+// one section per key, named by its path, one line per value; the unnamed
+// (default) value of a key is stored under "@".
 
 #include "rtl/Exception.h"
 
@@ -45,7 +47,9 @@ public:
     bool valueExists(const QString &name) const;
     // The value's text; "" when missing.
     QString readString(const QString &name) const;
-    // RegistryError when no key is open or the store cannot be written.
+    // Values written with no key open belong to the root. RegistryError when
+    // the store cannot be written (or cannot hold the name or value: a line
+    // break, "=" in the name).
     void writeString(const QString &name, const QString &value);
     // false when the value did not exist.
     bool deleteValue(const QString &name);
@@ -60,7 +64,6 @@ private:
     QString absolutePath(const QString &key) const;
 
     QString m_currentPath;
-    bool m_open = false;
 };
 
 } // namespace rtl
