@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ScopedFormatSettings.h"
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
 #include "rtl/FormatSettings.h"
@@ -49,20 +50,20 @@ QString overflow(const char *from, const char *to)
 }
 
 // The process settings as the suite's clients run them: comma decimals, dd/mm/yyyy.
+FormatSettings clientSettings()
+{
+    FormatSettings settings = FormatSettings::spanish();
+    settings.decimalSeparator = u',';
+    settings.thousandSeparator = u'.';
+    settings.dateSeparator = u'/';
+    settings.shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    return settings;
+}
+
 class VariantTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        saved = formatSettings();
-        formatSettings() = FormatSettings::spanish();
-        formatSettings().decimalSeparator = u',';
-        formatSettings().thousandSeparator = u'.';
-        formatSettings().dateSeparator = u'/';
-        formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
-    }
-    void TearDown() override { formatSettings() = saved; }
-    FormatSettings saved;
+    ScopedFormatSettings settings{clientSettings()};
 };
 
 } // namespace
