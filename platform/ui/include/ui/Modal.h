@@ -1,0 +1,34 @@
+#pragma once
+// Modal showing. Every modal dialog is shown through execModal(), which tells
+// the dialog's application that a modal showing begins and ends (its
+// modalBegin and modalEnd signals) and lets a ui::MessageScript drive the
+// dialog in tests.
+
+#include <QPointer>
+
+class QDialog;
+class QObject;
+
+namespace ui
+{
+
+class Application;
+
+// Shows the dialog modally and returns its result code.
+int execModal(QDialog &dialog);
+
+// The begin and end notices of one modal showing, sent by the application
+// `context` belongs to; the end notice also when the showing ends by an error.
+class ModalNotice
+{
+public:
+    explicit ModalNotice(const QObject *context);
+    ~ModalNotice();
+    ModalNotice(const ModalNotice &) = delete;
+    ModalNotice &operator=(const ModalNotice &) = delete;
+
+private:
+    QPointer<Application> m_app;
+};
+
+} // namespace ui
