@@ -1,0 +1,23 @@
+#pragma once
+// The host login of the application server: the menu host and the batch
+// runner check a user's password and receive the host session string that
+// the module later sends with its ProgramLogin.
+
+#include <QDateTime>
+#include <QString>
+
+namespace db
+{
+
+struct HostSession {
+    QString session; // random, bound to the user; a secret: never log it
+    QString user;
+    QDateTime expiresAt; // UTC
+};
+
+// rtl::DatabaseError with the server's message when the password is refused
+// or the server cannot be reached. The computer name as RemoteConnection's.
+HostSession remoteHostLogin(const QString &computerName, const QString &user,
+                            const QString &password);
+
+} // namespace db

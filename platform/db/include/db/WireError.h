@@ -1,0 +1,27 @@
+#pragma once
+// The wire form of a failure: a status other than 200 and
+// {"error": {"message": <text>, "class": <platform error class>}}.
+
+#include "rtl/Exception.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <string>
+
+namespace db::wire
+{
+
+nlohmann::json errorToJson(const QString &message, const QString &className);
+
+// The message of a failed answer's body; the body itself (or the status)
+// when it carries none.
+QString errorMessage(int status, const std::string &body);
+
+// Raises the error a failed answer describes, with the server's message:
+// rtl::ConversionError for EConvertError, rtl::VariantError for
+// EVariantError, rtl::DatabaseError otherwise.
+[[noreturn]] void raiseError(int status, const std::string &body);
+
+} // namespace db::wire

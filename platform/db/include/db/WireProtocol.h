@@ -1,0 +1,24 @@
+#pragma once
+// The fixed facts of the application server protocol, shared by the remote
+// connection and the server. appserver/PROTOCOL.md.
+
+namespace db::wire
+{
+
+inline constexpr int protocolVersion = 1;
+inline constexpr int defaultPort = 8211;
+// Seconds the client waits by default; LURIEN_RPC_TIMEOUT overrides.
+inline constexpr int defaultTimeoutSeconds = 30;
+
+inline constexpr const char *pathServer = "/v1/server";
+inline constexpr const char *pathHostLogin = "/v1/host/login";
+inline constexpr const char *pathConnect = "/v1/connect";
+inline constexpr const char *pathDisconnect = "/v1/disconnect";
+inline constexpr const char *pathCall = "/v1/call";
+inline constexpr const char *pathFetch = "/v1/provider/fetch";
+inline constexpr const char *pathExecute = "/v1/provider/execute";
+inline constexpr const char *pathApply = "/v1/provider/apply";
+
+inline constexpr const char *jsonContentType = "application/json";
+
+} // namespace db::wire

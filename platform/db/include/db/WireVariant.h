@@ -1,0 +1,46 @@
+#pragma once
+// The wire form of variants: a JSON object {"t": <VarType number>, "v": ...}
+// that keeps the variant's type, arrays nested with their low bound in "lo",
+// dates as their double, currency as its scaled integer, non-finite floats as
+// the strings "NaN", "Infinity" and "-Infinity". appserver/PROTOCOL.md.
+
+#include "rtl/Exception.h"
+#include "rtl/Variant.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <string>
+
+namespace db::wire
+{
+
+// A request or answer that does not follow the protocol.
+class FormatError : public rtl::Exception
+{
+public:
+    using rtl::Exception::Exception;
+    QString className() const override { return QStringLiteral("EDatabaseError"); }
+};
+
+nlohmann::json toJson(const rtl::Variant &value);
+// FormatError for an unknown type number, a value of the wrong JSON kind or
+// outside its type's range, or a malformed object.
+rtl::Variant variantFromJson(const nlohmann::json &json);
+
+// Text between Qt and the JSON library (UTF-8).
+inline std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+inline QString fromUtf8(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+// The text member `key` of an object; FormatError when it is missing or no
+// text (when `required`), "" when it is missing and not required.
+QString textMember(const nlohmann::json &object, const char *key, bool required = true);
+
+} // namespace db::wire

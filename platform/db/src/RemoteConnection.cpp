@@ -1,0 +1,226 @@
+#include "db/RemoteConnection.h"
+
+#include "RemoteHttp.h"
+
+#include "db/WireApplyResult.h"
+#include "db/WireParams.h"
+#include "db/WireProtocol.h"
+#include "db/WireVariant.h"
+
+#include <QMutexLocker>
+
+using nlohmann::json;
+
+namespace db
+{
+
+RemoteConnection::RemoteConnection(QObject *parent) : QObject(parent) {}
+
+RemoteConnection::~RemoteConnection()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void RemoteConnection::setComputerName(const QString &name)
+{
+    if (name == m_computerName)
+        return;
+    close();
+    m_computerName = name;
+}
+
+void RemoteConnection::setClassId(const QUuid &id)
+{
+    if (id == m_classId)
+        return;
+    close();
+    m_classId = id;
+}
+
+QString RemoteConnection::serverGuid() const
+{
+    return m_classId.isNull() ? QString() : m_classId.toString(QUuid::WithBraces).toUpper();
+}
+
+void RemoteConnection::setServerGuid(const QString &text)
+{
+    if (text.trimmed().isEmpty()) {
+        setClassId(QUuid());
+        return;
+    }
+    const QUuid id = QUuid::fromString(text.trimmed());
+    if (id.isNull())
+        throw rtl::ConversionError(
+            QStringLiteral("'%1' is not a valid class identifier").arg(text));
+    setClassId(id);
+}
+
+void RemoteConnection::setServerName(const QString &name)
+{
+    if (name == m_serverName)
+        return;
+    close();
+    m_serverName = name;
+}
+
+void RemoteConnection::setConnected(bool value)
+{
+    if (value)
+        open();
+    else
+        close();
+}
+
+void RemoteConnection::open()
+{
+    if (m_connected)
+        return;
+    if (beforeConnect)
+        beforeConnect(*this);
+    auto http = std::make_unique<detail::RemoteHttp>(detail::parseRemoteEndpoint(m_computerName),
+                                                     detail::rpcTimeoutSeconds());
+    const json answer =
+        http->post(wire::pathConnect, {{"classId", wire::utf8(serverGuid())},
+                                       {"programId", wire::utf8(m_serverName)},
+                                       {"publicKeyToken", wire::utf8(m_publicKeyToken)}});
+    const QString connectionToken = wire::textMember(answer, "connection");
+    {
+        QMutexLocker lock(&m_mutex);
+        m_token = connectionToken;
+        m_session = false;
+    }
+    m_http = std::move(http);
+    m_connected = true;
+    if (afterConnect)
+        afterConnect(*this);
+}
+
+void RemoteConnection::close()
+{
+    if (!m_connected)
+        return;
+    if (beforeDisconnect)
+        beforeDisconnect(*this);
+    try {
+        m_http->post(wire::pathDisconnect, json::object(), token());
+    } catch (const rtl::Exception &) {
+        // The server may be gone already; the session lapses there anyway.
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        m_token.clear();
+        m_session = false;
+    }
+    m_http.reset();
+    m_connected = false;
+    if (afterDisconnect)
+        afterDisconnect(*this);
+}
+
+bool RemoteConnection::hasSession() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_session;
+}
+
+QString RemoteConnection::token() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_token;
+}
+
+detail::RemoteHttp &RemoteConnection::channel() const
+{
+    if (!m_connected || !m_http)
+        throw rtl::DatabaseError(
+            QStringLiteral("%1: no hay conexión con el servidor de aplicaciones")
+                .arg(objectName().isEmpty() ? QStringLiteral("RemoteConnection") : objectName()));
+    return *m_http;
+}
+
+rtl::Variant RemoteConnection::call(const QString &name, QList<rtl::Variant> &args)
+{
+    json encodedArgs = json::array();
+    for (const rtl::Variant &arg : args)
+        encodedArgs.push_back(wire::toJson(arg));
+    const json answer = channel().post(
+        wire::pathCall, {{"name", wire::utf8(name)}, {"args", encodedArgs}}, token());
+
+    const auto returned = answer.find("args");
+    if (returned == answer.end() || !returned->is_array() ||
+        returned->size() != std::size_t(args.size()))
+        throw wire::FormatError(QStringLiteral("%1: la respuesta no trae los %2 argumentos")
+                                    .arg(name)
+                                    .arg(args.size()));
+    QList<rtl::Variant> updated;
+    updated.reserve(args.size());
+    for (const json &arg : *returned)
+        updated << wire::variantFromJson(arg);
+    const auto result = answer.find("result");
+    const rtl::Variant value =
+        result == answer.end() ? rtl::Variant() : wire::variantFromJson(*result);
+    args = std::move(updated);
+
+    const QString session = wire::textMember(answer, "session", false);
+    if (!session.isEmpty()) {
+        QMutexLocker lock(&m_mutex);
+        m_token = session;
+        m_session = true;
+    }
+    return value;
+}
+
+rtl::Variant
+RemoteConnection::call(const QString &name,
+                       std::initializer_list<std::reference_wrapper<rtl::Variant>> args)
+{
+    QList<rtl::Variant> values;
+    for (const rtl::Variant &arg : args)
+        values << arg;
+    const rtl::Variant result = call(name, values);
+    int i = 0;
+    for (rtl::Variant &arg : args)
+        arg = values.at(i++);
+    return result;
+}
+
+rtl::Variant RemoteConnection::call(const QString &name)
+{
+    QList<rtl::Variant> none;
+    return call(name, none);
+}
+
+json RemoteConnection::providerRequest(const ProviderRequest &request) const
+{
+    return {{"provider", wire::utf8(request.providerName)},
+            {"commandText", wire::utf8(request.commandText)},
+            {"params", wire::toJson(request.params)}};
+}
+
+DataPacket RemoteConnection::getRecords(const ProviderRequest &request)
+{
+    const json answer = channel().post(wire::pathFetch, providerRequest(request), token());
+    DataPacket packet = DataPacket::fromXml(wire::textMember(answer, "packet"));
+    return packet;
+}
+
+void RemoteConnection::execute(const ProviderRequest &request)
+{
+    channel().post(wire::pathExecute, providerRequest(request), token());
+}
+
+ApplyResult RemoteConnection::applyUpdates(const QString &providerName, const DataPacket &delta,
+                                           int maxErrors)
+{
+    const json answer = channel().post(wire::pathApply,
+                                       {{"provider", wire::utf8(providerName)},
+                                        {"delta", wire::utf8(delta.toXml())},
+                                        {"maxErrors", maxErrors}},
+                                       token());
+    return wire::applyResultFromJson(answer);
+}
+
+} // namespace db

@@ -1,0 +1,27 @@
+#pragma once
+// Where a remote connection's computer name points: scheme, host and port.
+//   ""                      http://127.0.0.1:8211 (this machine)
+//   "host" / "host:port"    plain HTTP
+//   "http://host[:port]"    plain HTTP
+//   "https://host[:port]"   HTTPS
+//   "[::1]:8300"            IPv6 in brackets
+// The default port is 8211 in every form.
+
+#include <QString>
+
+namespace db::detail
+{
+
+struct RemoteEndpoint {
+    bool https = false;
+    QString host;
+    int port = 0;
+
+    // "http://host:port", as the HTTP client takes it.
+    QString baseUrl() const;
+};
+
+// rtl::DatabaseError for a text that names no host ("http://", "host:x").
+RemoteEndpoint parseRemoteEndpoint(const QString &computerName);
+
+} // namespace db::detail

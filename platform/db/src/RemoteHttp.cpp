@@ -1,0 +1,102 @@
+#include "RemoteHttp.h"
+
+#include "db/WireError.h"
+#include "db/WireProtocol.h"
+#include "db/WireVariant.h"
+
+#include "rtl/Exception.h"
+
+#include <httplib.h>
+
+using nlohmann::json;
+
+namespace db::detail
+{
+
+namespace
+{
+
+QString reasonOf(httplib::Error error)
+{
+    switch (error) {
+    case httplib::Error::Connection:
+        return QStringLiteral("no se pudo establecer la conexión");
+    case httplib::Error::ConnectionTimeout:
+        return QStringLiteral("se agotó el tiempo de espera de la conexión");
+    case httplib::Error::Read:
+        return QStringLiteral(
+            "no llegó la respuesta (conexión cerrada o tiempo de espera agotado)");
+    case httplib::Error::Write:
+        return QStringLiteral("no se pudo enviar la petición");
+    case httplib::Error::SSLConnection:
+        return QStringLiteral("falló la conexión segura (TLS)");
+    case httplib::Error::SSLLoadingCerts:
+        return QStringLiteral("no se pudieron cargar los certificados de confianza");
+    case httplib::Error::SSLServerVerification:
+        return QStringLiteral("el certificado del servidor no es de confianza");
+    default:
+        return QString::fromStdString(httplib::to_string(error));
+    }
+}
+
+} // namespace
+
+int rpcTimeoutSeconds()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("LURIEN_RPC_TIMEOUT", &ok);
+    return ok && seconds > 0 ? seconds : wire::defaultTimeoutSeconds;
+}
+
+RemoteHttp::RemoteHttp(const RemoteEndpoint &endpoint, int timeoutSeconds)
+    : m_endpoint(endpoint),
+      m_client(std::make_unique<httplib::Client>(endpoint.baseUrl().toStdString()))
+{
+    m_client->set_keep_alive(true);
+    m_client->set_connection_timeout(timeoutSeconds, 0);
+    m_client->set_read_timeout(timeoutSeconds, 0);
+    m_client->set_write_timeout(timeoutSeconds, 0);
+    if (endpoint.https) {
+        m_client->enable_server_certificate_verification(true);
+        const QByteArray caFile = qgetenv("LURIEN_RPC_CA_FILE");
+        if (!caFile.isEmpty())
+            m_client->set_ca_cert_path(caFile.toStdString());
+    }
+}
+
+RemoteHttp::~RemoteHttp() = default;
+
+namespace
+{
+
+json answerOf(const httplib::Result &result, const QString &address)
+{
+    if (!result)
+        throw rtl::DatabaseError(
+            QStringLiteral("No hay comunicación con el servidor de aplicaciones %1: %2")
+                .arg(address, reasonOf(result.error())));
+    if (result->status != 200)
+        wire::raiseError(result->status, result->body);
+    json answer = json::parse(result->body, nullptr, false);
+    if (answer.is_discarded() || !answer.is_object())
+        throw rtl::DatabaseError(
+            QStringLiteral("Respuesta no válida del servidor de aplicaciones %1").arg(address));
+    return answer;
+}
+
+} // namespace
+
+json RemoteHttp::post(const char *path, const json &body, const QString &token)
+{
+    httplib::Headers headers;
+    if (!token.isEmpty())
+        headers.emplace("Authorization", "Bearer " + token.toStdString());
+    return answerOf(m_client->Post(path, headers, body.dump(), wire::jsonContentType), address());
+}
+
+json RemoteHttp::get(const char *path)
+{
+    return answerOf(m_client->Get(path), address());
+}
+
+} // namespace db::detail

@@ -1,0 +1,47 @@
+#pragma once
+// One HTTP/1.1 channel to the application server: JSON requests with the
+// session token, keep-alive, the configured time-outs, answers checked and
+// failures raised with the server's message.
+
+#include "RemoteEndpoint.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <memory>
+
+namespace httplib
+{
+class Client;
+}
+
+namespace db::detail
+{
+
+// LURIEN_RPC_TIMEOUT in seconds (whole, above 0); the protocol's default
+// otherwise.
+int rpcTimeoutSeconds();
+
+class RemoteHttp
+{
+public:
+    RemoteHttp(const RemoteEndpoint &endpoint, int timeoutSeconds);
+    ~RemoteHttp();
+
+    // The parsed answer of a 200; otherwise raises the server's error, and
+    // rtl::DatabaseError naming the address when the server cannot be reached.
+    nlohmann::json post(const char *path, const nlohmann::json &body, const QString &token = {});
+    nlohmann::json get(const char *path);
+
+    QString address() const { return m_endpoint.baseUrl(); }
+
+    RemoteHttp(const RemoteHttp &) = delete;
+    RemoteHttp &operator=(const RemoteHttp &) = delete;
+
+private:
+    RemoteEndpoint m_endpoint;
+    std::unique_ptr<httplib::Client> m_client;
+};
+
+} // namespace db::detail

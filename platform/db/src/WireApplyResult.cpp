@@ -1,0 +1,82 @@
+#include "db/WireApplyResult.h"
+
+#include "db/WireVariant.h"
+
+using nlohmann::json;
+
+namespace db::wire
+{
+
+namespace
+{
+
+UpdateKind updateKindFromName(const QString &name)
+{
+    for (UpdateKind kind : {UpdateKind::Modify, UpdateKind::Insert, UpdateKind::Delete})
+        if (updateKindName(kind).compare(name, Qt::CaseInsensitive) == 0)
+            return kind;
+    throw FormatError(QStringLiteral("Tipo de cambio desconocido: %1").arg(name));
+}
+
+int intMember(const json &object, const char *key, int fallback)
+{
+    const auto it = object.find(key);
+    if (it == object.end())
+        return fallback;
+    if (!it->is_number_integer())
+        throw FormatError(QStringLiteral("\"%1\" debe ser un entero").arg(QLatin1String(key)));
+    return it->get<int>();
+}
+
+} // namespace
+
+QString updateKindName(UpdateKind kind)
+{
+    switch (kind) {
+    case UpdateKind::Modify:
+        return QStringLiteral("Modify");
+    case UpdateKind::Insert:
+        return QStringLiteral("Insert");
+    case UpdateKind::Delete:
+        return QStringLiteral("Delete");
+    }
+    return QStringLiteral("Modify");
+}
+
+json toJson(const ApplyResult &result)
+{
+    json errors = json::array();
+    for (const ApplyError &error : result.errors)
+        errors.push_back({{"change", error.changeIndex},
+                          {"kind", utf8(updateKindName(error.kind))},
+                          {"message", utf8(error.message)},
+                          {"code", error.errorCode}});
+    return {{"errorCount", result.errorCount},
+            {"rolledBack", result.rolledBack},
+            {"errors", std::move(errors)}};
+}
+
+ApplyResult applyResultFromJson(const json &object)
+{
+    if (!object.is_object())
+        throw FormatError(QStringLiteral("Resultado de aplicación mal formado"));
+    ApplyResult result;
+    result.errorCount = intMember(object, "errorCount", 0);
+    if (const auto it = object.find("rolledBack"); it != object.end() && it->is_boolean())
+        result.rolledBack = it->get<bool>();
+    if (const auto it = object.find("errors"); it != object.end()) {
+        if (!it->is_array())
+            throw FormatError(QStringLiteral("\"errors\" debe ser una lista"));
+        for (const json &item : *it) {
+            ApplyError error;
+            error.changeIndex = intMember(item, "change", -1);
+            error.kind = updateKindFromName(textMember(item, "kind"));
+            error.message = textMember(item, "message", false);
+            error.errorCode = intMember(item, "code", 0);
+            result.errors << error;
+        }
+    }
+    return result;
+}
+
+} // namespace db::wire
