@@ -123,7 +123,9 @@ rtl::DateTime TDtmGnLibre::PrimerDiaDelMes(rtl::DateTime pDTFecha) const
 
 rtl::DateTime TDtmGnLibre::UltimoDiaDelMes(rtl::DateTime pDTFecha) const
 {
-    return masDias(PrimerDiaDelMes(SumaAFecha(1, u'm', pDTFecha, false)), -1);
+    // From the first of the month: a day the next month lacks (31 January
+    // into February of a century year) must not decide the result.
+    return masDias(SumaAFecha(1, u'm', PrimerDiaDelMes(pDTFecha), false), -1);
 }
 
 bool TDtmGnLibre::EsBisiesto(quint16 Year) const
