@@ -1,0 +1,112 @@
+#include "SqlText.h"
+
+namespace db::detail
+{
+
+namespace
+{
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+           c == QLatin1Char('.');
+}
+
+// Index just past a literal or comment starting at `i`, or `i` when none starts there.
+qsizetype skipLiteralOrComment(const QString &sql, qsizetype i)
+{
+    const qsizetype n = sql.size();
+    const QChar c = sql.at(i);
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (sql.at(j) == c) {
+                if (j + 1 < n && sql.at(j + 1) == c) { // doubled quote inside
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return n;
+    }
+    if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+        const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+        return end < 0 ? n : end + 1;
+    }
+    if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+        const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+        return end < 0 ? n : end + 2;
+    }
+    return i;
+}
+
+} // namespace
+
+QStringList sqlTokens(const QString &sql)
+{
+    QStringList tokens;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype skipped = skipLiteralOrComment(sql, i);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (isWordChar(c)) {
+            const qsizetype start = i;
+            while (i < n && isWordChar(sql.at(i)))
+                ++i;
+            tokens.append(sql.mid(start, i - start));
+        } else {
+            tokens.append(QString(c));
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+bool isSingleStatement(const QString &sql)
+{
+    const QStringList tokens = sqlTokens(sql);
+    const qsizetype first = tokens.indexOf(QStringLiteral(";"));
+    if (first < 0)
+        return true;
+    for (qsizetype i = first; i < tokens.size(); ++i) {
+        if (tokens.at(i) != QLatin1String(";"))
+            return false;
+    }
+    return true;
+}
+
+QString firstKeyword(const QString &sql)
+{
+    const QStringList tokens = sqlTokens(sql);
+    for (const QString &token : tokens) {
+        if (token != QLatin1String("("))
+            return token.toUpper();
+    }
+    return {};
+}
+
+QString firstTableName(const QString &sql)
+{
+    const QStringList tokens = sqlTokens(sql);
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        const QString word = tokens.at(i).toUpper();
+        if (word == QLatin1String("FROM") || word == QLatin1String("INTO") ||
+            word == QLatin1String("UPDATE")) {
+            const QString &next = tokens.at(i + 1);
+            if (!next.isEmpty() && isWordChar(next.at(0)))
+                return next;
+        }
+    }
+    return {};
+}
+
+} // namespace db::detail

@@ -1,0 +1,2 @@
+# Tests of local connections and providers run against a private PostgreSQL server.
+target_link_libraries(db_tests PRIVATE lurien_pg_cluster Qt6::Sql)

@@ -1,0 +1,26 @@
+#pragma once
+// Fresh, empty databases for the data layer's tests, on both engines: an
+// SQLite file in a temporary folder, or a new database of the private
+// PostgreSQL cluster.
+
+#include "db/Connection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace dbtest
+{
+
+enum class Engine { Sqlite, Postgres };
+
+// A connection (not yet open) to a new empty database of that engine.
+std::unique_ptr<db::Connection> newDatabase(Engine engine);
+
+std::string engineName(const ::testing::TestParamInfo<Engine> &info);
+
+// Runs statements on an open connection, failing the test on an error.
+void run(db::Connection &connection, const QStringList &statements);
+
+} // namespace dbtest
