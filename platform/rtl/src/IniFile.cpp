@@ -32,6 +32,8 @@ detail::IniText readText(const QString &path)
 void writeText(const QString &path, const detail::IniText &text)
 {
     QSaveFile file(path);
+    // In a folder where no temporary file can be made, write in place.
+    file.setDirectWriteFallback(true);
     errno = 0;
     const bool written = file.open(QIODevice::WriteOnly) &&
                          file.write(detail::encodeIniText(text)) >= 0 && file.commit();
