@@ -118,7 +118,9 @@ TEST_F(GnLibreTest, FormatearFechaTakesThePatternInAnyCase)
                                                            {"YYYYMMDD", "20240305"},
                                                            {"Dd-Mm-Yy", "05-03-24"},
                                                            {"DD/MM/YYYY HH:NN", "05/03/2024 14:07"},
-                                                           {"YYYYMMDDHHNNSS", "20240305140700"}};
+                                                           {"YYYYMMDDHHNNSS", "20240305140700"},
+                                                           // Quoted text is lower-cased too.
+                                                           {"D \"DE\" MMMM", "5 de marzo"}};
     for (const auto &[patron, texto] : casos)
         EXPECT_EQ(lib.FormatearFecha(dia, QString::fromUtf8(patron)).toStdString(), texto)
             << patron;
@@ -134,6 +136,7 @@ TEST_F(GnLibreTest, EsFechaAndEsNumeroTellWhatAVariantConvertsTo)
                           {rtl::Variant(45000.5), true, true},
                           {rtl::Variant(qint16(12)), true, true},
                           {rtl::Variant("2,5"), false, true},
+                          {rtl::Variant("05/03/2024"), true, false},
                           {rtl::Variant("abc"), false, false},
                           {rtl::Variant(""), false, false},
                           {rtl::Variant::null(), false, false},
