@@ -1,7 +1,10 @@
 #pragma once
 // Libraries loaded by name at run time. A suite name "ZOpParams.dll" maps to
-// "libZOpParams.so", looked for first in the folder of the library that asks,
-// then in the program's folder and its ../lib, then along the loader's path.
+// "libZOpParams.so". As on the original platform, a library of that name that
+// the process has already loaded is the one used; otherwise it is looked for
+// in the folder of the library that asks (names matched without regard to
+// case), then in the program's folder and its ../lib, then along the
+// loader's path.
 
 #include <QString>
 
@@ -22,10 +25,11 @@ public:
     // Loads a library by its suite name; callerAddress is any address inside
     // the asking library (a function of it), whose folder is searched first;
     // without one, the folder of the run-time library itself. A name ending
-    // in ".so" (or holding a "/") is used as given. OSError with the loader's
-    // text when it cannot be loaded.
+    // in ".so" or holding ".so." is searched as given; a name holding a "/" is
+    // a path and is loaded from there only. OSError with the loader's text
+    // when it cannot be loaded (from the first file found, when one was).
     static DynLib load(const QString &suiteName, const void *callerAddress = nullptr);
-    // The file name a suite name maps to: "X.dll" -> "libX.so".
+    // The file name a suite name maps to: "X.dll", "X.bpl" or "X" -> "libX.so".
     static QString fileNameFor(const QString &suiteName);
     // The full path of the loaded file that holds address; "" when none.
     static QString fileOfAddress(const void *address);

@@ -9,12 +9,14 @@ namespace rtl
 
 // The operating-system login name of the current user.
 QString osUserName();
-// The machine's name in capitals, as the original platform reports it.
+// The machine's name as the original platform reports it: the host name up to
+// its first ".", in capitals (not cut to 15 characters).
 QString computerName();
 // The machine's host name as the system has it.
 QString hostName();
 // The IPv4 addresses of the machine's interfaces that are up, in dotted form,
-// loopback addresses last.
+// each once, in interface order with loopback addresses last (so the first is
+// the workstation's own address whenever it has one).
 QStringList ipv4Addresses();
 // Total physical memory in bytes.
 quint64 totalPhysicalMemory();
