@@ -32,7 +32,7 @@ rtl::DateTime masDias(rtl::DateTime pDtFecha, int pInDias)
     return rtl::DateTime(pDtFecha.value() + pInDias);
 }
 
-// The last day of February of the date's year is the date itself.
+// True on the last day of a February.
 bool esFinDeFebrero(rtl::DateTime pDtFecha)
 {
     const FechaPartes fecha = partes(pDtFecha);
