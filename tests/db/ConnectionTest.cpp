@@ -7,25 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QSqlQuery>
 #include <QThread>
 
 using db::Connection;
 using dbtest::Engine;
-
-namespace
-{
-
-// The first column of the first row of a statement.
-QVariant scalar(Connection &connection, const QString &sql)
-{
-    QSqlQuery query(connection.database());
-    if (!query.exec(sql) || !query.next())
-        return {};
-    return query.value(0);
-}
-
-} // namespace
+using dbtest::scalar;
 
 TEST(ConnectionDriver, NamesMapToTheIdentifiersStatementsTest)
 {

@@ -4,6 +4,7 @@
 
 #include <QAtomicInteger>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace dbtest
@@ -57,6 +58,14 @@ void run(db::Connection &connection, const QStringList &statements)
             ADD_FAILURE() << statement.toStdString() << ": " << e.what();
         }
     }
+}
+
+QVariant scalar(db::Connection &connection, const QString &sql)
+{
+    QSqlQuery query(connection.database());
+    if (!query.exec(sql) || !query.next())
+        return {};
+    return query.value(0);
 }
 
 } // namespace dbtest

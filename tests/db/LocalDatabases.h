@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QVariant>
+
 #include <memory>
 #include <string>
 
@@ -22,5 +24,7 @@ std::string engineName(const ::testing::TestParamInfo<Engine> &info);
 
 // Runs statements on an open connection, failing the test on an error.
 void run(db::Connection &connection, const QStringList &statements);
+// The first column of the first row of a statement (invalid when none).
+QVariant scalar(db::Connection &connection, const QString &sql);
 
 } // namespace dbtest

@@ -10,9 +10,9 @@
 //
 // Rows are located by the fields flagged InKey, else by the table's primary
 // key, else by every field. Fields whose autoGenerateValue is AutoInc are
-// left to the database on insert and read back afterwards (a new record
-// shows -1, -2 ... until then); a field made writable with autoGenerateValue
-// None is written like any other.
+// left to the database on insert and read back afterwards (until then a new
+// record shows the data set's own count); a field made writable with
+// autoGenerateValue None is written like any other.
 //
 // Values: SQLite keeps dates as ISO-8601 text and PostgreSQL in its own
 // types; both bind and read them as rtl::DateTime. Text of CHAR(n) columns
@@ -21,6 +21,7 @@
 #include "db/DataSet.h"
 #include "db/Params.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <memory>
@@ -107,6 +108,7 @@ private:
     void releaseStatement();
     void fetchRows();
     void writeCurrentChange(UpdateKind kind);
+    QStringList primaryKeyOf(const QString &table);
 
     Connection *m_connection = nullptr;
     QStringList m_sql;
@@ -116,6 +118,7 @@ private:
     QString m_updateTableName;
     int m_rowsAffected = -1;
     QStringList m_updateErrors;
+    QHash<QString, QStringList> m_primaryKeys; // by upper-cased table name
 };
 
 } // namespace db

@@ -1,0 +1,354 @@
+#include "db/Query.h"
+
+#include "DataSetChanges.h"
+#include "PreparedStatement.h"
+#include "ResultColumns.h"
+#include "SqlText.h"
+#include "SqlValues.h"
+#include "UpdateWriter.h"
+
+#include "db/Connection.h"
+
+#include <QSqlQuery>
+
+namespace db
+{
+
+namespace
+{
+
+const QString kNotEditable = QStringLiteral("No table to write changes to");
+
+} // namespace
+
+Query::Query(QObject *parent) : DataSet(parent) {}
+
+Query::~Query()
+{
+    releaseStatement();
+}
+
+// --- connection and statement
+
+QObject *Query::connectionObject() const
+{
+    return m_connection;
+}
+
+void Query::setConnectionObject(QObject *connection)
+{
+    auto *typed = qobject_cast<Connection *>(connection);
+    if (connection && !typed)
+        databaseError(QStringLiteral("%1 is no database connection").arg(connection->objectName()));
+    setConnection(typed);
+}
+
+void Query::setConnection(Connection *connection)
+{
+    if (connection == m_connection)
+        return;
+    close();
+    releaseStatement();
+    if (m_connection)
+        disconnect(m_connection, nullptr, this, nullptr);
+    m_connection = connection;
+    if (m_connection) {
+        // The statement must go before the connection's QtSql handle does.
+        connect(m_connection, &Connection::closing, this, [this] {
+            close();
+            releaseStatement();
+        });
+        connect(m_connection, &QObject::destroyed, this, [this] {
+            m_statement.reset();
+            m_connection = nullptr;
+        });
+    }
+}
+
+Connection &Query::requireConnection() const
+{
+    if (!m_connection)
+        databaseError(QStringLiteral("No connection is set"));
+    return *m_connection;
+}
+
+void Query::setSql(const QStringList &lines)
+{
+    if (lines == m_sql)
+        return;
+    close();
+    releaseStatement();
+    m_sql = lines;
+    m_params.parseSql(sqlText());
+}
+
+void Query::setSqlText(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    setSql(lines);
+}
+
+void Query::addSql(const QString &line)
+{
+    setSql(m_sql + QStringList{line});
+}
+
+void Query::clearSql()
+{
+    setSql({});
+}
+
+QString Query::sqlText() const
+{
+    return m_sql.join(QLatin1Char('\n'));
+}
+
+detail::PreparedStatement &Query::preparedStatement()
+{
+    Connection &connection = requireConnection();
+    if (m_sql.isEmpty() || sqlText().trimmed().isEmpty())
+        databaseError(QStringLiteral("No SQL statement available"));
+    if (!m_statement)
+        m_statement = std::make_unique<detail::PreparedStatement>(connection);
+    if (!m_statement->isPrepared() || m_statement->sql() != sqlText())
+        m_statement->prepare(sqlText());
+    return *m_statement;
+}
+
+void Query::releaseStatement()
+{
+    if (m_statement)
+        m_statement->release();
+}
+
+void Query::prepare()
+{
+    preparedStatement();
+}
+
+void Query::unprepare()
+{
+    close();
+    releaseStatement();
+}
+
+bool Query::prepared() const
+{
+    return m_statement && m_statement->isPrepared();
+}
+
+void Query::execSql()
+{
+    close();
+    detail::PreparedStatement &statement = preparedStatement();
+    statement.bind(m_params);
+    statement.exec();
+    m_rowsAffected = statement.query().numRowsAffected();
+    statement.query().finish();
+}
+
+QString Query::updateTableName() const
+{
+    return m_updateTableName.isEmpty() ? detail::firstTableName(sqlText()) : m_updateTableName;
+}
+
+// --- rows
+
+void Query::internalOpen()
+{
+    detail::PreparedStatement &statement = preparedStatement();
+    statement.bind(m_params);
+    statement.exec();
+    try {
+        fetchRows();
+    } catch (...) {
+        statement.query().finish();
+        throw;
+    }
+    statement.query().finish();
+}
+
+void Query::fetchRows()
+{
+    QSqlQuery &query = m_statement->query();
+    if (!query.isSelect())
+        databaseError(QStringLiteral("The statement returns no rows"));
+    const QList<detail::ResultColumn> columns =
+        detail::resultColumns(query, requireConnection().driverId());
+
+    // Persistent fields decide the type a column is held in.
+    FieldDefs defs;
+    defs.reserve(columns.size());
+    for (const detail::ResultColumn &column : columns) {
+        const Field *persistent = hasPersistentFields() ? findField(column.def.name) : nullptr;
+        if (persistent && persistent->fieldKind() == FieldKind::Data) {
+            FieldDef def = persistent->fieldDef();
+            def.name = persistent->fieldName();
+            defs.append(def);
+        } else {
+            defs.append(column.def);
+        }
+    }
+    setFieldDefs(defs);
+    initStore();
+
+    RecordStore &rows = store();
+    const int count = int(columns.size());
+    std::vector<StorageClass> classes;
+    for (const FieldDef &def : std::as_const(defs))
+        classes.push_back(storageClass(def.type));
+    while (query.next()) {
+        const RecordId record = appendStoredRecord();
+        for (int i = 0; i < count; ++i) {
+            const QVariant value = query.value(i);
+            if (value.isNull())
+                continue;
+            const FieldType type = defs.at(i).type;
+            if (classes[size_t(i)] == StorageClass::Text && !isDateTimeType(type)) {
+                QString text = value.toString();
+                if (columns.at(i).charColumn) {
+                    qsizetype end = text.size();
+                    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+                        --end;
+                    text.truncate(end);
+                }
+                rows.setText(record, i, text);
+            } else if (classes[size_t(i)] == StorageClass::Bytes) {
+                rows.setBytes(record, i, value.toByteArray());
+            } else {
+                rows.setValue(record, i, detail::fromSqlValue(value, type));
+            }
+        }
+    }
+}
+
+void Query::internalClose()
+{
+    if (m_statement && m_statement->isPrepared())
+        m_statement->query().finish();
+}
+
+// --- editing
+
+void Query::setCachedUpdates(bool cached)
+{
+    if (cached == m_cachedUpdates)
+        return;
+    if (!cached && changeCount() > 0)
+        databaseError(QStringLiteral("Cannot turn cached updates off with pending changes"));
+    m_cachedUpdates = cached;
+    setLogChanges(cached);
+}
+
+void Query::internalPost()
+{
+    if (!m_cachedUpdates)
+        writeCurrentChange(state() == DataSetState::Insert ? UpdateKind::Insert
+                                                           : UpdateKind::Modify);
+    DataSet::internalPost();
+}
+
+void Query::internalDelete()
+{
+    if (!m_cachedUpdates)
+        writeCurrentChange(UpdateKind::Delete);
+    DataSet::internalDelete();
+}
+
+// Writes the record being posted or deleted to the update table at once.
+void Query::writeCurrentChange(UpdateKind kind)
+{
+    if (kind == UpdateKind::Modify && !modified())
+        return;
+    Connection &connection = requireConnection();
+    const QString table = updateTableName();
+    if (table.isEmpty())
+        databaseError(kNotEditable);
+    const detail::ChangeColumns columns(*this, [&] { return primaryKeyOf(table); });
+    const RecordId current = kind == UpdateKind::Delete ? InvalidRecord : activeRecord();
+    const RecordId original = kind == UpdateKind::Insert ? InvalidRecord : originalRecord();
+    detail::UpdateWriter writer(connection, table, detail::WhereColumns::Key);
+    const QHash<int, QVariant> generated = writer.write(columns.rowChange(kind, current, original));
+    columns.storeGenerated(store(), current, generated);
+}
+
+QStringList Query::primaryKeyOf(const QString &table)
+{
+    auto it = m_primaryKeys.constFind(table.toUpper());
+    if (it == m_primaryKeys.constEnd())
+        it = m_primaryKeys.insert(table.toUpper(),
+                                  detail::primaryKeyColumns(requireConnection(), table));
+    return *it;
+}
+
+int Query::applyUpdates(int maxErrors)
+{
+    checkActive();
+    checkBrowseMode();
+    m_updateErrors.clear();
+    if (changeCount() == 0)
+        return 0;
+    Connection &connection = requireConnection();
+    const QString table = updateTableName();
+    if (table.isEmpty())
+        databaseError(kNotEditable);
+    const detail::ChangeColumns columns(*this, [&] { return primaryKeyOf(table); });
+    detail::UpdateWriter writer(connection, table, detail::WhereColumns::Key);
+
+    struct Written {
+        int index;
+        QHash<int, QVariant> generated;
+    };
+    std::vector<Written> written;
+    detail::ApplyScope scope(connection);
+    const ChangeLog &log = changeLog();
+    for (int i = 0; i < log.count(); ++i) {
+        const Change change = log.at(i);
+        const RecordId current = change.kind == UpdateKind::Delete ? InvalidRecord : change.record;
+        const RecordId original = change.kind == UpdateKind::Modify   ? change.original
+                                  : change.kind == UpdateKind::Delete ? change.record
+                                                                      : InvalidRecord;
+        QHash<int, QVariant> generated;
+        const QString error = scope.attempt(
+            [&] { generated = writer.write(columns.rowChange(change.kind, current, original)); });
+        if (!error.isEmpty()) {
+            m_updateErrors.append(error);
+            if (maxErrors >= 0 && m_updateErrors.size() > maxErrors)
+                break;
+        } else {
+            written.push_back({i, std::move(generated)});
+        }
+    }
+    const bool keep = maxErrors < 0 || m_updateErrors.size() <= maxErrors;
+    scope.finish(keep);
+    if (!keep)
+        return int(m_updateErrors.size());
+
+    // What was written leaves the change log; the failed changes stay pending.
+    ChangeLog &pending = mutableChangeLog();
+    for (auto it = written.rbegin(); it != written.rend(); ++it) {
+        const Change change = pending.at(it->index);
+        if (change.kind == UpdateKind::Insert)
+            columns.storeGenerated(store(), change.record, it->generated);
+        else if (change.kind == UpdateKind::Modify)
+            store().releaseRecord(change.original);
+        else
+            store().releaseRecord(change.record);
+        pending.removeAt(it->index);
+    }
+    dataEvent(DataEvent::DataSetChange);
+    return int(m_updateErrors.size());
+}
+
+void Query::commitUpdates()
+{
+    mergeChangeLog();
+}
+
+} // namespace db
