@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "QStringPrinter.h"
+#include "TextExpectations.h"
 #include "rtl/Format.h"
 
 using rtl::DateTime;
@@ -60,8 +60,8 @@ TEST(FormatDateTime, SpanishPatterns)
 {
     const FormatSettings es = FormatSettings::spanish();
     for (const PatternCase &c : SpanishCases)
-        EXPECT_EQ(rtl::formatDateTime(QString::fromUtf8(c.pattern), sample(), es),
-                  QString::fromUtf8(c.expected))
+        EXPECT_TEXT(rtl::formatDateTime(QString::fromUtf8(c.pattern), sample(), es),
+                    QString::fromUtf8(c.expected))
             << c.pattern;
 }
 
@@ -70,11 +70,11 @@ TEST(FormatDateTime, SeparatorsComeFromTheSettings)
     FormatSettings s = FormatSettings::spanish();
     s.dateSeparator = u'-';
     s.timeSeparator = u'.';
-    EXPECT_EQ(rtl::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), sample(), s),
-              QStringLiteral("05-03-2024 14.07"));
+    EXPECT_TEXT(rtl::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), sample(), s),
+                QStringLiteral("05-03-2024 14.07"));
     // Quoted separators are literal.
-    EXPECT_EQ(rtl::formatDateTime(QStringLiteral("dd'/'mm\":\"yy"), sample(), s),
-              QStringLiteral("05/03:24"));
+    EXPECT_TEXT(rtl::formatDateTime(QStringLiteral("dd'/'mm\":\"yy"), sample(), s),
+                QStringLiteral("05/03:24"));
 }
 
 TEST(FormatDateTime, TwelveHourClock)
@@ -90,46 +90,46 @@ TEST(FormatDateTime, TwelveHourClock)
                  {23, 0, "11:00 pm"}};
     for (const auto &c : cases) {
         const DateTime t = DateTime::encodeTime(c.hour, c.minute, 0, 0);
-        EXPECT_EQ(rtl::formatDateTime(QStringLiteral("h:nn am/pm"), t, es),
-                  QString::fromUtf8(c.expected))
+        EXPECT_TEXT(rtl::formatDateTime(QStringLiteral("h:nn am/pm"), t, es),
+                    QString::fromUtf8(c.expected))
             << c.hour;
     }
     // A marker in quotes does not switch the clock; one after the next hour
     // does not reach back.
     const DateTime afternoon = DateTime::encodeTime(15, 0, 0, 0);
-    EXPECT_EQ(rtl::formatDateTime(QStringLiteral("h '(am/pm)'"), afternoon, es),
-              QStringLiteral("15 (am/pm)"));
-    EXPECT_EQ(rtl::formatDateTime(QStringLiteral("h hh am/pm"), afternoon, es),
-              QStringLiteral("15 03 pm"));
+    EXPECT_TEXT(rtl::formatDateTime(QStringLiteral("h '(am/pm)'"), afternoon, es),
+                QStringLiteral("15 (am/pm)"));
+    EXPECT_TEXT(rtl::formatDateTime(QStringLiteral("h hh am/pm"), afternoon, es),
+                QStringLiteral("15 03 pm"));
 }
 
 TEST(FormatDateTime, ElapsedTimesShowTheHourOfTheTimeOfDay)
 {
     const FormatSettings es = FormatSettings::spanish();
     const QString pattern = QStringLiteral("h\"h\":nn\"m\":ss\"s\"");
-    EXPECT_EQ(rtl::formatDateTime(pattern, DateTime(0), es), QStringLiteral("0h:00m:00s"));
-    EXPECT_EQ(rtl::formatDateTime(pattern, DateTime::encodeTime(2, 3, 4, 0), es),
-              QStringLiteral("2h:03m:04s"));
+    EXPECT_TEXT(rtl::formatDateTime(pattern, DateTime(0), es), QStringLiteral("0h:00m:00s"));
+    EXPECT_TEXT(rtl::formatDateTime(pattern, DateTime::encodeTime(2, 3, 4, 0), es),
+                QStringLiteral("2h:03m:04s"));
     // Whole days do not add to the hours.
-    EXPECT_EQ(rtl::formatDateTime(pattern, DateTime(1.5), es), QStringLiteral("12h:00m:00s"));
+    EXPECT_TEXT(rtl::formatDateTime(pattern, DateTime(1.5), es), QStringLiteral("12h:00m:00s"));
 }
 
 TEST(FormatDateTime, DateAndTimeTextsOfTheSettings)
 {
     const FormatSettings es = FormatSettings::spanish();
     const DateTime midnight = DateTime::encodeDate(2024, 12, 31);
-    EXPECT_EQ(rtl::dateToStr(sample(), es), QStringLiteral("05/03/2024"));
-    EXPECT_EQ(rtl::timeToStr(sample(), es), QStringLiteral("14:07:09"));
-    EXPECT_EQ(rtl::dateTimeToStr(sample(), es), QStringLiteral("05/03/2024 14:07:09"));
-    EXPECT_EQ(rtl::dateTimeToStr(midnight, es), QStringLiteral("31/12/2024"))
+    EXPECT_TEXT(rtl::dateToStr(sample(), es), QStringLiteral("05/03/2024"));
+    EXPECT_TEXT(rtl::timeToStr(sample(), es), QStringLiteral("14:07:09"));
+    EXPECT_TEXT(rtl::dateTimeToStr(sample(), es), QStringLiteral("05/03/2024 14:07:09"));
+    EXPECT_TEXT(rtl::dateTimeToStr(midnight, es), QStringLiteral("31/12/2024"))
         << "the time is left out at midnight";
-    EXPECT_EQ(rtl::formatDateTime(QStringLiteral("dddd d 'de' mmmm"), midnight, es),
-              QStringLiteral("martes 31 de diciembre"));
-    EXPECT_EQ(rtl::formatDateTime(QStringLiteral("dddd"), DateTime::encodeDate(2024, 3, 9), es),
-              QStringLiteral("sábado"));
-    EXPECT_EQ(rtl::formatDateTime(QStringLiteral("hh:nn:ss.zzz"),
-                                  DateTime::encodeTime(23, 59, 59, 999), es),
-              QStringLiteral("23:59:59.999"));
+    EXPECT_TEXT(rtl::formatDateTime(QStringLiteral("dddd d 'de' mmmm"), midnight, es),
+                QStringLiteral("martes 31 de diciembre"));
+    EXPECT_TEXT(rtl::formatDateTime(QStringLiteral("dddd"), DateTime::encodeDate(2024, 3, 9), es),
+                QStringLiteral("sábado"));
+    EXPECT_TEXT(rtl::formatDateTime(QStringLiteral("hh:nn:ss.zzz"),
+                                    DateTime::encodeTime(23, 59, 59, 999), es),
+                QStringLiteral("23:59:59.999"));
 }
 
 TEST(FormatDateTime, NestedFormatsExpandOneLevel)
@@ -137,12 +137,12 @@ TEST(FormatDateTime, NestedFormatsExpandOneLevel)
     FormatSettings s = FormatSettings::spanish();
     s.shortDateFormat = QStringLiteral("ddddd|dd");
     s.longTimeFormat = QStringLiteral("c");
-    EXPECT_EQ(rtl::formatDateTime(QStringLiteral("ddddd"), sample(), s), QStringLiteral("|05"));
-    EXPECT_EQ(rtl::formatDateTime(QStringLiteral("tt"), sample(), s), QStringLiteral(" "));
+    EXPECT_TEXT(rtl::formatDateTime(QStringLiteral("ddddd"), sample(), s), QStringLiteral("|05"));
+    EXPECT_TEXT(rtl::formatDateTime(QStringLiteral("tt"), sample(), s), QStringLiteral(" "));
 }
 
 TEST(FormatDateTime, DefaultsToTheProcessSettings)
 {
-    EXPECT_EQ(rtl::formatDateTime(QStringLiteral("dd/mm/yyyy"), sample()),
-              rtl::formatDateTime(QStringLiteral("dd/mm/yyyy"), sample(), rtl::formatSettings()));
+    EXPECT_TEXT(rtl::formatDateTime(QStringLiteral("dd/mm/yyyy"), sample()),
+                rtl::formatDateTime(QStringLiteral("dd/mm/yyyy"), sample(), rtl::formatSettings()));
 }

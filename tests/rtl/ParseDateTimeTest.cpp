@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "QStringPrinter.h"
-#include "rtl/Exception.h"
+#include "TextExpectations.h"
 #include "rtl/Format.h"
 
 using rtl::DateTime;
@@ -16,16 +15,6 @@ FormatSettings withDateFormat(const char *shortDateFormat, QChar separator)
     s.shortDateFormat = QString::fromLatin1(shortDateFormat);
     s.dateSeparator = separator;
     return s;
-}
-
-QString messageOf(void (*call)(const QString &), const QString &text)
-{
-    try {
-        call(text);
-    } catch (const rtl::ConversionError &e) {
-        return e.message();
-    }
-    return QStringLiteral("no error");
 }
 
 } // namespace
@@ -86,8 +75,8 @@ TEST(ParseDateTime, RejectsWhatIsNoDate)
         EXPECT_FALSE(rtl::tryStrToDate(QString::fromLatin1(text), out, es));
         EXPECT_EQ(out.value(), 7);
     }
-    EXPECT_EQ(messageOf([](const QString &t) { rtl::strToDate(t); }, QStringLiteral("31/02/2024")),
-              QStringLiteral("'31/02/2024' is not a valid date"));
+    EXPECT_EQ(conversionErrorOf([] { rtl::strToDate(QStringLiteral("31/02/2024")); }),
+              "'31/02/2024' is not a valid date");
 }
 
 TEST(ParseDateTime, Times)
@@ -121,8 +110,8 @@ TEST(ParseDateTime, Times)
         DateTime out;
         EXPECT_FALSE(rtl::tryStrToTime(QString::fromUtf8(text), out, es));
     }
-    EXPECT_EQ(messageOf([](const QString &t) { rtl::strToTime(t); }, QStringLiteral("24:00")),
-              QStringLiteral("'24:00' is not a valid time"));
+    EXPECT_EQ(conversionErrorOf([] { rtl::strToTime(QStringLiteral("24:00")); }),
+              "'24:00' is not a valid time");
 }
 
 TEST(ParseDateTime, DatesWithTimes)
@@ -140,9 +129,8 @@ TEST(ParseDateTime, DatesWithTimes)
         DateTime out;
         EXPECT_FALSE(rtl::tryStrToDateTime(QString::fromLatin1(text), out, es));
     }
-    EXPECT_EQ(messageOf([](const QString &t) { rtl::strToDateTime(t); },
-                        QStringLiteral("05/03/2024 25:00")),
-              QStringLiteral("'05/03/2024 25:00' is not a valid date and time"));
+    EXPECT_EQ(conversionErrorOf([] { rtl::strToDateTime(QStringLiteral("05/03/2024 25:00")); }),
+              "'05/03/2024 25:00' is not a valid date and time");
 }
 
 TEST(ParseDateTime, TextsOfTheSettingsReadBack)

@@ -75,7 +75,13 @@ QString fromQtPattern(const QString &qtPattern, QChar separator, QChar separator
                 ++i;
             out += QStringLiteral("ampm");
             break;
-        case u't':
+        case u't': // the time zone, which DateTime does not carry
+            while (!out.isEmpty() && out.back() == u' ')
+                out.chop(1);
+            if (i + 1 < qtPattern.size() && qtPattern.at(i + 1) == u')' && out.endsWith(u'(')) {
+                out.chop(1);
+                ++i;
+            }
             while (!out.isEmpty() && out.back() == u' ')
                 out.chop(1);
             break;
@@ -89,6 +95,29 @@ QString fromQtPattern(const QString &qtPattern, QChar separator, QChar separator
         }
     }
     return out;
+}
+
+// A short date pattern that the date parser can read back: numbers joined
+// by the date separator. A locale whose short date spells the month or has
+// no separator (the C locale's "d MMM yyyy") gets the numeric pattern of the
+// same order.
+QString readableShortDate(const QString &pattern, bool hasSeparator)
+{
+    if (hasSeparator && !pattern.contains(QStringLiteral("mmm"), Qt::CaseInsensitive))
+        return pattern;
+    for (const QChar c : pattern) {
+        switch (c.unicode()) {
+        case u'y':
+            return QStringLiteral("yyyy/mm/dd");
+        case u'm':
+            return QStringLiteral("mm/dd/yyyy");
+        case u'd':
+            return QStringLiteral("dd/mm/yyyy");
+        default:
+            break;
+        }
+    }
+    return QStringLiteral("dd/mm/yyyy");
 }
 
 // The currency layout whose sample ("$1", "-$ 1", ...) the locale produces.
@@ -116,9 +145,12 @@ FormatSettings FormatSettings::fromSystemLocale()
 
     const QString qtShortDate = locale.dateFormat(QLocale::ShortFormat);
     const QString qtShortTime = locale.timeFormat(QLocale::ShortFormat);
-    s.dateSeparator = separatorOf(qtShortDate, u'/');
+    const QChar noSeparator;
+    const QChar dateSeparator = separatorOf(qtShortDate, noSeparator);
+    s.dateSeparator = dateSeparator.isNull() ? u'/' : dateSeparator;
     s.timeSeparator = separatorOf(qtShortTime, u':');
-    s.shortDateFormat = fromQtPattern(qtShortDate, s.dateSeparator, u'/');
+    s.shortDateFormat = readableShortDate(fromQtPattern(qtShortDate, s.dateSeparator, u'/'),
+                                          !dateSeparator.isNull());
     s.longDateFormat = fromQtPattern(locale.dateFormat(QLocale::LongFormat), s.dateSeparator, u'/');
     s.shortTimeFormat = fromQtPattern(qtShortTime, s.timeSeparator, u':');
     s.longTimeFormat = fromQtPattern(locale.timeFormat(QLocale::LongFormat), s.timeSeparator, u':');
