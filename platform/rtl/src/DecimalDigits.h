@@ -8,6 +8,10 @@
 namespace rtl
 {
 
+// A double carries 15 meaningful decimal digits; renderings round there
+// first, so 2.675 shows as 2.68 at two decimals.
+constexpr int MeaningfulDigits = 15;
+
 // value = 0.d1 d2 ... dn x 10^exponent; `digits` has no leading or trailing
 // zeros and is empty for zero.
 struct DecimalDigits {

@@ -12,8 +12,6 @@ namespace rtl
 namespace
 {
 
-// Digits beyond the 15th significant one are not meaningful in a double.
-constexpr int MaxSignificant = 15;
 constexpr int MaxPrecision = 18;
 
 QString notANumberText(double value)
@@ -80,7 +78,7 @@ FixedParts fixedParts(double value, int precision, int decimals, bool grouped,
                       const FormatSettings &s)
 {
     FixedParts parts;
-    DecimalDigits d = DecimalDigits::of(value, qMin(precision, MaxSignificant));
+    DecimalDigits d = DecimalDigits::of(value, qMin(precision, MeaningfulDigits));
     if (d.exponent > precision) {
         parts.tooLarge = true;
         return parts;
@@ -149,7 +147,7 @@ QString floatToStrF(double value, FloatFormat format, int precision, int digits,
 
 QString floatToStr(double value, const FormatSettings &settings)
 {
-    return floatToStrF(value, FloatFormat::General, MaxSignificant, 0, settings);
+    return floatToStrF(value, FloatFormat::General, MeaningfulDigits, 0, settings);
 }
 
 } // namespace rtl

@@ -13,8 +13,6 @@ namespace rtl
 namespace
 {
 
-constexpr int MaxSignificant = 15;
-
 // One section of a pattern, read into the tokens that produce output and the
 // facts that decide rounding and padding.
 struct Section {
@@ -232,7 +230,7 @@ private:
 
 DecimalDigits roundedFor(const Section &section, double value)
 {
-    DecimalDigits d = DecimalDigits::of(value, MaxSignificant);
+    DecimalDigits d = DecimalDigits::of(value, MeaningfulDigits);
     if (section.scientific)
         d.roundToSignificant(qMax(1, section.integerCount + section.fractionCount));
     else
