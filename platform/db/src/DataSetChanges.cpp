@@ -7,12 +7,12 @@
 namespace db::detail
 {
 
-ChangeColumns::ChangeColumns(const DataSet &dataSet, const std::function<QStringList()> &primaryKey)
-    : m_dataSet(dataSet)
+ChangeColumns::ChangeColumns(const DataSet &dataSet, const TableColumns &table) : m_dataSet(dataSet)
 {
     bool anyKey = false;
     for (const Field *field : dataSet.fields()) {
-        if (field->fieldKind() != FieldKind::Data)
+        if (field->fieldKind() != FieldKind::Data ||
+            !table.names.contains(field->fieldName().toUpper()))
             continue;
         const int column = indexOfFieldDef(dataSet.fieldDefs(), field->fieldName());
         if (column < 0)
@@ -22,9 +22,8 @@ ChangeColumns::ChangeColumns(const DataSet &dataSet, const std::function<QString
     }
     if (anyKey)
         return;
-    const QStringList key = primaryKey();
     for (Column &column : m_columns) {
-        if (key.contains(column.field->fieldName().toUpper()))
+        if (table.primaryKey.contains(column.field->fieldName().toUpper()))
             column.flags |= ProviderFlag::InKey;
     }
 }

@@ -10,8 +10,6 @@
 #include <QHash>
 #include <QStringList>
 
-#include <functional>
-
 namespace db
 {
 class DataSet;
@@ -21,13 +19,14 @@ class Field;
 namespace db::detail
 {
 
-// The data fields of a data set as the columns of its update table, with the
-// key they are located by: the fields flagged InKey or, when none is, those
-// `primaryKey` names (asked only then: the table's primary key, upper-cased).
+// The data fields of a data set that are columns of its update table (others,
+// such as columns joined from elsewhere, are not written), with the key that
+// locates a row: the fields flagged InKey or, when none is, the table's
+// primary key.
 class ChangeColumns
 {
 public:
-    ChangeColumns(const DataSet &dataSet, const std::function<QStringList()> &primaryKey);
+    ChangeColumns(const DataSet &dataSet, const TableColumns &table);
 
     // `current` holds the values written (inserts, updates), `original` the
     // values that locate the row (updates, deletes).

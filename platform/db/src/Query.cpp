@@ -5,6 +5,7 @@
 #include "ResultColumns.h"
 #include "SqlText.h"
 #include "SqlValues.h"
+#include "SqliteExtensions.h"
 #include "UpdateWriter.h"
 
 #include "db/Connection.h"
@@ -49,6 +50,7 @@ void Query::setConnection(Connection *connection)
         return;
     close();
     releaseStatement();
+    m_tables.clear();
     if (m_connection)
         disconnect(m_connection, nullptr, this, nullptr);
     m_connection = connection;
@@ -141,6 +143,11 @@ void Query::unprepare()
 bool Query::prepared() const
 {
     return m_statement && m_statement->isPrepared();
+}
+
+bool Query::statementIsReadOnly()
+{
+    return detail::sqliteStatementIsReadOnly(preparedStatement().query());
 }
 
 void Query::execSql()
@@ -270,7 +277,7 @@ void Query::writeCurrentChange(UpdateKind kind)
     const QString table = updateTableName();
     if (table.isEmpty())
         databaseError(kNotEditable);
-    const detail::ChangeColumns columns(*this, [&] { return primaryKeyOf(table); });
+    const detail::ChangeColumns columns(*this, columnsOf(table));
     const RecordId current = kind == UpdateKind::Delete ? InvalidRecord : activeRecord();
     const RecordId original = kind == UpdateKind::Insert ? InvalidRecord : originalRecord();
     detail::UpdateWriter writer(connection, table, detail::WhereColumns::Key);
@@ -278,12 +285,11 @@ void Query::writeCurrentChange(UpdateKind kind)
     columns.storeGenerated(store(), current, generated);
 }
 
-QStringList Query::primaryKeyOf(const QString &table)
+const detail::TableColumns &Query::columnsOf(const QString &table)
 {
-    auto it = m_primaryKeys.constFind(table.toUpper());
-    if (it == m_primaryKeys.constEnd())
-        it = m_primaryKeys.insert(table.toUpper(),
-                                  detail::primaryKeyColumns(requireConnection(), table));
+    auto it = m_tables.constFind(table.toUpper());
+    if (it == m_tables.constEnd())
+        it = m_tables.insert(table.toUpper(), detail::tableColumns(requireConnection(), table));
     return *it;
 }
 
@@ -298,7 +304,7 @@ int Query::applyUpdates(int maxErrors)
     const QString table = updateTableName();
     if (table.isEmpty())
         databaseError(kNotEditable);
-    const detail::ChangeColumns columns(*this, [&] { return primaryKeyOf(table); });
+    const detail::ChangeColumns columns(*this, columnsOf(table));
     detail::UpdateWriter writer(connection, table, detail::WhereColumns::Key);
 
     struct Written {

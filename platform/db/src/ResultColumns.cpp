@@ -1,10 +1,11 @@
 #include "ResultColumns.h"
 
+#include "SqliteExtensions.h"
+
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlResult>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -110,15 +111,6 @@ FieldType sqliteValueType(sqlite3_stmt *statement, int index)
     }
 }
 
-sqlite3_stmt *sqliteStatement(const QSqlQuery &query)
-{
-    const QSqlResult *result = query.result();
-    const QVariant handle = result ? result->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
-        return *static_cast<sqlite3_stmt *const *>(handle.data());
-    return nullptr;
-}
-
 } // namespace
 
 ResultColumn columnOfDeclaredType(const QString &name, const QString &declaredType)
@@ -176,7 +168,7 @@ QList<ResultColumn> resultColumns(const QSqlQuery &query, const QString &driverI
             columns.append(pgColumn(record.field(i)));
         return columns;
     }
-    sqlite3_stmt *statement = sqliteStatement(query);
+    sqlite3_stmt *statement = sqliteStatementOf(query);
     for (int i = 0; i < record.count(); ++i) {
         const char *declared = statement ? sqlite3_column_decltype(statement, i) : nullptr;
         if (declared) {

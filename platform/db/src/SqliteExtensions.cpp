@@ -4,6 +4,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -46,6 +48,21 @@ void registerSqliteFunctions(const QSqlDatabase &database)
     if (rc != SQLITE_OK)
         throw rtl::DatabaseError(QStringLiteral("Cannot register CHR on SQLite: %1")
                                      .arg(QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
+sqlite3_stmt *sqliteStatementOf(const QSqlQuery &query)
+{
+    const QSqlResult *result = query.result();
+    const QVariant handle = result ? result->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
+        return *static_cast<sqlite3_stmt *const *>(handle.data());
+    return nullptr;
+}
+
+bool sqliteStatementIsReadOnly(const QSqlQuery &query)
+{
+    sqlite3_stmt *statement = sqliteStatementOf(query);
+    return statement && sqlite3_stmt_readonly(statement) != 0;
 }
 
 } // namespace db::detail

@@ -58,13 +58,21 @@ bool isPlainIdentifier(const QString &name, bool allowSchema)
     return (allowSchema ? qualified : plain).match(name).hasMatch();
 }
 
-QStringList primaryKeyColumns(Connection &connection, const QString &table)
+TableColumns tableColumns(Connection &connection, const QString &table)
 {
-    const QSqlIndex index = connection.database().primaryIndex(table);
-    QStringList names;
+    if (!isPlainIdentifier(table, true))
+        throw rtl::DatabaseError(QStringLiteral("Invalid table name '%1'").arg(table));
+    const QSqlDatabase database = connection.database();
+    TableColumns columns;
+    const QSqlRecord record = database.record(table);
+    for (int i = 0; i < record.count(); ++i)
+        columns.names.append(record.fieldName(i).toUpper());
+    if (columns.names.isEmpty())
+        throw rtl::DatabaseError(QStringLiteral("Table '%1' not found").arg(table));
+    const QSqlIndex index = database.primaryIndex(table);
     for (int i = 0; i < index.count(); ++i)
-        names.append(index.fieldName(i).toUpper());
-    return names;
+        columns.primaryKey.append(index.fieldName(i).toUpper());
+    return columns;
 }
 
 UpdateWriter::UpdateWriter(Connection &connection, const QString &table, WhereColumns where)

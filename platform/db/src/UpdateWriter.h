@@ -52,8 +52,13 @@ enum class WhereColumns {
 // Names never come from values; they are checked so that none can carry SQL.
 bool isPlainIdentifier(const QString &name, bool allowSchema = false);
 
-// The primary-key columns of a table (upper-cased), empty when it has none.
-QStringList primaryKeyColumns(Connection &connection, const QString &table);
+// The columns of a table and its primary key, upper-cased;
+// rtl::DatabaseError "Table 'X' not found" when it has no columns.
+struct TableColumns {
+    QStringList names;
+    QStringList primaryKey;
+};
+TableColumns tableColumns(Connection &connection, const QString &table);
 
 class UpdateWriter
 {

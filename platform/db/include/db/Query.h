@@ -34,7 +34,8 @@ class Connection;
 namespace detail
 {
 class PreparedStatement;
-}
+struct TableColumns;
+} // namespace detail
 
 class Query : public DataSet
 {
@@ -74,6 +75,9 @@ public:
     void prepare();
     void unprepare();
     bool prepared() const;
+    // Prepares the statement; true when the engine tells that it only reads
+    // (SQLite does; false means "cannot tell" on other engines).
+    bool statementIsReadOnly();
 
     bool cachedUpdates() const { return m_cachedUpdates; }
     // Turning it off with pending changes raises; cancel or apply them first.
@@ -108,7 +112,7 @@ private:
     void releaseStatement();
     void fetchRows();
     void writeCurrentChange(UpdateKind kind);
-    QStringList primaryKeyOf(const QString &table);
+    const detail::TableColumns &columnsOf(const QString &table);
 
     Connection *m_connection = nullptr;
     QStringList m_sql;
@@ -118,7 +122,7 @@ private:
     QString m_updateTableName;
     int m_rowsAffected = -1;
     QStringList m_updateErrors;
-    QHash<QString, QStringList> m_primaryKeys; // by upper-cased table name
+    QHash<QString, detail::TableColumns> m_tables; // by upper-cased name
 };
 
 } // namespace db
