@@ -27,7 +27,6 @@ class ClientDataSet : public DataSet
     Q_PROPERTY(QObject *remoteServer READ remoteServerObject WRITE setRemoteServerObject)
     Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
     Q_PROPERTY(bool logChanges READ logChanges WRITE setLogChanges)
-    Q_PROPERTY(QString fileName READ fileName WRITE setFileName)
 
 public:
     // The reconcile handler sees the failed change as the current record of
@@ -49,9 +48,6 @@ public:
     void setRemoteServer(AppServer *server) { m_remoteServer = server; }
     Params &params() { return m_params; }
     const Params &params() const { return m_params; }
-    // A file read on open and written on close when set.
-    const QString &fileName() const { return m_fileName; }
-    void setFileName(const QString &path) { m_fileName = path; }
 
     // An empty data set from the field definitions (opens it).
     void createDataSet();
@@ -88,16 +84,17 @@ protected:
 private:
     QObject *remoteServerObject() const;
     void setRemoteServerObject(QObject *server);
+    void checkProvider() const;
     void openFromPacket(DataPacket &&packet);
-    void reconcile(const DataPacket &delta, const ApplyResult &result);
-    void applyCorrection(int changeIndex, DataSet &deltaSet);
+    void appendChange(DataPacket &packet, const Change &change) const;
+    void reconcile(const ApplyResult &result);
 
     QString m_commandText;
     QString m_providerName;
     AppServer *m_remoteServer = nullptr;
     Params m_params;
-    QString m_fileName;
     std::optional<DataPacket> m_pendingPacket; // set by setData, used by the next open
+    bool m_creating = false;                   // createDataSet is opening
 };
 
 } // namespace db

@@ -78,7 +78,7 @@ public:
     void checkActive() const;
     // Posts a pending edit, as moving away from a record does.
     void checkBrowseMode();
-    // Closes, fetches and reopens on the same record where it still exists.
+    // Fetches the rows again and stays at the same position (or the last row).
     virtual void refresh();
 
     // --- fields
@@ -131,7 +131,8 @@ public:
     virtual void post();
     void cancel();
     void deleteRecord();
-    // Appends/inserts a record with the values for the first fields, and posts it.
+    // Appends/inserts a record with the values for the first fields, and
+    // posts it; an Empty value leaves its field as the new record has it.
     void appendRecord(const QList<rtl::Variant> &values);
     void insertRecord(const QList<rtl::Variant> &values);
     // Some field of the edit buffer was assigned since edit/insert.
@@ -201,6 +202,9 @@ public:
     // The record fields read now: the edit buffer while editing, the record
     // being calculated or filtered, else the current record.
     RecordId activeRecord() const;
+    // The original values of the current record: its copy when it has a
+    // pending modification, InvalidRecord when inserted, else the record.
+    RecordId originalRecord() const;
     // The value of a field in any record of this data set.
     rtl::Variant recordValue(RecordId record, const Field *field) const;
 
@@ -227,6 +231,16 @@ protected:
     ChangeLog &mutableChangeLog() { return m_changeLog; }
     // Store column of a field definition (the same index).
     int columnOfFieldDef(int defIndex) const { return defIndex; }
+    // Drops every row and pending change; the fields stay.
+    void emptyRows();
+    // One pending change: taken as applied (the log forgets it), or undone.
+    void acceptChange(int index);
+    void undoChange(int index);
+    // Makes `record` current again, or the visible row nearest `fallback`
+    // (an index into recordOrder()) when it is gone.
+    void reposition(RecordId record, int fallback);
+    // Index of the current record in recordOrder(); -1 when none.
+    int currentIndex() const { return m_current; }
 
     // Sends a notice to the data sources (unless controls are disabled).
     void dataEvent(DataEvent event, Field *field = nullptr);
@@ -238,26 +252,34 @@ private:
     friend class DataSource;
 
     void setFieldValue(Field *field, const rtl::Variant &value);
+    void setFieldValues(const QList<rtl::Variant> &values);
     void bindFields();
     void unbindFields();
+    void initAutoIncCounters();
     void calculateFields(RecordId record);
-    bool hasCalculatedFields() const;
-    void beginNewRecord(int position);
+    void calculateAllFields();
+    rtl::Variant lookupValue(const Field *field, RecordId record) const;
+    void beginNewRecord(bool appending);
     void initNewRecordValues();
+    void discardEditBuffer();
+    void checkCanModify() const;
+    void resetRows();
     bool isVisible(RecordId record) const;
     int nextVisible(int from, int step) const;
-    void setCurrent(int index);
+    int positionOf(RecordId record) const;
     void doBeforeScroll();
     void doAfterScroll();
     void notifyEvent(const Notify &handler);
+    void compileFilter();
+    // Sets a filter setting and applies it; the old value stays on failure.
+    template <typename T> void changeFilterSetting(T &setting, const T &value);
     void applyFilterChange();
-    void logPost(RecordId record, bool inserted, int position);
+    void logPost(RecordId record, bool inserted);
     void logDelete(RecordId record, int position);
-    void undoChange(int changeIndex);
-    int positionOf(RecordId record) const;
-    std::vector<int> matchingColumns(const QString &keyFields, QList<Field *> &fields) const;
     int findMatch(const QList<Field *> &fields, const rtl::Variant &keyValues,
                   LocateOptions options) const;
+    bool valueMatches(const Field *field, RecordId record, const rtl::Variant &key,
+                      LocateOptions options) const;
     void addDataSource(DataSource *source);
     void removeDataSource(DataSource *source);
 
@@ -274,6 +296,7 @@ private:
     int m_insertPosition = -1;
     RecordId m_overrideRecord = InvalidRecord; // calculating or filtering this one
     bool m_modified = false;
+    bool m_hasCalculatedFields = false;
     bool m_readOnly = false;
     bool m_autoCalcFields = true;
     bool m_streamedActive = false;

@@ -5,6 +5,7 @@
 // themselves live in the data set's record store.
 
 #include "db/FieldDef.h"
+#include "db/RecordStore.h"
 
 #include "rtl/DateTime.h"
 #include "rtl/Variant.h"
@@ -152,6 +153,15 @@ private:
     void setProviderFlagsValue(int value) { m_providerFlags = ProviderFlags(value); }
     QObject *lookupDataSetObject() const;
     void setLookupDataSetObject(QObject *dataSet);
+    // The record values are read from; rtl::DatabaseError when closed.
+    RecordId currentRecord() const;
+    bool storeColumnIsText() const;
+    // The record is valid and the store holds this column as text.
+    bool hasStoredText(RecordId &record) const;
+    // The value through fromText when the store holds text, else through
+    // fromValue; whenNull for a null value.
+    template <typename T, typename FromText, typename FromValue>
+    T read(T whenNull, FromText fromText, FromValue fromValue) const;
     void writeValue(const rtl::Variant &value);
     QString formattedText(const QString &pattern) const;
 

@@ -29,10 +29,10 @@ public:
     bool matches(RecordId record) const;
 
     struct Node;
+    struct Context;
 
 private:
-    const DataSet &m_dataSet;
-    FilterOptions m_options;
+    std::unique_ptr<Context> m_context;
     std::unique_ptr<Node> m_root;
 };
 

@@ -39,6 +39,8 @@ public:
 
     // Sets the columns; drops every record.
     void setColumnTypes(const QList<FieldType> &columnTypes);
+    // Adds columns after the existing ones (null in every record).
+    void addColumns(const QList<FieldType> &columnTypes);
     const QList<FieldType> &columnTypes() const { return m_types; }
     int columnCount() const { return int(m_types.size()); }
 
@@ -47,7 +49,9 @@ public:
     void releaseRecord(RecordId record);
     // Copies every column of `from` over `to`.
     void copyRecord(RecordId from, RecordId to);
-    // Copies a record of another store with the same column types.
+    // Copies a record of another store whose first columns have the same
+    // storage as this store's (the other may have more columns, or fewer:
+    // columns it lacks become null).
     void copyRecordFrom(const RecordStore &other, RecordId from, RecordId to);
     void reserve(int records);
     void clear();
@@ -99,12 +103,17 @@ private:
 
     QList<FieldType> m_types;
     std::vector<StorageClass> m_classes;
-    size_t m_stride = 0;     // slots per record
-    size_t m_nullStride = 0; // bytes of null bits per record
+    size_t m_stride = 0;      // slots per record
+    size_t m_nullStride = 0;  // bytes of null bits per record
+    size_t m_recordCount = 0; // records handed out, released ones included
     std::vector<quint64> m_slots;
     std::vector<quint8> m_nulls;
     std::vector<RecordId> m_free;
     std::unique_ptr<Arena> m_arena;
 };
+
+// The value converted to the variant type of a field type (Empty and Null
+// stay); rtl::VariantError or rtl::ConversionError when it cannot.
+rtl::Variant convertValue(const rtl::Variant &value, FieldType type);
 
 } // namespace db
