@@ -89,10 +89,22 @@ void Connection::setPassword(const QString &password)
 
 void Connection::setConnected(bool connected)
 {
+    if (isLoading()) {
+        m_streamedConnected = connected;
+        return;
+    }
     if (connected)
         open();
     else
         close();
+}
+
+void Connection::loaded()
+{
+    if (m_streamedConnected) {
+        m_streamedConnected = false;
+        open();
+    }
 }
 
 void Connection::open()

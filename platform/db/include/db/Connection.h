@@ -13,6 +13,8 @@
 // connections belong to the thread that opened them: using one from another
 // thread raises rtl::DatabaseError instead of corrupting the driver's state.
 
+#include "db/Loadable.h"
+
 #include "rtl/Exception.h"
 
 #include <QObject>
@@ -28,7 +30,7 @@ namespace db
 
 class Params;
 
-class Connection : public QObject
+class Connection : public QObject, public Loadable
 {
     Q_OBJECT
     Q_PROPERTY(QString driverName READ driverName WRITE setDriverName)
@@ -61,6 +63,7 @@ public:
     void open();  // rtl::DatabaseError with the driver's message on failure
     void close(); // rolls back an open transaction
     bool isConnected() const { return m_connected; }
+    // While a definition loads, remembered and applied by loaded().
     void setConnected(bool connected);
 
     std::function<void(Connection &)> beforeConnect;
@@ -89,6 +92,9 @@ signals:
     // it must be released now.
     void closing();
 
+protected:
+    void loaded() override;
+
 private:
     void openDriver();
     void endTransaction(bool keep);
@@ -102,6 +108,7 @@ private:
     QThread *m_thread = nullptr;
     bool m_loginPrompt = false;
     bool m_connected = false;
+    bool m_streamedConnected = false;
     bool m_inTransaction = false;
 };
 
