@@ -1,0 +1,198 @@
+#include "CommandLine.h"
+
+#include "rtl/Exception.h"
+
+namespace appserver
+{
+
+namespace
+{
+
+class Arguments
+{
+public:
+    explicit Arguments(const QStringList &arguments) : m_arguments(arguments) {}
+
+    bool atEnd() const { return m_next >= m_arguments.size(); }
+    QString take() { return m_arguments.at(m_next++); }
+    QString peek() const { return atEnd() ? QString() : m_arguments.at(m_next); }
+    QString valueOf(const QString &option)
+    {
+        if (atEnd())
+            fail(QStringLiteral("falta el valor de %1").arg(option));
+        return take();
+    }
+    int numberOf(const QString &option, int low, int high)
+    {
+        const QString text = valueOf(option);
+        bool ok = false;
+        const qint64 value = text.toLongLong(&ok);
+        if (!ok || value < low || value > high)
+            fail(QStringLiteral("%1 espera un número de %2 a %3, no \"%4\"")
+                     .arg(option)
+                     .arg(low)
+                     .arg(high)
+                     .arg(text));
+        return int(value);
+    }
+    [[noreturn]] static void fail(const QString &problem)
+    {
+        throw rtl::Exception(QStringLiteral("%1\n\n%2").arg(problem, usageText()));
+    }
+
+private:
+    QStringList m_arguments;
+    int m_next = 0;
+};
+
+void parseListen(const QString &text, ServerSettings &settings)
+{
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int port = colon > 0 ? text.mid(colon + 1).toInt(&ok) : 0;
+    if (colon <= 0 || !ok || port < 0 || port > 65535)
+        Arguments::fail(QStringLiteral("--listen espera EQUIPO:PUERTO, no \"%1\"").arg(text));
+    QString host = text.left(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    settings.listenHost = host;
+    settings.listenPort = port;
+}
+
+void parseInit(Arguments &args, CommandLine &line)
+{
+    while (!args.atEnd()) {
+        const QString option = args.take();
+        if (option == QLatin1String("--demo"))
+            line.init.demo = true;
+        else if (option == QLatin1String("--rows"))
+            line.init.movementRows = args.numberOf(option, 0, 2000000000);
+        else if (option == QLatin1String("--password-stdin"))
+            line.passwordFromStdin = true;
+        else
+            Arguments::fail(QStringLiteral("opción desconocida de init: %1").arg(option));
+    }
+    if (line.init.movementRows >= 0 && !line.init.demo)
+        Arguments::fail(QStringLiteral("--rows va con --demo"));
+}
+
+void parseUserAdd(Arguments &args, CommandLine &line)
+{
+    if (args.take() != QLatin1String("add"))
+        Arguments::fail(QStringLiteral("user solo conoce add"));
+    if (args.atEnd() || args.peek().startsWith(QLatin1String("--")))
+        Arguments::fail(QStringLiteral("falta el código del usuario"));
+    UserAccount &user = line.user;
+    user.code = args.take();
+    bool typeGiven = false;
+    while (!args.atEnd()) {
+        const QString option = args.take();
+        if (option == QLatin1String("--name"))
+            user.name = args.valueOf(option);
+        else if (option == QLatin1String("--company"))
+            user.companies << args.numberOf(option, 0, 32767);
+        else if (option == QLatin1String("--type")) {
+            user.typeLetter = args.valueOf(option).toUpper();
+            typeGiven = true;
+        } else if (option == QLatin1String("--rights"))
+            user.rights = args.valueOf(option);
+        else if (option == QLatin1String("--program"))
+            user.program = args.valueOf(option);
+        else if (option == QLatin1String("--mailbox"))
+            user.mailbox = args.valueOf(option);
+        else if (option == QLatin1String("--password-stdin"))
+            line.passwordFromStdin = true;
+        else if (option == QLatin1String("--mailbox-password-stdin"))
+            line.mailboxPasswordFromStdin = true;
+        else if (option == QLatin1String("--inactive"))
+            user.active = false;
+        else
+            Arguments::fail(QStringLiteral("opción desconocida de user add: %1").arg(option));
+    }
+    if (user.name.isEmpty() || user.companies.isEmpty() || !typeGiven)
+        Arguments::fail(QStringLiteral("user add necesita --name, --company y --type"));
+}
+
+void parseServe(Arguments &args, CommandLine &line)
+{
+    ServerSettings &settings = line.settings;
+    while (!args.atEnd()) {
+        const QString option = args.take();
+        if (option == QLatin1String("--listen"))
+            parseListen(args.valueOf(option), settings);
+        else if (option == QLatin1String("--tls-cert"))
+            settings.tlsCertificate = args.valueOf(option);
+        else if (option == QLatin1String("--tls-key"))
+            settings.tlsKey = args.valueOf(option);
+        else if (option == QLatin1String("--threads"))
+            settings.threads = args.numberOf(option, 1, 256);
+        else if (option == QLatin1String("--date-format"))
+            settings.dateFormat = args.valueOf(option);
+        else if (option == QLatin1String("--trace"))
+            settings.trace = true;
+        else if (option == QLatin1String("--session-idle-minutes"))
+            settings.sessionIdleMinutes = args.numberOf(option, 1, 100000);
+        else if (option == QLatin1String("--host-session-minutes"))
+            settings.hostSessionMinutes = args.numberOf(option, 1, 100000);
+        else
+            Arguments::fail(QStringLiteral("opción desconocida de serve: %1").arg(option));
+    }
+    if (settings.tlsCertificate.isEmpty() != settings.tlsKey.isEmpty())
+        Arguments::fail(QStringLiteral("--tls-cert y --tls-key van juntos"));
+}
+
+} // namespace
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Uso:\n"
+        "  lurien-appserver --db URL [--key-file F] init [--demo [--rows N]] [--password-stdin]\n"
+        "  lurien-appserver --db URL [--key-file F] user add CODIGO --name NOMBRE --company N\n"
+        "      [--company N ...] --type C|D|A --rights LETRAS [--password-stdin]\n"
+        "      [--program P] [--mailbox CORREO [--mailbox-password-stdin]] [--inactive]\n"
+        "  lurien-appserver --db URL [--key-file F] serve [--listen EQUIPO:PUERTO]\n"
+        "      [--tls-cert F --tls-key F] [--threads N] [--date-format TEXTO] [--trace]\n"
+        "      [--session-idle-minutes N] [--host-session-minutes N]\n"
+        "URL: sqlite:RUTA o postgresql://usuario@equipo:puerto/base\n"
+        "Las contraseñas se leen de la entrada estándar, una por línea.");
+}
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    Arguments args(arguments);
+    CommandLine line;
+    QString database;
+    while (!args.atEnd() && args.peek().startsWith(QLatin1String("--"))) {
+        const QString option = args.take();
+        if (option == QLatin1String("--db"))
+            database = args.valueOf(option);
+        else if (option == QLatin1String("--key-file"))
+            line.settings.keyFile = args.valueOf(option);
+        else
+            Arguments::fail(QStringLiteral("opción desconocida: %1").arg(option));
+    }
+    if (database.isEmpty())
+        Arguments::fail(QStringLiteral("falta --db URL"));
+    line.settings.database = parseDatabaseUrl(database);
+    if (args.atEnd())
+        Arguments::fail(QStringLiteral("falta la orden (init, user o serve)"));
+    const QString command = args.take();
+    if (command == QLatin1String("init")) {
+        line.command = CommandLine::Init;
+        parseInit(args, line);
+    } else if (command == QLatin1String("user")) {
+        line.command = CommandLine::UserAdd;
+        if (args.atEnd())
+            Arguments::fail(QStringLiteral("user necesita add"));
+        parseUserAdd(args, line);
+    } else if (command == QLatin1String("serve")) {
+        line.command = CommandLine::Serve;
+        parseServe(args, line);
+    } else {
+        Arguments::fail(QStringLiteral("orden desconocida: %1").arg(command));
+    }
+    return line;
+}
+
+} // namespace appserver

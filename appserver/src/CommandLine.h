@@ -1,0 +1,36 @@
+#pragma once
+// The server's command line:
+//   lurien-appserver --db URL [--key-file F] init [--demo [--rows N]] [--password-stdin]
+//   lurien-appserver --db URL [--key-file F] user add CODE --name NAME --company N
+//       [--company N ...] --type C|D|A --rights LETTERS [--password-stdin]
+//       [--program P] [--mailbox ADDRESS [--mailbox-password-stdin]] [--inactive]
+//   lurien-appserver --db URL [--key-file F] serve [--listen HOST:PORT]
+//       [--tls-cert F --tls-key F] [--threads N] [--date-format TEXT] [--trace]
+//       [--session-idle-minutes N] [--host-session-minutes N]
+// Passwords are read from standard input (one line each), never from the
+// command line.
+
+#include "InitCommand.h"
+#include "ServerSettings.h"
+#include "UserAdmin.h"
+
+#include <QStringList>
+
+namespace appserver
+{
+
+struct CommandLine {
+    enum Command { Init, UserAdd, Serve };
+    Command command = Serve;
+    ServerSettings settings; // database, key file, and the serve options
+    InitOptions init;
+    UserAccount user;
+    bool passwordFromStdin = false;
+    bool mailboxPasswordFromStdin = false;
+};
+
+// rtl::Exception with the problem and the usage when the line is wrong.
+CommandLine parseCommandLine(const QStringList &arguments);
+QString usageText();
+
+} // namespace appserver

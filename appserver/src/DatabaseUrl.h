@@ -1,0 +1,24 @@
+#pragma once
+// The server's database, as the command line names it:
+//   sqlite:PATH                                   an SQLite file
+//   postgresql://[user[:password]@]host[:port]/dbname[?key=value...]
+//   (or postgres://)                              a PostgreSQL database
+
+#include <QString>
+
+namespace appserver
+{
+
+struct DatabaseUrl {
+    QString driverId;         // "SQLITE" or "PG", as db::Connection takes it
+    QString connectionString; // the file, or a libpq keyword/value string
+    QString databaseName;     // the file's name, or the PostgreSQL database
+    QString serverName;       // "host:port" for PostgreSQL, "" for SQLite
+    // For log lines: the URL without its password.
+    QString displayText;
+};
+
+// rtl::DatabaseError for anything else.
+DatabaseUrl parseDatabaseUrl(const QString &text);
+
+} // namespace appserver

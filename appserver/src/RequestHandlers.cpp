@@ -1,0 +1,270 @@
+#include "RequestHandlers.h"
+
+#include "HostLogin.h"
+#include "Operations.h"
+#include "ProviderCatalog.h"
+#include "ProviderService.h"
+#include "ServerContext.h"
+#include "ServerErrors.h"
+#include "ServerLog.h"
+#include "ServerObjects.h"
+#include "WorkerDatabase.h"
+
+#include "db/WireApplyResult.h"
+#include "db/WireError.h"
+#include "db/WireParams.h"
+#include "db/WireProtocol.h"
+#include "db/WireVariant.h"
+
+#include <httplib.h>
+
+using nlohmann::json;
+namespace wire = db::wire;
+
+namespace appserver
+{
+
+namespace
+{
+
+void reply(httplib::Response &response, int status, const json &body)
+{
+    response.status = status;
+    response.set_content(body.dump(), wire::jsonContentType);
+}
+
+void replyError(httplib::Response &response, int status, const rtl::Exception &error)
+{
+    reply(response, status, wire::errorToJson(error.message(), error.className()));
+}
+
+json bodyOf(const httplib::Request &request)
+{
+    json body = json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object())
+        throw BadRequest(QStringLiteral("El cuerpo de la petición no es un objeto JSON"));
+    return body;
+}
+
+QString tokenOf(const httplib::Request &request)
+{
+    const std::string header = request.get_header_value("Authorization");
+    const std::string prefix = "Bearer ";
+    if (header.compare(0, prefix.size(), prefix) != 0)
+        return QString();
+    return QString::fromStdString(header.substr(prefix.size())).trimmed();
+}
+
+// The connection or session of the request's token; Unauthorized without one,
+// or when `loggedIn` is asked for and the token is a mere connection.
+Session sessionOf(ServerContext &context, const QString &token, bool loggedIn)
+{
+    const std::optional<Session> session = context.sessions.find(token);
+    if (!session)
+        throw Unauthorized(QStringLiteral("Sesión no válida o vencida: conéctese de nuevo al "
+                                          "servidor de aplicaciones"));
+    if (loggedIn && !session->loggedIn)
+        throw Unauthorized(
+            QStringLiteral("La petición necesita una sesión iniciada con ProgramLogin"));
+    return *session;
+}
+
+CallContext callContext(ServerContext &context, const httplib::Request &request, bool loggedIn)
+{
+    const QString token = tokenOf(request);
+    Session session = sessionOf(context, token, loggedIn);
+    return CallContext{context,
+                       workerConnection(context.settings.database),
+                       token,
+                       std::move(session),
+                       QString::fromStdString(request.remote_addr),
+                       QString()};
+}
+
+// A provider request: its body, the provider it names and the session.
+struct ProviderCall {
+    json body;
+    const ProviderInfo &provider;
+    CallContext call;
+};
+
+ProviderCall providerCall(ServerContext &context, const httplib::Request &request)
+{
+    json body = bodyOf(request);
+    const QString name = wire::textMember(body, "provider");
+    const ProviderInfo *provider = findProvider(name);
+    if (!provider)
+        throw NotFound(QStringLiteral("Proveedor desconocido: %1").arg(name));
+    return ProviderCall{std::move(body), *provider, callContext(context, request, true)};
+}
+
+db::Params paramsOf(const json &body)
+{
+    return wire::paramsFromJson(body.value("params", json::array()));
+}
+
+} // namespace
+
+void answer(ServerContext &context, const httplib::Request &request, httplib::Response &response,
+            RequestHandler handler)
+{
+    try {
+        handler(context, request, response);
+    } catch (const wire::FormatError &error) {
+        replyError(response, 400, error);
+    } catch (const BadRequest &error) {
+        replyError(response, 400, error);
+    } catch (const Unauthorized &error) {
+        replyError(response, 401, error);
+    } catch (const Refused &error) {
+        replyError(response, 403, error);
+    } catch (const NotFound &error) {
+        replyError(response, 404, error);
+    } catch (const rtl::Exception &error) {
+        log::error(
+            QStringLiteral("%1: %2").arg(QString::fromStdString(request.path), error.message()));
+        replyError(response, 500, error);
+    } catch (const std::exception &error) {
+        log::error(QStringLiteral("%1: %2").arg(QString::fromStdString(request.path),
+                                                QString::fromLocal8Bit(error.what())));
+        reply(response, 500,
+              wire::errorToJson(QStringLiteral("Error interno del servidor"),
+                                QStringLiteral("Exception")));
+    }
+}
+
+void answerUnrouted(const httplib::Request &request, httplib::Response &response)
+{
+    const int status = response.status == 0 || response.status == 200 ? 404 : response.status;
+    reply(response, status,
+          wire::errorToJson(QStringLiteral("Petición desconocida: %1 %2")
+                                .arg(QString::fromStdString(request.method),
+                                     QString::fromStdString(request.path)),
+                            QStringLiteral("EDatabaseError")));
+}
+
+void handleServerInfo(ServerContext &, const httplib::Request &, httplib::Response &response)
+{
+    reply(response, 200,
+          {{"name", "lurien-appserver"},
+           {"version", wire::utf8(serverVersion())},
+           {"protocol", wire::protocolVersion}});
+}
+
+void handleHostLogin(ServerContext &context, const httplib::Request &request,
+                     httplib::Response &response)
+{
+    const json body = bodyOf(request);
+    const QString user = wire::textMember(body, "user");
+    try {
+        const HostSession session = hostLogin(
+            workerConnection(context.settings.database).connection(), user,
+            wire::textMember(body, "password", false), context.settings.hostSessionMinutes);
+        log::info(QStringLiteral("inicio de sesión del menú: usuario %1").arg(session.user));
+        reply(response, 200,
+              {{"hostSession", wire::utf8(session.session)},
+               {"user", wire::utf8(session.user)},
+               {"expiresAt", wire::utf8(session.expiresAt.toString(Qt::ISODate))}});
+    } catch (const Unauthorized &) {
+        log::warning(QStringLiteral("inicio de sesión del menú rechazado: usuario %1").arg(user));
+        throw;
+    }
+}
+
+void handleConnect(ServerContext &context, const httplib::Request &request,
+                   httplib::Response &response)
+{
+    const json body = bodyOf(request);
+    const ServerObject &object = resolveServerObject(
+        wire::textMember(body, "classId", false), wire::textMember(body, "programId", false),
+        wire::textMember(body, "publicKeyToken", false));
+    const QString token = context.sessions.openConnection(object.programId);
+    reply(response, 200,
+          {{"connection", wire::utf8(token)},
+           {"programId", wire::utf8(object.programId)},
+           {"classId", wire::utf8(object.classId.toString(QUuid::WithBraces).toUpper())}});
+}
+
+void handleDisconnect(ServerContext &context, const httplib::Request &request,
+                      httplib::Response &response)
+{
+    const QString token = tokenOf(request);
+    sessionOf(context, token, false);
+    context.sessions.close(token);
+    reply(response, 200, json::object());
+}
+
+void handleCall(ServerContext &context, const httplib::Request &request,
+                httplib::Response &response)
+{
+    const json body = bodyOf(request);
+    const QString name = wire::textMember(body, "name");
+    const Operation *operation = findOperation(name);
+    if (!operation)
+        throw NotFound(QStringLiteral("Operación desconocida: %1").arg(name));
+    CallContext call = callContext(context, request, !operation->beforeLogin);
+
+    const auto encoded = body.find("args");
+    if (encoded != body.end() && !encoded->is_array())
+        throw BadRequest(QStringLiteral("\"args\" debe ser una lista"));
+    QList<rtl::Variant> args;
+    if (encoded != body.end())
+        for (const json &arg : *encoded)
+            args << wire::variantFromJson(arg);
+    if (args.size() != operation->argumentCount)
+        throw BadRequest(QStringLiteral("%1 recibe %2 argumentos, no %3")
+                             .arg(QLatin1String(operation->name))
+                             .arg(operation->argumentCount)
+                             .arg(args.size()));
+
+    const rtl::Variant result = operation->run(call, args);
+    json answerArgs = json::array();
+    for (const rtl::Variant &arg : args)
+        answerArgs.push_back(wire::toJson(arg));
+    json answerBody = {{"result", wire::toJson(result)}, {"args", std::move(answerArgs)}};
+    if (!call.newSessionToken.isEmpty())
+        answerBody["session"] = wire::utf8(call.newSessionToken);
+    reply(response, 200, answerBody);
+}
+
+void handleFetch(ServerContext &context, const httplib::Request &request,
+                 httplib::Response &response)
+{
+    ProviderCall served = providerCall(context, request);
+    const db::Params params = paramsOf(served.body);
+    const db::DataPacket packet = fetchRecords(
+        served.call, served.provider, wire::textMember(served.body, "commandText", false), params);
+    reply(response, 200,
+          {{"packet", wire::utf8(packet.toXml())}, {"params", wire::toJson(params)}});
+}
+
+void handleExecute(ServerContext &context, const httplib::Request &request,
+                   httplib::Response &response)
+{
+    ProviderCall served = providerCall(context, request);
+    const db::Params params = paramsOf(served.body);
+    const int affected = executeStatement(
+        served.call, served.provider, wire::textMember(served.body, "commandText", false), params);
+    reply(response, 200, {{"rowsAffected", affected}, {"params", wire::toJson(params)}});
+}
+
+void handleApply(ServerContext &context, const httplib::Request &request,
+                 httplib::Response &response)
+{
+    ProviderCall served = providerCall(context, request);
+    const auto maxErrors = served.body.find("maxErrors");
+    if (maxErrors != served.body.end() && !maxErrors->is_number_integer())
+        throw BadRequest(QStringLiteral("\"maxErrors\" debe ser un entero"));
+    db::DataPacket delta;
+    try {
+        delta = db::DataPacket::fromXml(wire::textMember(served.body, "delta"));
+    } catch (const rtl::DatabaseError &error) {
+        throw BadRequest(QStringLiteral("Delta mal formado: %1").arg(error.message()));
+    }
+    const db::ApplyResult result =
+        applyDelta(served.call, served.provider, delta,
+                   maxErrors == served.body.end() ? -1 : maxErrors->get<int>());
+    reply(response, 200, wire::toJson(result));
+}
+
+} // namespace appserver

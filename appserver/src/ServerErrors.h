@@ -1,0 +1,24 @@
+#pragma once
+// Failures of a request that the server answers with a status of their own
+// (appserver/PROTOCOL.md, Errors). Any other rtl::Exception is a 500.
+
+#include "rtl/Exception.h"
+
+namespace appserver
+{
+
+#define APPSERVER_DECLARE_ERROR(Name)                                                              \
+    class Name : public rtl::DatabaseError                                                         \
+    {                                                                                              \
+    public:                                                                                        \
+        using rtl::DatabaseError::DatabaseError;                                                   \
+    };
+
+APPSERVER_DECLARE_ERROR(BadRequest)   // a malformed request: 400
+APPSERVER_DECLARE_ERROR(Unauthorized) // no valid token for the request: 401
+APPSERVER_DECLARE_ERROR(Refused)      // refused by a rule of the server: 403
+APPSERVER_DECLARE_ERROR(NotFound)     // unknown server object, operation or provider: 404
+
+#undef APPSERVER_DECLARE_ERROR
+
+} // namespace appserver

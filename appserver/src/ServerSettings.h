@@ -1,0 +1,30 @@
+#pragma once
+// What the server is told on its command line for serving.
+
+#include "DatabaseUrl.h"
+
+#include <QString>
+
+namespace appserver
+{
+
+struct ServerSettings {
+    DatabaseUrl database;
+    QString listenHost = QStringLiteral("127.0.0.1");
+    int listenPort = 8211;  // 0: any free port (the log line names it)
+    QString tlsCertificate; // both set: HTTPS
+    QString tlsKey;
+    QString keyFile; // mailbox passwords' key; empty: none
+    int threads = 8;
+    QString dateFormat = QStringLiteral("dd/mm/yyyy");
+    bool trace = false;
+    int sessionIdleMinutes = 480;
+    int hostSessionMinutes = 720;
+    int connectionIdleMinutes = 10;
+};
+
+// The server's version and the date of its build ("yyyy-mm-dd").
+QString serverVersion();
+QString serverBuildDate();
+
+} // namespace appserver

@@ -1,0 +1,97 @@
+#include "SessionStore.h"
+
+#include "Secrets.h"
+
+#include <QMutexLocker>
+
+namespace appserver
+{
+
+SessionStore::SessionStore(int connectionIdleSeconds, int sessionIdleSeconds)
+    : m_connectionIdleSeconds(connectionIdleSeconds), m_sessionIdleSeconds(sessionIdleSeconds),
+      m_lastPurge(QDateTime::currentDateTimeUtc())
+{
+}
+
+bool SessionStore::lapsed(const Session &session, const QDateTime &now) const
+{
+    const int limit = session.loggedIn ? m_sessionIdleSeconds : m_connectionIdleSeconds;
+    return session.lastUse.secsTo(now) > limit;
+}
+
+void SessionStore::purge(const QDateTime &now)
+{
+    if (m_lastPurge.secsTo(now) < 60)
+        return;
+    m_lastPurge = now;
+    for (auto it = m_entries.begin(); it != m_entries.end();)
+        it = lapsed(it.value(), now) ? m_entries.erase(it) : std::next(it);
+}
+
+QString SessionStore::openConnection(const QString &serverObject)
+{
+    const QString token = secrets::newToken();
+    Session session;
+    session.serverObject = serverObject;
+    session.lastUse = QDateTime::currentDateTimeUtc();
+    QMutexLocker lock(&m_mutex);
+    purge(session.lastUse);
+    m_entries.insert(secrets::sha256Hex(token), session);
+    return token;
+}
+
+std::optional<Session> SessionStore::find(const QString &token)
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    const QString key = secrets::sha256Hex(token);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QMutexLocker lock(&m_mutex);
+    purge(now);
+    const auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return std::nullopt;
+    if (lapsed(it.value(), now)) {
+        m_entries.erase(it);
+        return std::nullopt;
+    }
+    it->lastUse = now;
+    return it.value();
+}
+
+std::optional<QString> SessionStore::logIn(const QString &connectionToken, const Session &session)
+{
+    const QString token = secrets::newToken();
+    Session entry = session;
+    entry.loggedIn = true;
+    entry.lastUse = QDateTime::currentDateTimeUtc();
+    QMutexLocker lock(&m_mutex);
+    if (m_entries.remove(secrets::sha256Hex(connectionToken)) == 0)
+        return std::nullopt;
+    m_entries.insert(secrets::sha256Hex(token), entry);
+    return token;
+}
+
+void SessionStore::update(const QString &token, const std::function<void(Session &)> &change)
+{
+    const QString key = secrets::sha256Hex(token);
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_entries.find(key);
+    if (it != m_entries.end())
+        change(it.value());
+}
+
+void SessionStore::close(const QString &token)
+{
+    const QString key = secrets::sha256Hex(token);
+    QMutexLocker lock(&m_mutex);
+    m_entries.remove(key);
+}
+
+int SessionStore::size() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_entries.size());
+}
+
+} // namespace appserver

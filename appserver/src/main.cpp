@@ -1,0 +1,149 @@
+// lurien-appserver: creates the suite's database, manages its users and
+// serves the module's server objects (see CommandLine.h and PROTOCOL.md).
+#include "CommandLine.h"
+#include "HttpServer.h"
+#include "InitCommand.h"
+#include "MailboxCipher.h"
+#include "ServerContext.h"
+#include "ServerLog.h"
+#include "ServerSql.h"
+#include "UserAdmin.h"
+#include "WorkerDatabase.h"
+
+#include "rtl/Exception.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <csignal>
+#include <iostream>
+#include <pthread.h>
+#include <string>
+#include <thread>
+
+using namespace appserver;
+
+namespace
+{
+
+// One line of standard input, without its line end.
+QString readSecretLine(const char *what)
+{
+    std::string line;
+    if (!std::getline(std::cin, line))
+        throw rtl::InOutError(
+            QStringLiteral("Falta %1 en la entrada estándar").arg(QLatin1String(what)));
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromStdString(line);
+}
+
+MailboxCipher mailboxCipher(const QString &keyFile, bool createMissing)
+{
+    if (keyFile.isEmpty())
+        return MailboxCipher();
+    if (createMissing && !QFile::exists(keyFile)) {
+        MailboxCipher::createKeyFile(keyFile);
+        log::info(QStringLiteral("clave de cifrado nueva en %1").arg(keyFile));
+    }
+    return MailboxCipher::fromKeyFile(keyFile);
+}
+
+void runInit(CommandLine &line)
+{
+    if (line.passwordFromStdin)
+        line.init.demoPassword = readSecretLine("la contraseña de los usuarios de demostración");
+    const MailboxCipher cipher = mailboxCipher(line.settings.keyFile, true);
+    ServerConnection connection(line.settings.database);
+    initDatabase(connection, line.init, cipher);
+}
+
+void runUserAdd(CommandLine &line)
+{
+    if (line.passwordFromStdin)
+        line.user.password = readSecretLine("la contraseña");
+    if (line.mailboxPasswordFromStdin)
+        line.user.mailboxPassword = readSecretLine("la contraseña del correo");
+    const MailboxCipher cipher = mailboxCipher(line.settings.keyFile, false);
+    ServerConnection connection(line.settings.database);
+    saveUser(connection.connection(), line.user, cipher);
+    log::info(QStringLiteral("usuario %1 guardado").arg(line.user.code.trimmed().toUpper()));
+}
+
+void runServe(const CommandLine &line)
+{
+    // SIGTERM and SIGINT go to one watcher thread; every other thread
+    // (created after this) inherits the blocked mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    ServerContext context(line.settings, mailboxCipher(line.settings.keyFile, false));
+    {
+        ServerConnection check(line.settings.database);
+        try {
+            sql::run(check.connection(),
+                     QStringLiteral("SELECT COUNT(*) FROM SV_SPROG WHERE 1 = 0"));
+        } catch (const rtl::DatabaseError &) {
+            throw rtl::DatabaseError(
+                QStringLiteral("%1 no tiene el esquema del servidor: ejecute init primero")
+                    .arg(line.settings.database.displayText));
+        }
+    }
+    if (!context.cipher.hasKey())
+        log::warning(QStringLiteral("sin --key-file: las contraseñas de correo no se pueden leer"));
+
+    HttpServer server(context);
+    const int port = server.bind();
+    std::thread watcher([&server, stopSignals] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        log::info(
+            QStringLiteral("señal %1 recibida: se terminan las peticiones en curso").arg(signal));
+        server.stop();
+    });
+    log::info(QStringLiteral("escuchando en %1://%2:%3 con %4 hilos, base %5")
+                  .arg(line.settings.tlsCertificate.isEmpty() ? QStringLiteral("http")
+                                                              : QStringLiteral("https"),
+                       line.settings.listenHost)
+                  .arg(port)
+                  .arg(line.settings.threads)
+                  .arg(line.settings.database.displayText));
+    server.run();
+    pthread_kill(watcher.native_handle(), SIGTERM); // ends the watcher when it still waits
+    watcher.join();
+    log::info(QStringLiteral("detenido"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    CommandLine line;
+    try {
+        line = parseCommandLine(app.arguments().mid(1));
+    } catch (const rtl::Exception &error) {
+        std::cerr << error.message().toStdString() << std::endl;
+        return 2;
+    }
+    try {
+        switch (line.command) {
+        case CommandLine::Init:
+            runInit(line);
+            break;
+        case CommandLine::UserAdd:
+            runUserAdd(line);
+            break;
+        case CommandLine::Serve:
+            runServe(line);
+            break;
+        }
+    } catch (const rtl::Exception &error) {
+        log::error(error.message());
+        return 1;
+    }
+    return 0;
+}
