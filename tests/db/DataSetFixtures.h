@@ -3,14 +3,38 @@
 
 #include "db/ClientDataSet.h"
 
+#include "rtl/FormatSettings.h"
 #include "rtl/Variant.h"
 
 #include <QList>
 
 #include <memory>
+#include <ostream>
+
+// Readable texts in test failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace dbtest
 {
+
+// Spanish formats (dd/mm/yyyy, decimal comma) while it lives.
+class SpanishFormats
+{
+public:
+    SpanishFormats() : m_saved(rtl::formatSettings())
+    {
+        rtl::formatSettings() = rtl::FormatSettings::spanish();
+    }
+    ~SpanishFormats() { rtl::formatSettings() = m_saved; }
+    SpanishFormats(const SpanishFormats &) = delete;
+    SpanishFormats &operator=(const SpanishFormats &) = delete;
+
+private:
+    rtl::FormatSettings m_saved;
+};
 
 using Row = QList<rtl::Variant>;
 

@@ -302,7 +302,9 @@ void writeFields(QXmlStreamWriter &w, const FieldDefs &defs, const QStringList &
             w.writeAttribute(QStringLiteral("readonly"), QStringLiteral("true"));
         if (def.providerFlags != defaultProviderFlags)
             w.writeAttribute(QStringLiteral("PROVFLAGS"), QString::number(int(def.providerFlags)));
-        if (def.autoGenerate != AutoGenerateValue::None && def.type != FieldType::AutoInc)
+        const AutoGenerateValue typeDefault =
+            def.type == FieldType::AutoInc ? AutoGenerateValue::AutoInc : AutoGenerateValue::None;
+        if (def.autoGenerate != typeDefault)
             w.writeAttribute(QStringLiteral("AUTOGENERATE"),
                              QString::number(int(def.autoGenerate)));
         w.writeEndElement();

@@ -11,6 +11,10 @@ DataSource::DataSource(QObject *parent) : QObject(parent) {}
 
 DataSource::~DataSource()
 {
+    // No notices to the owner's handlers from a source being destroyed.
+    onDataChange = nullptr;
+    onStateChange = nullptr;
+    onUpdateData = nullptr;
     setDataSet(nullptr);
     const QList<DataLink *> links = m_links;
     for (DataLink *link : links)

@@ -1,0 +1,200 @@
+#include "DataSetFixtures.h"
+
+#include "rtl/Exception.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using db::DataPacket;
+using db::FieldType;
+using db::RowState;
+using dbtest::def;
+using rtl::Variant;
+
+namespace
+{
+
+db::FieldDefs everyType()
+{
+    db::FieldDefs defs = {
+        def("I1", FieldType::ShortInt),        def("UI1", FieldType::Byte),
+        def("I2", FieldType::SmallInt),        def("UI2", FieldType::Word),
+        def("I4", FieldType::Integer),         def("UI4", FieldType::LongWord),
+        def("I8", FieldType::LargeInt),        def("AUTO", FieldType::AutoInc),
+        def("R4", FieldType::Single),          def("R8", FieldType::Float),
+        def("CUR", FieldType::Currency),       def("BOO", FieldType::Boolean),
+        def("FEC", FieldType::Date),           def("HOR", FieldType::Time),
+        def("MOM", FieldType::DateTime),       def("TXT", FieldType::String, 40),
+        def("UNI", FieldType::WideString, 10), def("MEMO", FieldType::Memo),
+        def("WMEMO", FieldType::WideMemo),     def("BLOB", FieldType::Blob),
+        def("PIC", FieldType::Graphic),
+    };
+    defs[15].fixed = true;
+    defs[15].required = true;
+    defs[4].providerFlags = db::ProviderFlag::InKey | db::ProviderFlag::InWhere;
+    defs[7].readOnly = true;
+    return defs;
+}
+
+QList<Variant> sampleValues()
+{
+    Variant blob = Variant::array(0, 3);
+    for (int i = 0; i < 4; ++i)
+        blob[i] = Variant(quint8(i * 85));
+    return {qint8(-128),
+            quint8(255),
+            qint16(-32768),
+            quint16(65535),
+            int(-2147483647 - 1),
+            4294967295u,
+            qint64(-9223372036854775807 - 1),
+            7,
+            0.25f,
+            1.0 / 3.0,
+            rtl::Currency{-123456789},
+            true,
+            rtl::DateTime::encodeDate(1, 1, 1),
+            rtl::DateTime::encodeTime(23, 59, 59, 999),
+            rtl::DateTime::encodeDateTime(1899, 12, 29, 6, 0, 0, 5),
+            QStringLiteral("A <b>\"&'\n\r\t</b> ñ "),
+            QStringLiteral("汉字"),
+            QStringLiteral("línea 1\r\nlínea 2"),
+            QString(3000, u'ü'),
+            blob,
+            blob};
+}
+
+void expectSameRows(const DataPacket &a, const DataPacket &b)
+{
+    ASSERT_EQ(a.rowCount(), b.rowCount());
+    for (int row = 0; row < a.rowCount(); ++row) {
+        EXPECT_EQ(a.rowState(row), b.rowState(row)) << "row " << row;
+        for (int c = 0; c < a.fieldDefs().size(); ++c) {
+            const Variant va = a.value(row, c);
+            const Variant vb = b.value(row, c);
+            EXPECT_EQ(va.type(), vb.type())
+                << a.fieldDefs()[c].name.toStdString() << " row " << row;
+            EXPECT_TRUE(va == vb) << a.fieldDefs()[c].name.toStdString() << " row " << row << ": "
+                                  << va.toString().toStdString() << " / "
+                                  << vb.toString().toStdString();
+        }
+    }
+}
+
+TEST(DataPacket, EveryTypeAndItsMetadataSurviveTheXmlText)
+{
+    DataPacket packet(everyType());
+    const QList<Variant> values = sampleValues();
+    const int full = packet.appendRow();
+    for (int c = 0; c < values.size(); ++c)
+        packet.setValue(full, c, values[c]);
+    packet.appendRow(); // all null
+    packet.params()
+        .createParam(FieldType::Date, QStringLiteral("PDTFEC_PROC"))
+        .setAsDate(rtl::DateTime::encodeDate(2024, 3, 1));
+    packet.params().createParam(FieldType::Unknown, QStringLiteral("PNULO"),
+                                db::ParamDirection::Output);
+
+    const DataPacket back = DataPacket::fromXml(packet.toXml());
+    EXPECT_EQ(back.fieldDefs(), packet.fieldDefs());
+    EXPECT_EQ(back.params(), packet.params());
+    expectSameRows(packet, back);
+    for (int c = 0; c < values.size(); ++c)
+        EXPECT_TRUE(back.isNull(1, c));
+}
+
+TEST(DataPacket, TextFollowsThePlatformLayout)
+{
+    DataPacket packet({def("COD_EMPR", FieldType::SmallInt), def("NOM", FieldType::String, 40),
+                       def("FEC", FieldType::DateTime)});
+    const int row = packet.appendRow(RowState::Inserted);
+    packet.setValue(row, 0, qint16(1));
+    packet.setValue(row, 2, rtl::DateTime::encodeDateTime(2024, 1, 31, 13, 45, 7, 123));
+    EXPECT_EQ(packet.toXml(),
+              QStringLiteral(
+                  "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA>"
+                  "<FIELDS><FIELD attrname=\"COD_EMPR\" fieldtype=\"i2\"/>"
+                  "<FIELD attrname=\"NOM\" fieldtype=\"string\" WIDTH=\"40\"/>"
+                  "<FIELD attrname=\"FEC\" fieldtype=\"dateTime\"/></FIELDS>"
+                  "<PARAMS DATASET_DELTA=\"1\"/></METADATA><ROWDATA>"
+                  "<ROW RowState=\"4\" COD_EMPR=\"1\" FEC=\"20240131T13:45:07123\"/>"
+                  "</ROWDATA></DATAPACKET>"));
+}
+
+TEST(DataPacket, ModifiedRowsCarryOnlyTheirChanges)
+{
+    auto ds = dbtest::makeDataSet({def("K", FieldType::Integer), def("A", FieldType::String, 5),
+                                   def("B", FieldType::String, 5)},
+                                  {{1, "a", "b"}});
+    ds->edit();
+    ds->fieldByName(QStringLiteral("A"))->setAsString(QStringLiteral("A2"));
+    ds->fieldByName(QStringLiteral("B"))->clear();
+    ds->post();
+    const DataPacket delta = ds->delta();
+    const QString xml = delta.toXml();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<ROW RowState=\"1\" K=\"1\" A=\"a\" B=\"b\"/>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<ROW RowState=\"8\" A=\"A2\" RowNulls=\"B\"/>")));
+    const DataPacket back = DataPacket::fromXml(xml);
+    expectSameRows(delta, back);
+    EXPECT_TRUE(back.value(1, 0) == Variant(1)) << "unchanged values come from the original";
+    EXPECT_TRUE(back.isNull(1, 2));
+}
+
+TEST(DataPacket, NamesThatAreNoXmlNamesAreEncoded)
+{
+    DataPacket packet({def("COUNT(X)", FieldType::Integer), def("1 año", FieldType::String, 5),
+                       def("_x0041_", FieldType::String, 5)});
+    const int row = packet.appendRow();
+    packet.setValue(row, 0, 3);
+    packet.setValue(row, 1, QStringLiteral("sí"));
+    packet.setValue(row, 2, QStringLiteral("lit"));
+    const QString xml = packet.toXml();
+    EXPECT_TRUE(
+        xml.contains(QStringLiteral("fieldname=\"COUNT(X)\" attrname=\"COUNT_x0028_X_x0029_\"")));
+    const DataPacket back = DataPacket::fromXml(xml);
+    EXPECT_EQ(back.fieldDefs(), packet.fieldDefs());
+    expectSameRows(packet, back);
+}
+
+class MalformedPackets : public testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(MalformedPackets, RaiseADatabaseError)
+{
+    EXPECT_THROW(DataPacket::fromXml(QString::fromUtf8(GetParam())), rtl::DatabaseError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MalformedPackets,
+    testing::Values(
+        "", "<DATAPACKET><METADATA>", "<OTHER/>",
+        "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"zz\"/></FIELDS>"
+        "</METADATA><ROWDATA/></DATAPACKET>",
+        "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS>"
+        "</METADATA><ROWDATA><ROW A=\"x1\"/></ROWDATA></DATAPACKET>",
+        "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"date\"/></FIELDS>"
+        "</METADATA><ROWDATA><ROW A=\"20230230\"/></ROWDATA></DATAPACKET>",
+        "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS>"
+        "</METADATA><ROWDATA><ROW RowState=\"8\" A=\"1\"/></ROWDATA></DATAPACKET>"));
+
+TEST(DataPacket, FilesRoundTripThroughTheClientDataSet)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("errores.xml"));
+    auto ds = dbtest::makeDataSet({def("TXT_ERRO", FieldType::String, 1024)}, {{"primero"}});
+    ds->appendRecord({QStringLiteral("segundo ñ")});
+    ds->saveToFile(path);
+    db::ClientDataSet loaded;
+    loaded.loadFromFile(path);
+    EXPECT_EQ(loaded.recordCount(), 2);
+    EXPECT_EQ(loaded.changeCount(), 1);
+    loaded.last();
+    EXPECT_EQ(loaded.fieldByName(QStringLiteral("TXT_ERRO"))->asString(),
+              QStringLiteral("segundo ñ"));
+    EXPECT_THROW(loaded.loadFromFile(dir.filePath(QStringLiteral("missing.xml"))), rtl::InOutError);
+    EXPECT_THROW(ds->saveToFile(dir.filePath(QStringLiteral("no/such/dir.xml"))), rtl::InOutError);
+}
+
+} // namespace
