@@ -186,7 +186,7 @@ TEST_P(ProviderTest, FetchesRunOneReadingStatementAndClientTextOnlyWhenAllowed)
     EXPECT_EQ(provider.getRecords({}, group).rowCount(), 1);
     EXPECT_EQ(provider.getRecords({}, none).rowCount(), 0);
     EXPECT_EQ(query.sqlText(), "SELECT cod_terc, grp, nom_terc, ape_terc\nFROM terce\n"
-                               "WHERE grp = :PSM_GRP\nORDER BY cod_terc");
+                               "WHERE grp = :PSM_GRP\nORDER BY cod_terc\n");
 }
 
 TEST_P(ProviderTest, DeltaColumnsThatAreNoColumnsOfTheTableAreNeverWritten)

@@ -9,6 +9,7 @@
 #include "UpdateWriter.h"
 
 #include "db/Connection.h"
+#include "db/TextLines.h"
 
 #include <QSqlQuery>
 
@@ -86,14 +87,7 @@ void Query::setSql(const QStringList &lines)
 
 void Query::setSqlText(const QString &text)
 {
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    setSql(lines);
+    setSql(textToLines(text));
 }
 
 void Query::addSql(const QString &line)
@@ -108,7 +102,7 @@ void Query::clearSql()
 
 QString Query::sqlText() const
 {
-    return m_sql.join(QLatin1Char('\n'));
+    return linesToText(m_sql);
 }
 
 detail::PreparedStatement &Query::preparedStatement()

@@ -57,10 +57,10 @@ public:
     // Closes the query when the text changes; the parameters are parsed again
     // from the text, keeping type and value of those that remain.
     void setSql(const QStringList &lines);
-    void setSqlText(const QString &text); // split into lines
+    void setSqlText(const QString &text); // split into lines (TextLines.h)
     void addSql(const QString &line);
     void clearSql();
-    // The lines joined by line feeds.
+    // Every line followed by a line feed.
     QString sqlText() const;
 
     Params &params() { return m_params; }

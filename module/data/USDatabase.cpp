@@ -1,0 +1,7 @@
+#include "data/USDatabase.h"
+
+#include "db/ComponentRegistry.h"
+
+DB_REGISTER_COMPONENT(SDatabase);
+
+SDatabase::SDatabase(QObject *owner) : db::Connection(owner) {}

@@ -1,0 +1,7 @@
+#include "data/USQuery.h"
+
+#include "db/ComponentRegistry.h"
+
+DB_REGISTER_COMPONENT(SQuery);
+
+SQuery::SQuery(QObject *owner) : db::Query(owner) {}
