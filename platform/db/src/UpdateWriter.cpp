@@ -63,13 +63,16 @@ TableColumns tableColumns(Connection &connection, const QString &table)
     if (!isPlainIdentifier(table, true))
         throw rtl::DatabaseError(QStringLiteral("Invalid table name '%1'").arg(table));
     const QSqlDatabase database = connection.database();
+    // PostgreSQL folds unquoted names to lower case; its catalog knows them so.
+    const QString catalogName =
+        connection.driverId() == QLatin1String("PG") ? table.toLower() : table;
     TableColumns columns;
-    const QSqlRecord record = database.record(table);
+    const QSqlRecord record = database.record(catalogName);
     for (int i = 0; i < record.count(); ++i)
         columns.names.append(record.fieldName(i).toUpper());
     if (columns.names.isEmpty())
         throw rtl::DatabaseError(QStringLiteral("Table '%1' not found").arg(table));
-    const QSqlIndex index = database.primaryIndex(table);
+    const QSqlIndex index = database.primaryIndex(catalogName);
     for (int i = 0; i < index.count(); ++i)
         columns.primaryKey.append(index.fieldName(i).toUpper());
     return columns;
