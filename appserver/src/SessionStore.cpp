@@ -7,9 +7,9 @@
 namespace appserver
 {
 
-SessionStore::SessionStore(int connectionIdleSeconds, int sessionIdleSeconds)
-    : m_connectionIdleSeconds(connectionIdleSeconds), m_sessionIdleSeconds(sessionIdleSeconds),
-      m_lastPurge(QDateTime::currentDateTimeUtc())
+SessionStore::SessionStore(int connectionIdleSeconds, int sessionIdleSeconds, Clock clock)
+    : m_clock(std::move(clock)), m_connectionIdleSeconds(connectionIdleSeconds),
+      m_sessionIdleSeconds(sessionIdleSeconds), m_lastPurge(m_clock())
 {
 }
 
@@ -33,7 +33,7 @@ QString SessionStore::openConnection(const QString &serverObject)
     const QString token = secrets::newToken();
     Session session;
     session.serverObject = serverObject;
-    session.lastUse = QDateTime::currentDateTimeUtc();
+    session.lastUse = m_clock();
     QMutexLocker lock(&m_mutex);
     purge(session.lastUse);
     m_entries.insert(secrets::sha256Hex(token), session);
@@ -45,7 +45,7 @@ std::optional<Session> SessionStore::find(const QString &token)
     if (token.isEmpty())
         return std::nullopt;
     const QString key = secrets::sha256Hex(token);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_clock();
     QMutexLocker lock(&m_mutex);
     purge(now);
     const auto it = m_entries.find(key);
@@ -64,7 +64,7 @@ std::optional<QString> SessionStore::logIn(const QString &connectionToken, const
     const QString token = secrets::newToken();
     Session entry = session;
     entry.loggedIn = true;
-    entry.lastUse = QDateTime::currentDateTimeUtc();
+    entry.lastUse = m_clock();
     QMutexLocker lock(&m_mutex);
     if (m_entries.remove(secrets::sha256Hex(connectionToken)) == 0)
         return std::nullopt;

@@ -33,7 +33,10 @@ struct Session {
 class SessionStore
 {
 public:
-    SessionStore(int connectionIdleSeconds, int sessionIdleSeconds);
+    using Clock = std::function<QDateTime()>; // UTC now
+
+    SessionStore(int connectionIdleSeconds, int sessionIdleSeconds,
+                 Clock clock = &QDateTime::currentDateTimeUtc);
 
     // A new connection to a server object; returns its token.
     QString openConnection(const QString &serverObject);
@@ -52,6 +55,7 @@ private:
     bool lapsed(const Session &session, const QDateTime &now) const;
     void purge(const QDateTime &now);
 
+    Clock m_clock;
     int m_connectionIdleSeconds;
     int m_sessionIdleSeconds;
     mutable QMutex m_mutex;

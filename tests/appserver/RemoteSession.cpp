@@ -1,0 +1,61 @@
+#include "RemoteSession.h"
+
+#include "db/RemoteHostLogin.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+
+namespace testserver
+{
+
+QString hostSession(ServerProcess &server, const QString &user, const QString &password)
+{
+    static QHash<QString, QString> sessions;
+    const QString key = server.databaseUrl() + "|" + user + "|" + password;
+    if (!sessions.contains(key))
+        sessions.insert(key, db::remoteHostLogin(server.computerName(), user, password).session);
+    return sessions.value(key);
+}
+
+std::unique_ptr<db::RemoteConnection> connectTo(ServerProcess &server)
+{
+    auto connection = std::make_unique<db::RemoteConnection>();
+    connection->setObjectName("DCOMCnction");
+    connection->setComputerName(server.computerName());
+    connection->setServerGuid(dcomClassId);
+    connection->setServerName(dcomProgramId);
+    connection->open();
+    return connection;
+}
+
+rtl::Variant loginRequest(const QString &hostSession, const QString &user, int company,
+                          const QString &program)
+{
+    return rtl::Variant::arrayOf({hostSession, user, QString(), QStringLiteral("C"), company,
+                                  program, QStringLiteral("127.0.0.1"), QStringLiteral("DCOM")});
+}
+
+LoginAnswer programLogin(db::RemoteConnection &connection, const rtl::Variant &request)
+{
+    rtl::Variant in = request;
+    rtl::Variant reply;
+    rtl::Variant error = QString();
+    LoginAnswer answer;
+    answer.status = connection.call("ProgramLogin", {in, reply, error}).toInt();
+    answer.reply = reply;
+    answer.error = error.toString();
+    return answer;
+}
+
+std::unique_ptr<db::RemoteConnection> loggedIn(ServerProcess &server, const QString &user,
+                                               int company)
+{
+    auto connection = connectTo(server);
+    const LoginAnswer answer =
+        programLogin(*connection, loginRequest(hostSession(server, user), user, company));
+    EXPECT_EQ(answer.status, 0) << answer.error.toStdString();
+    return connection;
+}
+
+} // namespace testserver

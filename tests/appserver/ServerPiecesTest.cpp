@@ -1,0 +1,189 @@
+// The server's pieces that need no network: database URLs, password hashes,
+// mailbox passwords at rest, sessions, server objects and the SQLite guard.
+#include "DatabaseUrl.h"
+#include "MailboxCipher.h"
+#include "PasswordHash.h"
+#include "ServerErrors.h"
+#include "ServerObjects.h"
+#include "ServerSql.h"
+#include "SessionStore.h"
+#include "TestDatabases.h"
+#include "WorkerDatabase.h"
+
+#include "db/Connection.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace
+{
+
+TEST(DatabaseUrl, readsBothEnginesAndKeepsPasswordsOutOfTheLog)
+{
+    const appserver::DatabaseUrl sqlite = appserver::parseDatabaseUrl("sqlite:/srv/suite.db");
+    EXPECT_EQ(sqlite.driverId, "SQLITE");
+    EXPECT_EQ(sqlite.connectionString, "/srv/suite.db");
+    EXPECT_EQ(sqlite.databaseName, "suite.db");
+
+    const appserver::DatabaseUrl pg = appserver::parseDatabaseUrl(
+        "postgresql://lurien:s3cr%27et@db.local:5433/suite?sslmode=require");
+    EXPECT_EQ(pg.driverId, "PG");
+    EXPECT_EQ(pg.connectionString, "host=db.local port=5433 dbname=suite user=lurien "
+                                   "password='s3cr\\'et' sslmode=require");
+    EXPECT_EQ(pg.databaseName, "suite");
+    EXPECT_EQ(pg.serverName, "db.local:5433");
+    EXPECT_FALSE(pg.displayText.contains("s3cr"));
+
+    for (const char *bad : {"", "sqlite:", "mysql://x/y", "postgresql://host", "suite.db"})
+        EXPECT_THROW(appserver::parseDatabaseUrl(bad), rtl::DatabaseError) << bad;
+}
+
+TEST(PasswordHash, verifiesOnlyThePasswordItWasMadeFrom)
+{
+    const QString hash = appserver::hashPassword("contraseña", 1000);
+    EXPECT_TRUE(hash.startsWith("pbkdf2-sha256$1000$"));
+    EXPECT_FALSE(hash.contains("contraseña"));
+    EXPECT_NE(hash, appserver::hashPassword("contraseña", 1000)); // salted
+    EXPECT_TRUE(appserver::verifyPassword("contraseña", hash));
+    for (const char *wrong : {"contrasena", "", "contraseña "})
+        EXPECT_FALSE(appserver::verifyPassword(wrong, hash)) << wrong;
+    for (const char *broken : {"", "plain", "pbkdf2-sha256$x$abc$def", "md5$1$a$b"})
+        EXPECT_FALSE(appserver::verifyPassword("contraseña", broken)) << broken;
+}
+
+TEST(MailboxCipher, opensOnlyForItsOwnUserAndKey)
+{
+    const QString keyFile = testdb::scratchDir() + "/cipher.key";
+    const QString otherKeyFile = testdb::scratchDir() + "/cipher-other.key";
+    QFile::remove(keyFile);
+    QFile::remove(otherKeyFile);
+    appserver::MailboxCipher::createKeyFile(keyFile);
+    appserver::MailboxCipher::createKeyFile(otherKeyFile);
+    EXPECT_THROW(appserver::MailboxCipher::createKeyFile(keyFile), rtl::InOutError);
+    EXPECT_EQ(QFile::permissions(keyFile) & (QFile::ReadGroup | QFile::ReadOther), 0);
+
+    const auto cipher = appserver::MailboxCipher::fromKeyFile(keyFile);
+    const auto other = appserver::MailboxCipher::fromKeyFile(otherKeyFile);
+    const QString stored = cipher.encrypt("buzón-clave", "pepe ");
+    EXPECT_FALSE(stored.contains("buz"));
+    EXPECT_EQ(cipher.decrypt(stored, "PEPE").value_or("-"), "buzón-clave");
+    EXPECT_FALSE(cipher.decrypt(stored, "DEMOC").has_value());
+    EXPECT_FALSE(other.decrypt(stored, "PEPE").has_value());
+    EXPECT_FALSE(appserver::MailboxCipher().decrypt(stored, "PEPE").has_value());
+    QString tampered = stored;
+    const qsizetype middle = tampered.size() / 2; // inside the ciphertext
+    tampered[middle] = tampered.at(middle) == 'A' ? 'B' : 'A';
+    EXPECT_FALSE(cipher.decrypt(tampered, "PEPE").has_value());
+    EXPECT_FALSE(cipher.decrypt("clave en claro", "PEPE").has_value());
+    EXPECT_THROW(appserver::MailboxCipher().encrypt("x", "PEPE"), rtl::DatabaseError);
+}
+
+TEST(SessionStore, loginReplacesTheConnectionTokenAndClosingEndsIt)
+{
+    appserver::SessionStore store(600, 600);
+    const QString connection = store.openConnection("ZOrvalt.ZOrvaltDmr");
+    ASSERT_TRUE(store.find(connection).has_value());
+    EXPECT_FALSE(store.find(connection)->loggedIn);
+    EXPECT_FALSE(store.find(connection + "x").has_value());
+    EXPECT_FALSE(store.find(QString()).has_value());
+
+    appserver::Session session;
+    session.user = "DEMOC";
+    const auto token = store.logIn(connection, session);
+    ASSERT_TRUE(token.has_value());
+    EXPECT_FALSE(store.find(connection).has_value()); // the connection token is spent
+    ASSERT_TRUE(store.find(*token).has_value());
+    EXPECT_TRUE(store.find(*token)->loggedIn);
+    EXPECT_FALSE(store.logIn(connection, session).has_value());
+    store.close(*token);
+    EXPECT_FALSE(store.find(*token).has_value());
+}
+
+TEST(SessionStore, idleEntriesLapseAfterTheirOwnTime)
+{
+    QDateTime now = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
+    appserver::SessionStore store(60, 3600, [&now] { return now; });
+    const QString connection = store.openConnection("ZOrvalt.ZOrvaltDmr");
+    const QString other = store.openConnection("ZOrvalt.ZOrvaltDmr");
+    const auto session = store.logIn(other, appserver::Session{});
+    ASSERT_TRUE(session.has_value());
+
+    now = now.addSecs(61); // past the connections' time, within the sessions'
+    EXPECT_FALSE(store.find(connection).has_value());
+    EXPECT_TRUE(store.find(*session).has_value());
+    now = now.addSecs(3599); // each use starts the idle time again
+    EXPECT_TRUE(store.find(*session).has_value());
+    now = now.addSecs(3601);
+    EXPECT_FALSE(store.find(*session).has_value());
+}
+
+TEST(ServerObjects, resolveByEitherIdentifierAndCheckTheToken)
+{
+    struct Case {
+        const char *classId, *programId, *token, *resolved;
+    };
+    const Case found[] = {
+        {"{CFDF2C56-AB9C-477D-91A2-2DCFB5388D98}", "ZOrvalt.ZOrvaltDmr", "", "ZOrvalt.ZOrvaltDmr"},
+        {"{cfdf2c56-ab9c-477d-91a2-2dcfb5388d98}", "", "", "ZOrvalt.ZOrvaltDmr"},
+        {"", "zorvaltbd.zorvalt", "f41e0b2957cd6e08", "ZOrvaltBD.ZOrvalt"},
+        {"{EAF46695-FA22-4612-BA90-F218CBD6FE59}", "ZOrvaltBD.ZOrvalt", "F41E0B2957CD6E08",
+         "ZOrvaltBD.ZOrvalt"},
+    };
+    for (const Case &c : found)
+        EXPECT_EQ(appserver::resolveServerObject(c.classId, c.programId, c.token).programId,
+                  c.resolved)
+            << c.classId << " " << c.programId;
+    const Case refused[] = {
+        {"", "Otro.Servidor", "", nullptr},
+        {"{EAF46695-FA22-4612-BA90-F218CBD6FE59}", "ZOrvalt.ZOrvaltDmr", "", nullptr},
+        {"", "ZOrvaltBD.ZOrvalt", "", nullptr},
+        {"", "ZOrvaltBD.ZOrvalt", "0000000000000000", nullptr},
+        {"", "ZOrvalt.ZOrvaltDmr", "f41e0b2957cd6e08", nullptr},
+    };
+    for (const Case &c : refused)
+        EXPECT_THROW(appserver::resolveServerObject(c.classId, c.programId, c.token),
+                     appserver::NotFound)
+            << c.classId << " " << c.programId << " " << c.token;
+    EXPECT_THROW(appserver::resolveServerObject("", "", ""), appserver::BadRequest);
+    EXPECT_THROW(appserver::resolveServerObject("{no-guid}", "", ""), appserver::BadRequest);
+}
+
+// Whatever a statement text says, client statements on SQLite reach neither
+// the server's tables nor the schema, and a read scope writes nothing.
+TEST(SqliteGuard, refusesWhatClientsMayNotDo)
+{
+    const QString url = testdb::createUrl(suitedb::Dialect::Sqlite, "guard");
+    appserver::ServerConnection server(appserver::parseDatabaseUrl(url));
+    db::Connection &connection = server.connection();
+    QSqlDatabase database = connection.database();
+    suitedb::createSchema(database);
+    appserver::sql::run(connection, "INSERT INTO SV_CREDE VALUES ('U', 'hash', '2024-01-01')");
+
+    const auto fails = [&](appserver::ClientAccess access, const char *sql) {
+        appserver::ClientStatementScope scope(server, access);
+        try {
+            appserver::sql::run(connection, sql);
+            return false;
+        } catch (const rtl::DatabaseError &) {
+            return true;
+        }
+    };
+    using appserver::ClientAccess;
+    EXPECT_TRUE(fails(ClientAccess::Read, "SELECT * FROM SV_CREDE"));
+    EXPECT_TRUE(fails(ClientAccess::Write, "DELETE FROM SV_CREDE"));
+    EXPECT_TRUE(fails(ClientAccess::Write,
+                      "UPDATE GN_USUAR SET NOM_USUA = (SELECT HAS_PASS FROM SV_CREDE)"));
+    EXPECT_TRUE(
+        fails(ClientAccess::Read, "INSERT INTO GN_PAISE (COD_PAIS, NOM_PAIS) VALUES (9, 'X')"));
+    EXPECT_TRUE(fails(ClientAccess::Write, "DROP TABLE GN_PAISE"));
+    EXPECT_TRUE(fails(ClientAccess::Write, "PRAGMA journal_mode = DELETE"));
+    EXPECT_TRUE(fails(ClientAccess::Write, "ATTACH DATABASE ':memory:' AS other"));
+    EXPECT_FALSE(fails(ClientAccess::Read, "SELECT * FROM GN_PAISE"));
+    EXPECT_FALSE(
+        fails(ClientAccess::Write, "INSERT INTO GN_PAISE (COD_PAIS, NOM_PAIS) VALUES (9, 'X')"));
+    // Outside a client scope the server reaches its own tables.
+    EXPECT_EQ(appserver::sql::scalar(connection, "SELECT COUNT(*) FROM SV_CREDE").toInt(), 1);
+}
+
+} // namespace

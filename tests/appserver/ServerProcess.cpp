@@ -1,0 +1,97 @@
+#include "ServerProcess.h"
+
+#include "TestDatabases.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <map>
+#include <stdexcept>
+
+namespace testserver
+{
+
+ServerProcess::ServerProcess(suitedb::Dialect dialect, const QString &name)
+    : m_dialect(dialect), m_url(testdb::createUrl(dialect, name)),
+      m_keyFile(testdb::scratchDir() + "/" + name + ".key"),
+      m_logFile(testdb::scratchDir() + "/" + name + ".log")
+{
+    QFile::remove(m_keyFile);
+    const CommandResult init =
+        run({"init", "--demo", "--password-stdin"}, demoPassword.toUtf8() + "\n");
+    if (init.exitCode != 0)
+        throw std::runtime_error("init failed: " + init.standardError.toStdString());
+}
+
+ServerProcess::~ServerProcess()
+{
+    if (m_process)
+        stop();
+}
+
+CommandResult ServerProcess::run(const QStringList &arguments, const QByteArray &input) const
+{
+    QProcess process;
+    process.start(LURIEN_APPSERVER_EXE,
+                  QStringList{"--db", m_url, "--key-file", m_keyFile} + arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardError()};
+}
+
+void ServerProcess::start(const QStringList &extra)
+{
+    // The log goes to a file: a pipe nobody reads would fill and stall the server.
+    QFile::remove(m_logFile);
+    m_process = std::make_unique<QProcess>();
+    m_process->setStandardErrorFile(m_logFile);
+    m_process->start(LURIEN_APPSERVER_EXE, QStringList{"--db", m_url, "--key-file", m_keyFile,
+                                                       "serve", "--listen", "127.0.0.1:0"} +
+                                               extra);
+    static const QRegularExpression listening(
+        QStringLiteral("escuchando en https?://[^:]+:(\\d+)"));
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        const auto match = listening.match(QString::fromUtf8(log()));
+        if (match.hasMatch()) {
+            m_port = match.captured(1).toInt();
+            return;
+        }
+        if (m_process->state() == QProcess::NotRunning)
+            break;
+        QThread::msleep(50);
+    }
+    throw std::runtime_error("the server did not start: " + log().toStdString());
+}
+
+int ServerProcess::stop()
+{
+    m_process->terminate();
+    m_process->waitForFinished(30000);
+    const int code = m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
+    m_process.reset();
+    return code;
+}
+
+QByteArray ServerProcess::log() const
+{
+    QFile file(m_logFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ServerProcess &sharedServer(suitedb::Dialect dialect)
+{
+    static std::map<suitedb::Dialect, std::unique_ptr<ServerProcess>> servers;
+    auto &server = servers[dialect];
+    if (!server) {
+        server = std::make_unique<ServerProcess>(dialect, dialect == suitedb::Dialect::Sqlite
+                                                              ? QStringLiteral("shared_sqlite")
+                                                              : QStringLiteral("shared_pg"));
+        server->start();
+    }
+    return *server;
+}
+
+} // namespace testserver
