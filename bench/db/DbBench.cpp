@@ -97,33 +97,40 @@ void FillByAppend(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * RowCount);
 }
 
-// As rows arrive from a provider: a packet filled column by column, then
-// taken over by the client data set without copying.
+// A provider's packet of the made-up rows, filled column by column.
+db::DataPacket movementPacket(qint64 &rawBytes)
+{
+    db::DataPacket packet(bench::movementFieldDefs());
+    db::RecordStore &store = packet.store();
+    store.reserve(RowCount);
+    bench::MovementRows rows;
+    bench::MovementRow row;
+    rawBytes = 0;
+    for (int i = 0; i < RowCount; ++i) {
+        rows.next(row);
+        rawBytes += bench::MovementRows::rawTextSize(row);
+        const db::RecordId record = packet.recordOf(packet.appendRow());
+        store.setText(record, 0, row.businessUnit);
+        store.setText(record, 1, row.costCentre);
+        store.setText(record, 2, row.account);
+        store.setReal(record, 3, row.amount);
+        store.setText(record, 4, row.nature);
+        store.setText(record, 5, row.remark);
+        if (!row.taxId.isEmpty())
+            store.setText(record, 6, row.taxId);
+    }
+    return packet;
+}
+
+// As rows arrive from a provider: the packet, then taken over by the client
+// data set without copying.
 void FillPacketAndOpen(benchmark::State &state)
 {
     for (auto _ : state) {
         const qint64 rssBefore = peakRssBytes();
-        db::DataPacket packet(bench::movementFieldDefs());
-        packet.store().reserve(RowCount);
-        bench::MovementRows rows;
-        bench::MovementRow row;
         qint64 rawBytes = 0;
-        db::RecordStore &store = packet.store();
-        for (int i = 0; i < RowCount; ++i) {
-            rows.next(row);
-            rawBytes += bench::MovementRows::rawTextSize(row);
-            const db::RecordId record = packet.recordOf(packet.appendRow());
-            store.setText(record, 0, row.businessUnit);
-            store.setText(record, 1, row.costCentre);
-            store.setText(record, 2, row.account);
-            store.setReal(record, 3, row.amount);
-            store.setText(record, 4, row.nature);
-            store.setText(record, 5, row.remark);
-            if (!row.taxId.isEmpty())
-                store.setText(record, 6, row.taxId);
-        }
         db::ClientDataSet dataSet;
-        dataSet.setData(std::move(packet));
+        dataSet.setData(movementPacket(rawBytes));
         state.PauseTiming();
         reportMemory(state, dataSet, rawBytes, rssBefore);
         state.ResumeTiming();
@@ -135,24 +142,8 @@ void FillPacketAndOpen(benchmark::State &state)
 void IterateEveryField(benchmark::State &state)
 {
     db::ClientDataSet dataSet;
-    {
-        db::DataPacket packet(bench::movementFieldDefs());
-        bench::MovementRows rows;
-        bench::MovementRow row;
-        for (int i = 0; i < RowCount; ++i) {
-            rows.next(row);
-            const int r = packet.appendRow();
-            packet.setValue(r, 0, row.businessUnit);
-            packet.setValue(r, 1, row.costCentre);
-            packet.setValue(r, 2, row.account);
-            packet.setValue(r, 3, row.amount);
-            packet.setValue(r, 4, row.nature);
-            packet.setValue(r, 5, row.remark);
-            if (!row.taxId.isEmpty())
-                packet.setValue(r, 6, row.taxId);
-        }
-        dataSet.setData(std::move(packet));
-    }
+    qint64 rawBytes = 0;
+    dataSet.setData(movementPacket(rawBytes));
     const QList<db::Field *> &fields = dataSet.fields();
     for (auto _ : state) {
         qint64 characters = 0;
