@@ -53,6 +53,19 @@ TEST(DataSetEdit, InsertGoesBeforeTheCurrentRecordAndAppendAtTheEnd)
     EXPECT_EQ(names, (QStringList{"Ana", "Eva", "Luis", "Iván"}));
 }
 
+TEST(DataSetEdit, DeletingARecordBeingEditedDropsTheEdit)
+{
+    auto ds = people();
+    ds->edit();
+    ds->fieldByName(QStringLiteral("NOM"))->setAsString(QStringLiteral("Otro"));
+    ds->deleteRecord();
+    EXPECT_EQ(ds->state(), DataSetState::Browse);
+    EXPECT_EQ(ds->recordCount(), 1);
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("NOM"))->asString(), QStringLiteral("Luis"));
+    ds->first();
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("NOM"))->asString(), QStringLiteral("Luis"));
+}
+
 TEST(DataSetEdit, RequiredFieldsAreCheckedOnPost)
 {
     auto ds = people();

@@ -638,10 +638,12 @@ void DataSet::deleteRecord()
     checkCanModify();
     notifyEvent(beforeDelete);
     doBeforeScroll();
-    internalDelete();
+    // A pending edit of the record goes with it, before anything (an apply
+    // run by a subclass, say) could post it onto the record that follows.
     discardEditBuffer();
     m_state = DataSetState::Browse;
     m_modified = false;
+    internalDelete();
     dataEvent(DataEvent::UpdateState);
     dataEvent(DataEvent::DataSetChange);
     notifyEvent(afterDelete);
