@@ -157,6 +157,13 @@ TEST(DataPacket, NamesThatAreNoXmlNamesAreEncoded)
     expectSameRows(packet, back);
 }
 
+TEST(DataPacket, TextsXmlCannotCarryAreRefusedNotDropped)
+{
+    DataPacket packet({def("TXT", FieldType::String, 10)});
+    packet.setValue(packet.appendRow(), 0, QStringLiteral("a\x01b"));
+    EXPECT_THROW(packet.toXml(), rtl::DatabaseError);
+}
+
 class MalformedPackets : public testing::TestWithParam<const char *>
 {
 };

@@ -378,6 +378,9 @@ QString DataPacket::toXml() const
     }
     w.writeEndElement();
     w.writeEndElement();
+    if (w.hasError()) // the writer drops what XML 1.0 cannot carry
+        throw rtl::DatabaseError(QStringLiteral(
+            "The data packet cannot be written as XML: a text holds control characters"));
     return xml;
 }
 
