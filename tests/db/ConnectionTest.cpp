@@ -90,6 +90,20 @@ TEST(ConnectionPg, MalformedOrUnreachableConnectionsRaise)
     }
 }
 
+TEST(ConnectionPg, AMalformedStringIsReportedWithoutRepeatingItsWords)
+{
+    Connection connection;
+    connection.setDriverName("PG");
+    connection.setConnectionString("host=127.0.0.1 user=lurien password s3cr3t");
+    try {
+        connection.open();
+        ADD_FAILURE() << "opened";
+    } catch (const rtl::DatabaseError &e) {
+        EXPECT_EQ(e.message().toStdString(),
+                  "Invalid PostgreSQL connection string: a keyword without \"=\" at position 28");
+    }
+}
+
 class ConnectionTest : public ::testing::TestWithParam<Engine>
 {
 protected:

@@ -31,8 +31,9 @@ public:
             ++m_pos;
         const QString word = m_text.mid(start, m_pos - start);
         skipSpaces();
+        // The position, not the word: a misplaced word may be a password.
         if (word.isEmpty() || m_pos >= m_text.size() || m_text.at(m_pos) != '=')
-            malformed(QStringLiteral("missing \"=\" after \"%1\"").arg(word));
+            malformed(QStringLiteral("a keyword without \"=\" at position %1").arg(start + 1));
         ++m_pos;
         skipSpaces();
         return word;
