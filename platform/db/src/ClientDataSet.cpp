@@ -124,7 +124,7 @@ void ClientDataSet::internalClose()
 
 void ClientDataSet::openFromPacket(DataPacket &&packet)
 {
-    setFieldDefs(packet.fieldDefs());
+    fieldDefs() = packet.fieldDefs(); // also while refreshing an open data set
     std::vector<RecordId> order;
     order.reserve(size_t(packet.rowCount()));
     ChangeLog &log = mutableChangeLog();
