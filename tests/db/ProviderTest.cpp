@@ -189,6 +189,22 @@ TEST_P(ProviderTest, FetchesRunOneReadingStatementAndClientTextOnlyWhenAllowed)
                                "WHERE grp = :PSM_GRP\nORDER BY cod_terc\n");
 }
 
+TEST_P(ProviderTest, ParameterTypesTheServerDeclaresWinOverTheClients)
+{
+    dbtest::run(*connection,
+                {"CREATE TABLE mov (fec_proc DATE)", "INSERT INTO mov VALUES ('2024-01-31')"});
+    db::Query movements;
+    movements.setConnection(connection.get());
+    movements.setSql({"SELECT fec_proc FROM mov WHERE fec_proc = :PDTFEC_PROC"});
+    movements.paramByName("PDTFEC_PROC").setDataType(db::FieldType::Date);
+    Provider dates;
+    dates.setQuery(&movements);
+    db::Params params;
+    params.createParam(db::FieldType::DateTime, "PDTFEC_PROC")
+        .setAsDateTime(rtl::DateTime::encodeDate(2024, 1, 31));
+    EXPECT_EQ(dates.getRecords({}, params).rowCount(), 1);
+}
+
 TEST_P(ProviderTest, DeltaColumnsThatAreNoColumnsOfTheTableAreNeverWritten)
 {
     db::FieldDefs defs{{"COD_TERC", db::FieldType::Integer},

@@ -94,7 +94,15 @@ void Provider::useStatement(const QString &commandText, const Params &params)
                 QStringLiteral("%1: the provider runs only its own statement").arg(objectName()));
         query.setSqlText(commandText);
     }
-    query.params().assignValues(params);
+    // Values come from the client; a type the server's statement declares stays.
+    for (const Param &given : params) {
+        Param *param = query.params().findParam(given.name());
+        if (!param)
+            continue;
+        if (param->dataType() == FieldType::Unknown)
+            param->setDataType(given.dataType());
+        param->setValue(given.value());
+    }
 }
 
 DataPacket Provider::getRecords(const QString &commandText, const Params &params)
