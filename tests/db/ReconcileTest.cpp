@@ -4,6 +4,8 @@
 
 #include "ItemsServer.h"
 
+#include "rtl/Exception.h"
+
 using db::ReconcileAction;
 using db::UpdateKind;
 
@@ -111,6 +113,25 @@ TEST_F(Reconcile, AbortStopsAskingAndKeepsTheLaterFailures)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(cds.changeCount(), 2);
     EXPECT_EQ(storedQty(2), 22) << "what the server applied leaves the log";
+}
+
+TEST_F(Reconcile, AnErrorRaisedByTheHandlerStillSettlesWhatWasApplied)
+{
+    setQty(1, 11);
+    setQty(2, -1);
+    setQty(3, -3);
+    int calls = 0;
+    cds.onReconcileError = [&calls](db::DataSet &, db::ReconcileError &error, UpdateKind,
+                                    ReconcileAction &) {
+        ++calls;
+        throw rtl::DatabaseError(error.message());
+    };
+    EXPECT_THROW(cds.applyUpdates(-1), rtl::DatabaseError);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(storedQty(1), 11);
+    EXPECT_EQ(cds.changeCount(), 2) << "the applied change left the log, the failed ones stay";
+    cds.onReconcileError = nullptr;
+    EXPECT_EQ(cds.applyUpdates(-1), 2);
 }
 
 TEST_F(Reconcile, TooManyErrorsKeepEveryChangePending)

@@ -2,6 +2,7 @@
 
 #include "rtl/Exception.h"
 
+#include <exception>
 #include <vector>
 
 namespace db
@@ -270,6 +271,7 @@ void ClientDataSet::reconcile(const ApplyResult &result)
     std::vector<QList<rtl::Variant>> corrections;
     corrections.resize(size_t(count));
     bool aborted = false;
+    std::exception_ptr raised;
     for (const ApplyError &error : result.errors) {
         if (error.changeIndex < 0 || error.changeIndex >= count)
             continue;
@@ -288,7 +290,15 @@ void ClientDataSet::reconcile(const ApplyResult &result)
         failed.setData(std::move(packet));
         ReconcileError reconcileError(error.message, error.errorCode, error.kind);
         ReconcileAction action = ReconcileAction::Skip;
-        onReconcileError(failed, reconcileError, error.kind, action);
+        try {
+            onReconcileError(failed, reconcileError, error.kind, action);
+        } catch (...) {
+            // Settle what the server did before the error goes on: applied
+            // changes must not stay pending to be applied twice.
+            raised = std::current_exception();
+            aborted = true;
+            continue;
+        }
         switch (action) {
         case ReconcileAction::Skip:
             break;
@@ -335,6 +345,8 @@ void ClientDataSet::reconcile(const ApplyResult &result)
         }
     }
     reposition(current == InvalidBookmark ? InvalidRecord : RecordId(current), position);
+    if (raised)
+        std::rethrow_exception(raised);
 }
 
 } // namespace db
