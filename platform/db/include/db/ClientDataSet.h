@@ -73,6 +73,9 @@ public:
     // Sends the delta to the provider; changes it applied leave the log,
     // each failed one goes to onReconcileError (no handler: Skip). Returns the
     // number of errors. rtl::DatabaseError when no server or provider is set.
+    // An error the handler raises ends the reconciling (the later failures
+    // stay pending) and goes on to the caller once the applied changes have
+    // left the log.
     int applyUpdates(int maxErrors);
     ReconcileHandler onReconcileError;
     Notify beforeApplyUpdates, afterApplyUpdates;
