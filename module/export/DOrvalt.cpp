@@ -54,6 +54,11 @@ TDtmOrvalt::~TDtmOrvalt()
 
 QString TDtmOrvalt::generarlinea(const QString &pStSeparador) const
 {
+    return generarlinea(pStSeparador, NombreTercero(*CdsTerce));
+}
+
+QString TDtmOrvalt::generarlinea(const QString &pStSeparador, const QString &pStNombreTercero) const
+{
     const TDtmGnLibre &lLib = *DtmGnLibre;
     const auto lAjustar = [&lLib](qint16 pSmLongitud, const QString &pStCadena, char16_t pChCorte,
                                   char16_t pChRelleno, char16_t pChAlineacion) {
@@ -85,7 +90,7 @@ QString TDtmOrvalt::generarlinea(const QString &pStSeparador) const
         lAjustar(8, QStringLiteral(" "), u'D', u' ', u'I'),
     };
     return lLstCampos.join(pStSeparador) + pStSeparador +
-           lAjustar(16, NombreTercero(*CdsTerce) + pStSeparador, u'D', u' ', u'I');
+           lAjustar(16, pStNombreTercero + pStSeparador, u'D', u' ', u'I');
 }
 
 void TDtmOrvalt::cdsOrvaltAfterOpen(db::DataSet &DataSet)

@@ -4,6 +4,7 @@
 // party of the current row; generarlinea turns the current row into the line
 // of the export file. The components come from DOrvalt.dfm.json.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -36,6 +37,22 @@ public:
     // nothing), fields separated by pStSeparador. Neither data set moves.
     // Needs the shared process library (DtmGnLibre).
     QString generarlinea(const QString &pStSeparador) const;
+    // The same line with the given name of the third party (first name, a
+    // blank and last name, each trimmed) instead of CdsTerce's.
+    QString generarlinea(const QString &pStSeparador, const QString &pStNombreTercero) const;
+
+    // Writes one line per row of cdsOrvalt to pStPathFile (a suite path such
+    // as "c:\Lurien\..." maps below the suite's root), fields separated by
+    // pStSeparador. A row that fails is logged in the shared library's error
+    // list and skipped; the form gets the progress window, the errors button
+    // and the final message. cdsOrvalt is closed afterwards. Defined in
+    // DOrvaltProcesar.cpp.
+    void procesar(const QString &pStPathFile, const QString &pStSeparador);
+    // The code page of the export file ("windows-1252" unless set).
+    void AsignarCodigoPagina(const QByteArray &pStCodigoPagina) { FCodigoPagina = pStCodigoPagina; }
+    const QByteArray &CodigoPagina() const { return FCodigoPagina; }
+    // Lines the last run wrote.
+    int LineasEscritas() const { return FInLineasEscritas; }
 
     // Record counter of the form.
     void cdsOrvaltAfterOpen(db::DataSet &DataSet);
@@ -43,6 +60,8 @@ public:
 
 private:
     IFrmOrvalt *FForma = nullptr;
+    QByteArray FCodigoPagina = "windows-1252";
+    int FInLineasEscritas = 0;
 };
 
 // The module's export data module, set while an instance exists.

@@ -3,6 +3,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class IProgresoProceso;
+
 class IFrmOrvalt
 {
 public:
@@ -10,4 +14,12 @@ public:
 
     // The caption of the group box around the grid of rows (GrbDatos).
     virtual void AsignarCaptionGrbDatos(const QString &pStCaption) = 0;
+
+    // What an export run uses: the errors button (BitBtnErrores), enabled
+    // after a run with errors; the current company number; a progress window
+    // for one run (the run frees it); the message that ends the run.
+    virtual void HabilitarBitBtnErrores(bool pBoHabilitado) = 0;
+    virtual qint16 codEmpr() const = 0;
+    virtual std::unique_ptr<IProgresoProceso> CrearVentanaProgreso() = 0;
+    virtual void MostrarMensajeFinal(const QString &pStMensaje) = 0;
 };

@@ -2,7 +2,12 @@
 
 #include "ui_UOrvalt.h"
 
+#include "entry/COrvalt.h"
 #include "export/DOrvalt.h"
+#include "framework/UINFOP50.h"
+
+#include "ui/Application.h"
+#include "ui/MessageBox.h"
 
 TFrmOrvalt::TFrmOrvalt(TDtmOrvalt *pDtmOrvalt, QWidget *AOwner)
     : QWidget(AOwner), FUi(std::make_unique<Ui::TFrmOrvalt>()), FDtmOrvalt(pDtmOrvalt)
@@ -43,4 +48,24 @@ void TFrmOrvalt::CambiarTamano(int Alto, int Ancho)
 void TFrmOrvalt::AsignarCaptionGrbDatos(const QString &pStCaption)
 {
     FUi->GrbDatos->setTitle(pStCaption);
+}
+
+void TFrmOrvalt::HabilitarBitBtnErrores(bool pBoHabilitado)
+{
+    FUi->BitBtnErrores->setEnabled(pBoHabilitado);
+}
+
+qint16 TFrmOrvalt::codEmpr() const
+{
+    return moduleApplication().tag();
+}
+
+std::unique_ptr<IProgresoProceso> TFrmOrvalt::CrearVentanaProgreso()
+{
+    return std::make_unique<TFrmInfoP50>(this);
+}
+
+void TFrmOrvalt::MostrarMensajeFinal(const QString &pStMensaje)
+{
+    ui::messageBox(pStMensaje, ui::MessageKind::Information, ui::MessageButton::Ok, windowTitle());
 }

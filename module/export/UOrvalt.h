@@ -33,6 +33,13 @@ public:
     void CambiarTamano(int Alto, int Ancho);
 
     void AsignarCaptionGrbDatos(const QString &pStCaption) override;
+    void HabilitarBitBtnErrores(bool pBoHabilitado) override;
+    // The current company number: the application's tag.
+    qint16 codEmpr() const override;
+    // A progress window (TFrmInfoP50) owned by the run.
+    std::unique_ptr<IProgresoProceso> CrearVentanaProgreso() override;
+    // An information box captioned with the form's title.
+    void MostrarMensajeFinal(const QString &pStMensaje) override;
 
 private:
     std::unique_ptr<Ui::TFrmOrvalt> FUi;
