@@ -45,6 +45,7 @@ HttpServer::HttpServer(ServerContext &context)
     const int threads = std::max(1, context.settings.threads);
     m_server->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
     m_server->set_payload_max_length(maxRequestBytes);
+    m_server->set_tcp_nodelay(true);
     m_server->set_keep_alive_max_count(100000);
     m_server->set_keep_alive_timeout(keepAliveSeconds);
     m_server->set_read_timeout(socketTimeoutSeconds, 0);

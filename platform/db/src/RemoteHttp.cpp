@@ -53,6 +53,7 @@ RemoteHttp::RemoteHttp(const RemoteEndpoint &endpoint, int timeoutSeconds)
       m_client(std::make_unique<httplib::Client>(endpoint.baseUrl().toStdString()))
 {
     m_client->set_keep_alive(true);
+    m_client->set_tcp_nodelay(true); // headers and body go out at once, not 40 ms apart
     m_client->set_connection_timeout(timeoutSeconds, 0);
     m_client->set_read_timeout(timeoutSeconds, 0);
     m_client->set_write_timeout(timeoutSeconds, 0);

@@ -19,6 +19,8 @@ namespace testdb
 // Drops and creates the database `name` and opens a Qt connection to it.
 QSqlDatabase openEmpty(suitedb::Dialect dialect, const QString &name);
 void close(QSqlDatabase &db);
+// A Qt connection to the database of a server URL (sqlite:PATH or postgresql://).
+QSqlDatabase openExisting(suitedb::Dialect dialect, const QString &url);
 
 // The database URL of the server's command line for the database `name`
 // (created empty when `create`).

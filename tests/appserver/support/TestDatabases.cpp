@@ -43,12 +43,17 @@ QString url(suitedb::Dialect dialect, const QString &name)
 
 QSqlDatabase openEmpty(suitedb::Dialect dialect, const QString &name)
 {
+    return openExisting(dialect, createUrl(dialect, name));
+}
+
+QSqlDatabase openExisting(suitedb::Dialect dialect, const QString &url)
+{
     const QString connection = "testdb_" + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    createUrl(dialect, name);
+    const QString name = url.section('/', -1);
     QSqlDatabase db;
     if (dialect == suitedb::Dialect::Sqlite) {
         db = QSqlDatabase::addDatabase("QSQLITE", connection);
-        db.setDatabaseName(scratchDir() + "/" + name + ".db");
+        db.setDatabaseName(url.mid(QStringLiteral("sqlite:").size()));
     } else {
         PgCluster &cluster = PgCluster::instance();
         db = QSqlDatabase::addDatabase("QPSQL", connection);
