@@ -125,11 +125,20 @@ DataPacket Provider::getRecords(const QString &commandText, const Params &params
     DataPacket packet(defs);
     packet.store().reserve(int(query.recordOrder().size()));
     const RecordStore &rows = query.recordStore();
+    // Usually the packet's columns are the store's first ones: whole records copy.
+    bool sameLayout = true;
+    for (int c = 0; c < columns.size(); ++c)
+        sameLayout = sameLayout && columns.at(c) == c &&
+                     rows.columnTypes().at(c) == packet.store().columnTypes().at(c);
     for (const RecordId record : query.recordOrder()) {
         const RecordId copy = packet.store().newRecord();
-        for (int c = 0; c < columns.size(); ++c) {
-            if (!rows.isNull(record, columns.at(c)))
-                packet.store().setValue(copy, c, rows.value(record, columns.at(c)));
+        if (sameLayout) {
+            packet.store().copyRecordFrom(rows, record, copy);
+        } else {
+            for (int c = 0; c < columns.size(); ++c) {
+                if (!rows.isNull(record, columns.at(c)))
+                    packet.store().setValue(copy, c, rows.value(record, columns.at(c)));
+            }
         }
         packet.appendRecord(copy, RowState::Unmodified);
     }
