@@ -1,0 +1,5 @@
+#include "framework/UGnSesion.h"
+
+QString gStPermConsulta;
+QString gStPermEjecucion;
+bool gBoTodosLosCampos = false;
