@@ -251,10 +251,10 @@ void TZSDBQbe::Click()
     FStTabla = GStTabEmpr.left(kMaxTextoCorto);
 
     const TFabricaDialogoQBE &fabrica = FFabricaDialogo ? FFabricaDialogo : FabricaDialogoQBE();
-    if (!fabrica)
-        throw rtl::Exception(QStringLiteral("No hay un diálogo de selección disponible"));
     // The dialog is freed when this function ends, also on an error.
-    const std::unique_ptr<IDialogoQBE> dialogo = fabrica(Owner());
+    const std::unique_ptr<IDialogoQBE> dialogo = fabrica ? fabrica(Owner()) : nullptr;
+    if (!dialogo)
+        throw rtl::Exception(QStringLiteral("No hay un diálogo de selección disponible"));
 
     CargarCampos();
     TLlamadaQBE llamada;

@@ -410,6 +410,8 @@ public:
         return cds->recordCount();
     }
 
+    db::Connection &Conexion() { return conexion; }
+
     static inline const rtl::DateTime kMarzo = rtl::DateTime::encodeDate(2024, 3, 1);
     static inline const rtl::DateTime kFebrero = rtl::DateTime::encodeDate(2024, 2, 1);
 
@@ -937,6 +939,30 @@ TEST_F(BotonQBE, FiltrosAdicionalesAplicanConJoin)
               " and (UPPER(NM_SAPMC.COD_UNEG) like UPPER('U%'))");
     ASSERT_EQ(cds->recordCount(), 1) << "company 1, an assistant active or pensioned: 101";
     EXPECT_EQ(cds->fieldByName(QStringLiteral("COD_EMPL"))->asInteger(), 101);
+}
+
+TEST_F(BotonQBE, OtroDataSetConservaSuSentencia)
+{
+    db::Query movimiento;
+    movimiento.setConnection(&Conexion());
+    const QString sql = QStringLiteral("SELECT COD_UNEG FROM NM_SAPMC");
+    movimiento.setSqlText(sql);
+    movimiento.open();
+    int preparaciones = 0;
+    boton.setDataset(&movimiento);
+    boton.OnSetupParametros = [&] { ++preparaciones; };
+    boton.FCodEmpr = QStringLiteral("1");
+    boton.Inicializar(false);
+
+    boton.Kquery(QStringLiteral(" and (1=0)"));
+    EXPECT_FALSE(movimiento.active()) << "left closed";
+    EXPECT_EQ(preparaciones, 1);
+
+    boton.KqueryJoin(QStringLiteral(" and (1=0)"));
+    EXPECT_TRUE(movimiento.active()) << "reopened as it was";
+    EXPECT_EQ(movimiento.recordCount(), 5);
+    EXPECT_EQ(movimiento.sqlText().trimmed(), sql);
+    EXPECT_EQ(preparaciones, 2);
 }
 
 } // namespace
