@@ -39,8 +39,7 @@ bool isSchemaQuestion(const char *pragma)
 }
 
 // The authorizer's user data is the connection's current mode.
-int authorize(void *data, int action, const char *first, const char *second, const char *,
-              const char *)
+int authorize(void *data, int action, const char *first, const char *, const char *, const char *)
 {
     const int mode = *static_cast<const int *>(data);
     if (mode == Trusted)
@@ -60,8 +59,9 @@ int authorize(void *data, int action, const char *first, const char *second, con
         return SQLITE_OK; // the server's own transaction around client work
     case SQLITE_PRAGMA:
         // Questions about a table's columns and keys (the data layer asks
-        // them to write changes back); no pragma that sets anything.
-        return second == nullptr && isSchemaQuestion(first) ? SQLITE_OK : SQLITE_DENY;
+        // them to write changes back; their argument is the table); no pragma
+        // that sets anything.
+        return isSchemaQuestion(first) ? SQLITE_OK : SQLITE_DENY;
     default:
         return SQLITE_DENY; // schema changes, ATTACH, DETACH, PRAGMA, ANALYZE, ...
     }

@@ -49,11 +49,11 @@ LoginAnswer programLogin(db::RemoteConnection &connection, const rtl::Variant &r
 }
 
 std::unique_ptr<db::RemoteConnection> loggedIn(ServerProcess &server, const QString &user,
-                                               int company)
+                                               int company, const QString &password)
 {
     auto connection = connectTo(server);
     const LoginAnswer answer =
-        programLogin(*connection, loginRequest(hostSession(server, user), user, company));
+        programLogin(*connection, loginRequest(hostSession(server, user, password), user, company));
     EXPECT_EQ(answer.status, 0) << answer.error.toStdString();
     return connection;
 }

@@ -38,7 +38,9 @@ struct LoginAnswer {
 LoginAnswer programLogin(db::RemoteConnection &connection, const rtl::Variant &request);
 
 // Connected and logged in as the user on the company.
-std::unique_ptr<db::RemoteConnection>
-loggedIn(ServerProcess &server, const QString &user = QStringLiteral("DEMOC"), int company = 1);
+std::unique_ptr<db::RemoteConnection> loggedIn(ServerProcess &server,
+                                               const QString &user = QStringLiteral("DEMOC"),
+                                               int company = 1,
+                                               const QString &password = demoPassword);
 
 } // namespace testserver
