@@ -1,6 +1,6 @@
 // Connecting to the server objects, the host login and ProgramLogin against
 // the real server process, on both engines.
-#include "RemoteSession.h"
+#include "EngineTest.h"
 #include "TestDatabases.h"
 
 #include "db/RemoteHostLogin.h"
@@ -14,10 +14,8 @@ using namespace testserver;
 namespace
 {
 
-class LoginTest : public ::testing::TestWithParam<suitedb::Dialect>
+class LoginTest : public EngineTest
 {
-protected:
-    ServerProcess &server() { return sharedServer(GetParam()); }
 };
 
 TEST_P(LoginTest, programLoginAnswersTheSixteenElements)

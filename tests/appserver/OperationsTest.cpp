@@ -1,6 +1,6 @@
 // The late-bound operations after the login, against the real server
 // process, on both engines.
-#include "RemoteSession.h"
+#include "EngineTest.h"
 #include "TestDatabases.h"
 
 #include "rtl/DateTime.h"
@@ -18,12 +18,9 @@ using rtl::Variant;
 namespace
 {
 
-class OperationsTest : public ::testing::TestWithParam<suitedb::Dialect>
+class OperationsTest : public LoggedInTest
 {
 protected:
-    void SetUp() override { m_session = loggedIn(server()); }
-    ServerProcess &server() { return sharedServer(GetParam()); }
-
     // EjecutarSQL with the statement and its values; the status and error text.
     std::pair<int, QString> execute(const QString &statement, const QList<Variant> &values)
     {
@@ -35,8 +32,6 @@ protected:
         const int status = m_session->call("EjecutarSQL", {request, reply, error}).toInt();
         return {status, error.toString()};
     }
-
-    std::unique_ptr<db::RemoteConnection> m_session;
 };
 
 TEST_P(OperationsTest, everyVariantTypeCrossesTheServerAsItself)

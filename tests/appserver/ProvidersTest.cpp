@@ -1,7 +1,7 @@
 // The providers against the real server process, on both engines: fetches
 // with the client's command text and parameters, the statement rules, the
 // mailbox passwords, and deltas applied through a client data set.
-#include "RemoteSession.h"
+#include "EngineTest.h"
 #include "TestDatabases.h"
 
 #include "db/ClientDataSet.h"
@@ -21,12 +21,9 @@ using rtl::Variant;
 namespace
 {
 
-class ProvidersTest : public ::testing::TestWithParam<suitedb::Dialect>
+class ProvidersTest : public LoggedInTest
 {
 protected:
-    void SetUp() override { m_session = loggedIn(server()); }
-    ServerProcess &server() { return sharedServer(GetParam()); }
-
     // Parameters typed by their values, as the module declares them.
     db::DataPacket fetch(const QString &provider, const QString &sql,
                          const QList<std::pair<QString, Variant>> &values = {})
@@ -67,8 +64,6 @@ protected:
         dataSet->open();
         return dataSet;
     }
-
-    std::unique_ptr<db::RemoteConnection> m_session;
 };
 
 TEST_P(ProvidersTest, everyProviderFetchesWithTheClientsStatementAndParameters)
