@@ -1,0 +1,88 @@
+// lurien-menu: logs in on the application server, then lists the suite's
+// programs; a program opens in a frame of its own.
+
+#include "LoginDialog.h"
+#include "MenuOptions.h"
+#include "MenuWindow.h"
+
+#include "db/RemoteHostLogin.h"
+#include "ui/Guard.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace
+{
+
+void printLine(std::FILE *stream, const QString &text)
+{
+    std::fputs(qPrintable(text + u'\n'), stream);
+    std::fflush(stream);
+}
+
+// --quit-after-load: the selected program is opened, shown, and closed again.
+int loadOnce(host::MenuWindow &window)
+{
+    try {
+        host::ModuleFrame *frame = window.openProgram();
+        QApplication::processEvents();
+        const QWidget *program = frame->programWindow();
+        printLine(stdout, QStringLiteral("Programa cargado: %1").arg(frame->libraryFile()));
+        printLine(stdout, QStringLiteral("Ventana embebida: %1 %2x%3")
+                              .arg(QString::fromLatin1(program->metaObject()->className()))
+                              .arg(program->width())
+                              .arg(program->height()));
+        frame->close();
+        printLine(stdout, QStringLiteral("Programa descargado"));
+        return 0;
+    } catch (const std::exception &error) {
+        printLine(stderr, ui::exceptionMessage(error));
+        return 3;
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QString error;
+    const std::optional<host::MenuOptions> options =
+        host::parseMenuOptions(QApplication::arguments(), error);
+    if (!options) {
+        printLine(stderr, error);
+        return 2;
+    }
+    if (!options->helpText.isEmpty()) {
+        printLine(stdout, options->helpText);
+        return 0;
+    }
+
+    const host::LoginDialog::Login login = [server = options->server](const QString &user,
+                                                                      const QString &password) {
+        return db::remoteHostLogin(server, user, password);
+    };
+    db::HostSession session;
+    if (options->passwordFromStdin) {
+        QTextStream input(stdin);
+        try {
+            session = login(options->user, input.readLine());
+        } catch (const std::exception &loginError) {
+            printLine(stderr, ui::exceptionMessage(loginError));
+            return 1;
+        }
+    } else {
+        host::LoginDialog dialog(login, options->user);
+        if (dialog.exec() != QDialog::Accepted)
+            return 1;
+        session = dialog.session();
+    }
+
+    host::MenuWindow window(*options, session);
+    window.show();
+    if (options->quitAfterLoad)
+        return loadOnce(window);
+    return QApplication::exec();
+}

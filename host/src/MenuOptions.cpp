@@ -1,0 +1,66 @@
+#include "MenuOptions.h"
+
+#include <QCommandLineParser>
+
+namespace host
+{
+
+std::optional<MenuOptions> parseMenuOptions(const QStringList &arguments, QString &error)
+{
+    MenuOptions defaults;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Lurien - menú de programas"));
+    parser.addHelpOption();
+    const QCommandLineOption server(QStringLiteral("server"),
+                                    QStringLiteral("Servidor de aplicaciones (host[:puerto])."),
+                                    QStringLiteral("host"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuario."),
+                                  QStringLiteral("usuario"));
+    const QCommandLineOption passwordStdin(
+        QStringLiteral("password-stdin"),
+        QStringLiteral("Lee la contraseña de la primera línea de la entrada estándar."));
+    const QCommandLineOption company(
+        QStringLiteral("company"),
+        QStringLiteral("Empresa y tipo de usuario (por omisión %1).").arg(defaults.companyAndType),
+        QStringLiteral("empresa"), defaults.companyAndType);
+    const QCommandLineOption mode(
+        QStringLiteral("mode"),
+        QStringLiteral("Modo de conexión (por omisión %1).").arg(defaults.mode),
+        QStringLiteral("modo"), defaults.mode);
+    const QCommandLineOption params(QStringLiteral("params"),
+                                    QStringLiteral("Parámetros del programa."),
+                                    QStringLiteral("texto"));
+    const QCommandLineOption quitAfterLoad(
+        QStringLiteral("quit-after-load"),
+        QStringLiteral("Carga el programa, lo muestra, lo descarga y termina."));
+    parser.addOptions({server, user, passwordStdin, company, mode, params, quitAfterLoad});
+
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return std::nullopt;
+    }
+    MenuOptions options;
+    if (parser.isSet(QStringLiteral("help"))) {
+        options.helpText = parser.helpText();
+        return options;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        error =
+            QStringLiteral("Argumento desconocido: %1").arg(parser.positionalArguments().first());
+        return std::nullopt;
+    }
+    options.server = parser.value(server);
+    options.user = parser.value(user);
+    options.passwordFromStdin = parser.isSet(passwordStdin);
+    options.companyAndType = parser.value(company);
+    options.mode = parser.value(mode);
+    options.params = parser.value(params);
+    options.quitAfterLoad = parser.isSet(quitAfterLoad);
+    if (options.passwordFromStdin && options.user.isEmpty()) {
+        error = QStringLiteral("--password-stdin necesita --user");
+        return std::nullopt;
+    }
+    return options;
+}
+
+} // namespace host

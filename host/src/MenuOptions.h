@@ -1,0 +1,27 @@
+#pragma once
+// The command line of lurien-menu.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace host
+{
+
+struct MenuOptions {
+    QString server; // application server: "", "host" or "host:port"
+    QString user;   // login user; asked for when empty
+    bool passwordFromStdin = false;
+    QString companyAndType = QStringLiteral("1C"); // company number and user-type letter
+    QString mode = QStringLiteral("DCOM");         // connection mode handed to the module
+    QString params;                                // parameter text handed to the module
+    bool quitAfterLoad = false;                    // load, embed and unload the module, then end
+    QString helpText; // set when the help was asked for: show it and end
+};
+
+// The options of `arguments` (program name first). Unknown options or a
+// missing value give the parser's message in `error` and no options.
+std::optional<MenuOptions> parseMenuOptions(const QStringList &arguments, QString &error);
+
+} // namespace host
