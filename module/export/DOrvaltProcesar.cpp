@@ -1,0 +1,172 @@
+// The export run of TDtmOrvalt: one line per row of cdsOrvalt into a text
+// file. A row that fails is counted, its message goes to the shared
+// library's error list and the run goes on; a failure outside a row (the
+// file cannot be created) is counted the same way and ends the run. The
+// progress window follows the rows and can stop the run before its next row.
+#include "export/DOrvalt.h"
+
+#include "data/USClientDataSet.h"
+#include "export/DOrvaltRuta.h"
+#include "export/DOrvaltTerceros.h"
+#include "export/IFrmOrvalt.h"
+#include "framework/IProgresoProceso.h"
+#include "library/UGnLibre.h"
+
+#include "rtl/Exception.h"
+#include "rtl/Format.h"
+#include "rtl/TextFile.h"
+
+#include <exception>
+#include <memory>
+
+namespace
+{
+
+const QString kStProcesando = QStringLiteral("Procesando, por favor espere");
+const QString kStTerminadoConErrores = QStringLiteral("Proceso terminado con errores");
+const QString kStTerminadoExitosamente = QStringLiteral("Proceso terminado exitosamente");
+
+QString TextoError(const std::exception &pError)
+{
+    if (const auto *lError = dynamic_cast<const rtl::Exception *>(&pError))
+        return lError->message();
+    return QString::fromLocal8Bit(pError.what());
+}
+
+} // namespace
+
+// One run: its file, its progress window, its error count and the names of
+// its third parties. Only what it created is cleaned up at its end.
+class TProcesoOrvalt
+{
+public:
+    TProcesoOrvalt(TDtmOrvalt &pDtmOrvalt, IFrmOrvalt &pForma, const QString &pStSeparador)
+        : FDtm(pDtmOrvalt), FForma(pForma), FCds(*pDtmOrvalt.cdsOrvalt), FStSeparador(pStSeparador),
+          FTerceros(*pDtmOrvalt.CdsTerce)
+    {
+    }
+
+    void Ejecutar(const QString &pStPathFile)
+    {
+        try {
+            Recorrer(pStPathFile);
+        } catch (...) {
+            // The error list itself failed; the run still ends cleanly.
+            Terminar();
+            throw;
+        }
+        Terminar();
+    }
+
+    int Lineas() const { return FInLineas; }
+
+private:
+    void Recorrer(const QString &pStPathFile)
+    {
+        try {
+            FCds.first();
+            const QString lStRuta = RutaArchivoExportacion(pStPathFile);
+            IniciarLog();
+            FArchivo.open(lStRuta, FDtm.CodigoPagina());
+            FVentana = FForma.CrearVentanaProgreso();
+            FVentana->Iniciar(FCds.recordCount());
+            FVentana->Mensaje(kStProcesando);
+            FNit = FCds.fieldByName(QStringLiteral("NIT_TERC"));
+            int lInFila = 0;
+            while (!FCds.eof() && FVentana->Continuar()) {
+                ProcesarFila(++lInFila);
+                FVentana->ItemTerminado();
+                FCds.next();
+            }
+        } catch (const std::exception &lError) {
+            RegistrarError(TextoError(lError));
+        }
+    }
+
+    void ProcesarFila(int pInFila)
+    {
+        try {
+            FVentana->Item(pInFila,
+                           rtl::formatFloat(QStringLiteral("0"), pInFila) + QStringLiteral("   "));
+            FArchivo.writeLine(LineaDeLaFila());
+            ++FInLineas;
+        } catch (const std::exception &lError) {
+            RegistrarError(TextoError(lError));
+        }
+    }
+
+    // The line of the current row with the name of its third party, looked
+    // up for the form's company; a row without third party has no name.
+    QString LineaDeLaFila()
+    {
+        FDtm.CdsTerce->close();
+        if (FNit->isNull())
+            return FDtm.generarlinea(FStSeparador);
+        const double lFlCodigo = rtl::strToFloat(FNit->asString());
+        const qint16 lSmEmpresa = FForma.codEmpr();
+        if (!FBoTercerosPrecargados) {
+            FBoTercerosPrecargados = true;
+            FTerceros.Precargar(lSmEmpresa, FCds);
+        }
+        return FDtm.generarlinea(FStSeparador, FTerceros.Nombre(lSmEmpresa, lFlCodigo));
+    }
+
+    // The error list holds the errors of this run only.
+    void IniciarLog()
+    {
+        if (!FBoLogIniciado) {
+            FBoLogIniciado = true;
+            DtmGnLibre->InicLog();
+        }
+    }
+
+    void RegistrarError(const QString &pStMensaje)
+    {
+        ++FInErrores;
+        IniciarLog();
+        DtmGnLibre->GrabarLogQ2Cli(pStMensaje);
+    }
+
+    void Terminar()
+    {
+        if (FVentana)
+            FVentana->Finalizar();
+        if (FArchivo.isOpen()) {
+            // What is still buffered is written now; a failure there loses
+            // lines, so it counts like any other.
+            try {
+                FArchivo.close();
+            } catch (const std::exception &lError) {
+                RegistrarError(TextoError(lError));
+            }
+        }
+        FVentana.reset();
+        FCds.close();
+        FForma.HabilitarBitBtnErrores(FInErrores > 0);
+        FForma.MostrarMensajeFinal(FInErrores > 0 ? kStTerminadoConErrores
+                                                  : kStTerminadoExitosamente);
+    }
+
+    TDtmOrvalt &FDtm;
+    IFrmOrvalt &FForma;
+    SClientDataSet &FCds;
+    const QString FStSeparador;
+    TTercerosOrvalt FTerceros;
+    rtl::TextFileWriter FArchivo;
+    std::unique_ptr<IProgresoProceso> FVentana;
+    const db::Field *FNit = nullptr;
+    int FInErrores = 0;
+    int FInLineas = 0;
+    bool FBoLogIniciado = false;
+    bool FBoTercerosPrecargados = false;
+};
+
+void TDtmOrvalt::procesar(const QString &pStPathFile, const QString &pStSeparador)
+{
+    if (!FForma)
+        throw rtl::Exception(QStringLiteral("El proceso de exportación no tiene forma asignada"));
+    FInLineasEscritas = 0;
+    TProcesoOrvalt lProceso(*this, *FForma, pStSeparador);
+    lProceso.Ejecutar(pStPathFile);
+    FInLineasEscritas = lProceso.Lineas();
+}

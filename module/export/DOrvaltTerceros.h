@@ -1,0 +1,49 @@
+#pragma once
+// TTercerosOrvalt: the names of the third parties of one export run, by
+// company and code, so that a run asks the server once per third party and
+// not once per row. Precargar brings the names of many codes in a few
+// requests through the provider of CdsTerce; a code it did not bring is
+// looked up alone through CdsTerce when a row asks for it, and a failure of
+// that lookup is the row's error.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+namespace db
+{
+class DataSet;
+}
+
+class SClientDataSet;
+
+class TTercerosOrvalt
+{
+public:
+    explicit TTercerosOrvalt(SClientDataSet &pCdsTerce);
+
+    // The codes of pCdsOrvalt's rows (NIT_TERC as numbers; rows whose text is
+    // no number are left for their own row) whose names are not known yet
+    // are fetched together. A failed request only leaves its codes unknown.
+    void Precargar(qint16 pSmCodEmpr, const db::DataSet &pCdsOrvalt);
+
+    // The name of the third party: first name, a blank and last name, each
+    // trimmed; only the blank when there is none. Raises the error of the
+    // lookup, which is then not remembered.
+    QString Nombre(qint16 pSmCodEmpr, double pFlCodTerc);
+
+    // Requests made to the server since the run started.
+    int Consultas() const { return FInConsultas; }
+
+private:
+    using TClave = std::pair<qint16, quint64>;
+    static TClave Clave(qint16 pSmCodEmpr, double pFlCodTerc);
+    void TraerLote(qint16 pSmCodEmpr, const QList<double> &pLstCodigos);
+    QString BuscarUno(qint16 pSmCodEmpr, double pFlCodTerc);
+
+    SClientDataSet &FCdsTerce;
+    QHash<TClave, QString> FNombres;
+    int FInConsultas = 0;
+};

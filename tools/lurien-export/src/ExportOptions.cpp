@@ -1,0 +1,128 @@
+#include "ExportOptions.h"
+
+#include "RunnerError.h"
+
+#include <QHash>
+
+#include <functional>
+
+namespace exportcli
+{
+
+namespace
+{
+
+[[noreturn]] void refuse(const QString &problem)
+{
+    throw RunnerError(problem + QStringLiteral("\n\n") + usageText(), ExitRefused);
+}
+
+// The separator names the command line accepts and the character each stands for.
+QString separatorFor(const QString &name)
+{
+    static const QHash<QString, QString> separators{
+        {QStringLiteral(","), QStringLiteral(",")}, {QStringLiteral("tab"), QStringLiteral("\t")},
+        {QStringLiteral(";"), QStringLiteral(";")}, {QStringLiteral("pipe"), QStringLiteral("|")},
+        {QStringLiteral("|"), QStringLiteral("|")}, {QStringLiteral("."), QStringLiteral(".")},
+    };
+    const auto found = separators.constFind(name.toLower());
+    if (found == separators.constEnd())
+        refuse(QStringLiteral("--separator espera , tab ; pipe o ., no \"%1\"").arg(name));
+    return *found;
+}
+
+QByteArray codePageFor(const QString &name)
+{
+    const QString lower = name.toLower();
+    if (lower == QLatin1String("windows-1252") || lower == QLatin1String("utf-8"))
+        return lower.toLatin1();
+    refuse(QStringLiteral("--encoding espera windows-1252 o utf-8, no \"%1\"").arg(name));
+}
+
+qint16 companyFor(const QString &text)
+{
+    bool ok = false;
+    const int company = text.toInt(&ok);
+    if (!ok || company < 1 || company > 32767)
+        refuse(QStringLiteral("--company espera un número de empresa de 1 a 32767, no \"%1\"")
+                   .arg(text));
+    return qint16(company);
+}
+
+QDate dateFor(const QString &text)
+{
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid() || text.size() != 10)
+        refuse(QStringLiteral("--date espera una fecha AAAA-MM-DD, no \"%1\"").arg(text));
+    return date;
+}
+
+} // namespace
+
+ExportOptions parseExportOptions(const QStringList &arguments)
+{
+    ExportOptions options;
+    using ValueSetter = std::function<void(const QString &)>;
+    const QHash<QString, ValueSetter> valued{
+        {QStringLiteral("--server"), [&](const QString &v) { options.server = v; }},
+        {QStringLiteral("--user"), [&](const QString &v) { options.user = v; }},
+        {QStringLiteral("--company"), [&](const QString &v) { options.company = companyFor(v); }},
+        {QStringLiteral("--date"), [&](const QString &v) { options.date = dateFor(v); }},
+        {QStringLiteral("--out"), [&](const QString &v) { options.outPath = v; }},
+        {QStringLiteral("--separator"),
+         [&](const QString &v) { options.separator = separatorFor(v); }},
+        {QStringLiteral("--where"), [&](const QString &v) { options.where = v; }},
+        {QStringLiteral("--encoding"),
+         [&](const QString &v) { options.codePage = codePageFor(v); }},
+    };
+    QStringList seen;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &option = arguments.at(i);
+        if (seen.contains(option))
+            refuse(QStringLiteral("%1 aparece más de una vez").arg(option));
+        seen << option;
+        if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
+            options.help = true;
+        } else if (option == QLatin1String("--password-stdin")) {
+            options.passwordFromStdin = true;
+        } else if (option == QLatin1String("--quiet")) {
+            options.quiet = true;
+        } else if (const auto setter = valued.constFind(option); setter != valued.constEnd()) {
+            if (i + 1 >= arguments.size())
+                refuse(QStringLiteral("falta el valor de %1").arg(option));
+            (*setter)(arguments.at(++i));
+        } else {
+            refuse(QStringLiteral("opción desconocida: %1").arg(option));
+        }
+    }
+    if (options.help)
+        return options;
+    const QList<std::pair<QString, bool>> required{
+        {QStringLiteral("--server"), !options.server.trimmed().isEmpty()},
+        {QStringLiteral("--user"), !options.user.trimmed().isEmpty()},
+        {QStringLiteral("--password-stdin"), options.passwordFromStdin},
+        {QStringLiteral("--company"), options.company != 0},
+        {QStringLiteral("--date"), options.date.isValid()},
+        {QStringLiteral("--out"), !options.outPath.trimmed().isEmpty()},
+    };
+    for (const auto &[name, given] : required)
+        if (!given)
+            refuse(QStringLiteral("falta %1").arg(name));
+    return options;
+}
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Uso:\n"
+        "  lurien-export --server EQUIPO[:PUERTO] --user CODIGO --password-stdin --company N\n"
+        "      --date AAAA-MM-DD --out RUTA [--separator ,|tab|;|pipe|.] [--where TEXTO]\n"
+        "      [--encoding windows-1252|utf-8] [--quiet]\n"
+        "La contraseña se lee de la primera línea de la entrada estándar.\n"
+        "--where añade un criterio de selección tras el de la empresa, p. ej. "
+        "\"AND VAL_TRAN > 1000\".\n"
+        "Estado de salida: 0 sin errores, 1 proceso terminado con errores, 2 error de uso,\n"
+        "conexión, inicio de sesión o permisos.");
+}
+
+} // namespace exportcli

@@ -1,0 +1,132 @@
+#include "ExportRunner.h"
+
+#include "CriterionGuard.h"
+#include "ExportLogin.h"
+
+#include "data/USClientDataSet.h"
+#include "data/USDCOMConnection.h"
+#include "export/DOrvalt.h"
+#include "export/DOrvaltRuta.h"
+#include "library/UGnLibre.h"
+#include "qbe/ZDBQBE.h"
+
+#include "db/ClientDataSet.h"
+#include "rtl/DateTime.h"
+
+#include <memory>
+
+namespace exportcli
+{
+
+namespace
+{
+
+const QString kStPrograma = QStringLiteral("ZOrvalt");
+
+// The data modules of the module, created in the entry's order and freed in
+// the unload's: the export data module, then the shared process library.
+struct DataModules {
+    std::unique_ptr<TDtmOrvalt> orvalt = std::make_unique<TDtmOrvalt>();
+    std::unique_ptr<TDtmGnLibre> library = std::make_unique<TDtmGnLibre>();
+    ~DataModules()
+    {
+        orvalt.reset();
+        library.reset();
+    }
+};
+
+// Opens cdsOrvalt for the date as the form's selection button does: its
+// statement already has a WHERE clause (tag 1), the company clause follows,
+// then the criterion text.
+void openMovement(SClientDataSet &cdsOrvalt, const ExportOptions &options)
+{
+    TZSDBQbe selection;
+    selection.setDataset(&cdsOrvalt);
+    selection.setTag(1);
+    selection.Inicializar(false);
+    selection.FCodEmpr = QString::number(options.company);
+    const rtl::DateTime date = rtl::DateTime::fromQDate(options.date);
+    selection.OnSetupParametros = [&cdsOrvalt, date] {
+        cdsOrvalt.params().paramByName(QStringLiteral("PDTFEC_PROC")).setAsDate(date);
+    };
+    const QString criterion = options.where.trimmed();
+    try {
+        selection.Kquery(criterion.isEmpty() ? QString() : u' ' + criterion);
+    } catch (const rtl::Exception &failure) {
+        throw RunnerError(failure.message(), ExitRefused);
+    }
+}
+
+QStringList errorList(db::ClientDataSet &errors)
+{
+    QStringList messages;
+    if (!errors.active())
+        return messages;
+    const db::Field *text = errors.fieldByName(QStringLiteral("TXT_ERRO"));
+    for (errors.first(); !errors.eof(); errors.next())
+        messages << text->asString();
+    return messages;
+}
+
+// The server records the program's exit, as the form does when it closes;
+// a failure there changes nothing for the run.
+void recordExit(SDCOMConnection &connection)
+{
+    try {
+        rtl::Variant program = kStPrograma;
+        connection.call(QStringLiteral("ActualizarSalidas"), {std::ref(program)});
+    } catch (const rtl::Exception &) {
+    }
+}
+
+} // namespace
+
+ExportOutcome runExport(const ExportOptions &options, const QString &password,
+                        const BatchForm::ProgressFactory &progressFactory)
+{
+    checkCriterion(options.where);
+    QString path;
+    try {
+        path = RutaArchivoExportacion(options.outPath);
+    } catch (const rtl::Exception &failure) {
+        throw RunnerError(failure.message(), ExitRefused);
+    }
+
+    SDCOMConnection connection;
+    logIn(connection, options.server, options.user, password, options.company);
+
+    BatchForm form(options.company, progressFactory);
+    DataModules modules;
+    TDtmOrvalt &orvalt = *modules.orvalt;
+    orvalt.AsignarForma(&form);
+    orvalt.AsignarCodigoPagina(options.codePage);
+    orvalt.cdsOrvalt->setRemoteServer(&connection);
+    orvalt.CdsTerce->setRemoteServer(&connection);
+
+    openMovement(*orvalt.cdsOrvalt, options);
+    if (orvalt.cdsOrvalt->isEmpty()) {
+        orvalt.cdsOrvalt->close();
+        recordExit(connection);
+        throw RunnerError(QStringLiteral("No hay registros para procesar"), ExitWithErrors);
+    }
+
+    ExportOutcome outcome;
+    outcome.path = path;
+    try {
+        orvalt.procesar(options.outPath, options.separator);
+    } catch (const rtl::Exception &failure) {
+        outcome.errors << failure.message();
+    }
+    outcome.finalMessage = form.finalMessage();
+    outcome.lines = orvalt.LineasEscritas();
+    outcome.errors = errorList(*modules.library->CdsRptErrores) + outcome.errors;
+    outcome.progress = form.tally();
+    outcome.caption = form.caption();
+    outcome.errorsEnabled = form.errorsEnabled();
+    outcome.status =
+        outcome.errors.isEmpty() && !outcome.progress.stopped ? ExitSuccess : ExitWithErrors;
+    recordExit(connection);
+    return outcome;
+}
+
+} // namespace exportcli

@@ -1,0 +1,74 @@
+// lurien-export: the export of the accounting movement without a window.
+#include "ExportOptions.h"
+#include "ExportRunner.h"
+#include "PasswordInput.h"
+#include "RunnerError.h"
+#include "Summary.h"
+#include "TerminalProgress.h"
+
+#include <QApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+
+// The first interrupt or termination request stops the run before its next
+// row (the lines written stay); a second one ends the program at once.
+void onStopSignal(int)
+{
+    exportcli::TerminalProgress::requestStop();
+}
+
+void installStopSignals()
+{
+    struct sigaction action {
+    };
+    action.sa_handler = onStopSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void printTo(std::FILE *out, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), out);
+    std::fflush(out);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The module's components are widgets; none is ever shown here.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "minimal");
+    QApplication application(argc, argv);
+
+    try {
+        const exportcli::ExportOptions options =
+            exportcli::parseExportOptions(application.arguments().mid(1));
+        if (options.help) {
+            printTo(stdout, exportcli::usageText() + u'\n');
+            return exportcli::ExitSuccess;
+        }
+        const QString password = exportcli::readPassword();
+        installStopSignals();
+        const bool visible = !options.quiet && isatty(STDOUT_FILENO) == 1;
+        const exportcli::ExportOutcome outcome =
+            exportcli::runExport(options, password, [visible](exportcli::ProgressTally &tally) {
+                return std::make_unique<exportcli::TerminalProgress>(stdout, visible, tally);
+            });
+        printTo(stdout, exportcli::summaryText(outcome));
+        return outcome.status;
+    } catch (const exportcli::RunnerError &failure) {
+        printTo(stderr, failure.message() + u'\n');
+        return failure.status();
+    } catch (const rtl::Exception &failure) {
+        printTo(stderr, failure.message() + u'\n');
+        return exportcli::ExitRefused;
+    }
+}
