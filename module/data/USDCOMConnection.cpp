@@ -1,0 +1,81 @@
+#include "data/USDCOMConnection.h"
+
+#include "db/RemoteClassRegistry.h"
+
+#include "rtl/Exception.h"
+
+#include <mutex>
+
+namespace
+{
+
+// The module's server objects, as their installation registers them.
+void registerModuleServerObjects()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        db::RemoteClassRegistry &registry = db::RemoteClassRegistry::instance();
+        registry.registerClass(QUuid::fromString(u"{CFDF2C56-AB9C-477D-91A2-2DCFB5388D98}"),
+                               QStringLiteral("ZOrvalt.ZOrvaltDmr"));
+        registry.registerClass(QUuid::fromString(u"{EAF46695-FA22-4612-BA90-F218CBD6FE59}"),
+                               QStringLiteral("ZOrvaltBD.ZOrvalt"));
+    });
+}
+
+} // namespace
+
+SDCOMConnection::SDCOMConnection(QObject *owner) : db::RemoteConnection(owner)
+{
+    registerModuleServerObjects();
+}
+
+QString SDCOMConnection::ServerGUIDNet() const
+{
+    if (FServerGUIDNet.data1 == 0 && FServerGUIDNet.data2 == 0 && FServerGUIDNet.data3 == 0)
+        return QString();
+    return FServerGUIDNet.toString(QUuid::WithBraces).toUpper();
+}
+
+void SDCOMConnection::SetServerGUIDNet(const QString &value)
+{
+    if (!isLoading())
+        setConnected(false);
+    if (value.isEmpty()) {
+        FServerGUIDNet = QUuid();
+        return;
+    }
+    const QUuid id = QUuid::fromString(value.trimmed());
+    if (id.isNull() && value.trimmed() != QLatin1String("{00000000-0000-0000-0000-000000000000}"))
+        throw rtl::ConversionError(QStringLiteral("'%1' is not a valid GUID value").arg(value));
+    FServerGUIDNet = id;
+    const QString programId = db::RemoteClassRegistry::instance().programIdOf(id);
+    if (!programId.isEmpty())
+        FServerNameNet = programId;
+}
+
+void SDCOMConnection::SetServerNameNet(const QString &value)
+{
+    if (value == FServerNameNet)
+        return;
+    if (!isLoading())
+        setConnected(false);
+    FServerGUIDNet = db::RemoteClassRegistry::instance().classIdOf(value);
+    FServerNameNet = value;
+}
+
+void SDCOMConnection::setConnected(bool value)
+{
+    try {
+        db::RemoteConnection::setConnected(value);
+    } catch (const rtl::Exception &error) {
+        const QString computer = computerName().trimmed().isEmpty()
+                                     ? QStringLiteral("ComputerName: LocalMachine")
+                                     : QStringLiteral("ComputerName: ") + computerName();
+        throw rtl::Exception(QStringLiteral("SDCOM ") + objectName() +
+                             QStringLiteral(". Non successful connection Server!") +
+                             QStringLiteral("\r\r") + computer + QStringLiteral("\r") +
+                             QStringLiteral("Server Name: ") + serverName() +
+                             QStringLiteral("\r\r") + QStringLiteral("Error message:") +
+                             QStringLiteral("\r") + error.message());
+    }
+}
