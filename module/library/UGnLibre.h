@@ -11,7 +11,21 @@
 #include <array>
 
 #include "rtl/DateTime.h"
+#include "rtl/TextFile.h"
 #include "rtl/Variant.h"
+
+class SClientDataSet;
+class SQuery;
+namespace db
+{
+class ClientDataSet;
+class Connection;
+class RemoteConnection;
+} // namespace db
+namespace report
+{
+class Report;
+}
 
 // Rounding modes of RedondearValor: half up, up, down.
 enum TTipoRedondeo { trNormal, trPorArriba, trPorAbajo };
@@ -126,6 +140,81 @@ public:
     TArrayVar IntersecRangNum(const rtl::Variant &pVrRango1Izq, const rtl::Variant &pVrRango1Der,
                               const rtl::Variant &pVrRango2Izq,
                               const rtl::Variant &pVrRango2Der) const;
+
+    // --- Process error log (UGnLibreLog*.cpp, UGnLibreReporte.cpp) -----------
+
+    // Starts an in-memory log: caching off, no error yet, the list emptied.
+    void InicLog();
+    // Starts a database log on pDataBase for the program (looked up in the
+    // programs master), company, session, user, process date and thread.
+    void InicLog(const QString &pStNomProg, qint16 pSmCodigoEmpresa, qint32 pInSessionID,
+                 db::Connection *pDataBase, const QString &pStCodUsua, rtl::DateTime pDtFecProc,
+                 const QString &pStSqlQbe, qint32 pInThreadID);
+    // As InicLog, with the rows collected locally and written in batches.
+    void InicLogCache(const QString &pStNomProg, qint16 pSmCodigoEmpresa, qint32 pInSessionID,
+                      db::Connection *pDataBase, const QString &pStCodUsua,
+                      rtl::DateTime pDtFecProc, const QString &pStSqlQbe, qint32 pInThreadID);
+    // Writes the cached rows; failed rows stay for the next time.
+    void AplicarLogCache();
+    // Database log: a message with its code in bold, and one without code.
+    void GrabarLog(const rtl::Variant &pVaCodigo, const QString &pStMenErro);
+    void GrabarLogQ2(const QString &pStMenErro);
+    // In-memory list: the same two kinds of message.
+    void GrabarLogCli(const rtl::Variant &pVaCodigo, const QString &pStMenErro);
+    void GrabarLogQ2Cli(const QString &pStMenErro);
+    // One line on the text file gTxArcErro, which the caller opens and closes.
+    void GrabarTitulo(const QString &pStMenErro);
+    // The end time of a run: now.
+    void CerrarLog(rtl::DateTime pDtHorInic, rtl::DateTime &pDtHorFina) const;
+    // Appends the rows of an error list sent as a data packet (column TEX_EROR).
+    void CopiarErrores(const QString &pStErrores);
+    // Deletes the session's log rows (GN_DLOGE, then GN_LOGPR) on the server.
+    void LimpiarLogErrores(db::RemoteConnection *pDcomCnction, qint16 pSmCodEmpr,
+                           qint32 pInSessionID, const QString &pStCodUsua,
+                           const QString &pStCodProg);
+    // Deletes the session's process-registry rows (GN_RGPRO) on the server.
+    void LimpiarRegistroProc(db::RemoteConnection *pDcomCnction, qint16 pSmCodEmpr,
+                             qint32 pInSessionID, const QString &pStCodUsua,
+                             const QString &pStCodProg);
+    // Shows the error report of the in-memory list and of the session's log.
+    void GenerarRptError(qint32 pInSessionID, db::ClientDataSet *pQryGnEmpre, bool pBoCliente);
+    // The report's variables this library answers; others are left Empty.
+    void RptErroresGetValue(const QString &VarName, rtl::Variant &Value);
+
+    qint16 gSmCodigoEmpresa = 0;
+    QString gStCodUsua;
+    QString gStCodProg;
+    rtl::DateTime gDtFecProc;
+    qint32 gInRmtLogP = 0;
+    qint32 gInRmtThrd = 0;
+    bool gBoIndErro = false;
+    QString gStRptDefinicion;
+    QString gStTituloRpt;
+    rtl::TextFileWriter gTxArcErro;
+
+    // Components of the log (UGnLibre.dfm.json) and the report.
+    SQuery *QryGnProgr = nullptr;
+    SQuery *QryGnDlogeCount = nullptr;
+    SQuery *QryGnDlogeIns = nullptr;
+    SQuery *QryUpdGnDloge = nullptr;
+    SQuery *QryInsGnDloge = nullptr;
+    SQuery *QryInsGnDlogeCache = nullptr;
+    db::ClientDataSet *CdsRptErrores = nullptr;
+    db::ClientDataSet *CdsRptErrorAux = nullptr;
+    SClientDataSet *QryGnDloge = nullptr;
+    report::Report *RptErrores = nullptr;
+
+private:
+    // --- Process error log ---------------------------------------------------
+
+    void EnlazarComponentesLog();
+    QString LimpiarTextoError(const QString &pStMenErro) const;
+    // A numeric code with the pattern "0", any other as its text.
+    QString TextoCodigoLog(const rtl::Variant &pVaCodigo) const;
+    void GrabarLogBD(const QString &pStTexto, bool pBoCortar);
+    void GrabarLogMemoria(const QString &pStTexto);
+
+    bool gBoCacheLogErrores = false;
 };
 
 // The module's shared process library, set while an instance exists.
