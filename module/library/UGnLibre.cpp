@@ -1,5 +1,7 @@
 #include "library/UGnLibre.h"
 
+#include "db/Definition.h"
+
 TDtmGnLibre *DtmGnLibre = nullptr;
 
 std::array<rtl::DateTime, 5> gArCronometros{};
@@ -7,6 +9,8 @@ std::array<rtl::DateTime, 5> gArCronometros{};
 TDtmGnLibre::TDtmGnLibre(QObject *AOwner) : QObject(AOwner)
 {
     setObjectName(QStringLiteral("DtmGnLibre"));
+    db::loadDefinition(this, QStringLiteral(":/library/UGnLibre.dfm.json"));
+    EnlazarComponentesLog();
     DtmGnLibre = this;
 }
 
