@@ -1,0 +1,238 @@
+#include "GnLibreLogSupport.h"
+
+#include "EngineTest.h"
+#include "TestDatabases.h"
+
+#include "data/USClientDataSet.h"
+
+#include "report/PreviewDialog.h"
+#include "report/Report.h"
+#include "ui/MessageScript.h"
+
+#include "rtl/Format.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QToolButton>
+
+using namespace gnlibrelog;
+
+namespace
+{
+
+struct CasoVariable {
+    const char *nombre;
+    const char *titulo; // gStTituloRpt
+    const char *valor;  // what the handler answers; nullptr: nothing (Empty)
+};
+
+class GnLibreReporteVariableTest : public GnLibreTablaTest<CasoVariable>
+{
+};
+
+TEST_P(GnLibreReporteVariableTest, HandlerAnswersTheLibrarysVariables)
+{
+    lib.gStCodUsua = QStringLiteral("ERRLOG");
+    lib.gStCodProg = QStringLiteral("ZOrvalt");
+    lib.gStRptDefinicion = QStringLiteral("Fecha de proceso: 01/03/2024");
+    lib.gStTituloRpt = QString::fromUtf8(GetParam().titulo);
+    rtl::Variant valor;
+    lib.RptErroresGetValue(QString::fromUtf8(GetParam().nombre), valor);
+    if (!GetParam().valor) {
+        EXPECT_TRUE(valor.isEmpty());
+        return;
+    }
+    EXPECT_EQ(valor.type(), rtl::VarType::String);
+    EXPECT_EQ(s(valor.toString()), GetParam().valor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, GnLibreReporteVariableTest,
+    ::testing::Values(
+        CasoVariable{"gStCodUsua", "", "ERRLOG"}, CasoVariable{"gStNomProg", "", "ZOrvalt"},
+        CasoVariable{"gStRptDefinicion", "", "Fecha de proceso: 01/03/2024"},
+        CasoVariable{"gStTituloReporte", " ", "Reporte Errores"},
+        CasoVariable{"gStTituloReporte", "", ""}, CasoVariable{"gStTituloReporte", "  ", "  "},
+        CasoVariable{"gStTituloReporte", "Errores de exportación", "Errores de exportación"},
+        CasoVariable{"gStDateFormat", "", nullptr}, CasoVariable{"gSmCodEmpr", "", nullptr},
+        CasoVariable{"PAGE#", "", nullptr}));
+
+TEST_F(GnLibreTest, ErrorReportLayoutIsLetterWithItsVariablesAndBands)
+{
+    const report::Report &rpt = *lib.RptErrores;
+    EXPECT_DOUBLE_EQ(rpt.pageSettings().paperWidth, 215.9);
+    EXPECT_DOUBLE_EQ(rpt.pageSettings().paperHeight, 279.4);
+    for (double margen : {rpt.pageSettings().leftMargin, rpt.pageSettings().topMargin,
+                          rpt.pageSettings().rightMargin, rpt.pageSettings().bottomMargin})
+        EXPECT_DOUBLE_EQ(margen, 10.0);
+    EXPECT_EQ(rpt.variables().categories(),
+              (QStringList{QStringLiteral(" Globales"), QStringLiteral(" Reporte")}));
+    EXPECT_EQ(rpt.variables().variables(QStringLiteral(" Globales")),
+              (QStringList{"gStCodUsua", "gStDateFormat", "gStNomProg", "gStRptDefinicion",
+                           "gStTituloReporte"}));
+    EXPECT_EQ(rpt.variables().variables(QStringLiteral(" Reporte")), QStringList{"gSmCodEmpr"});
+    QStringList datos;
+    for (const auto &banda : rpt.bands())
+        if (banda->kind() == report::BandKind::MasterData)
+            datos << banda->dataSetName();
+    EXPECT_EQ(datos, (QStringList{QStringLiteral("CdsRptErrores"), QStringLiteral("QryGnDloge")}));
+}
+
+QString TextoPdf(const QString &pStRuta)
+{
+    QProcess lProceso;
+    lProceso.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), pStRuta, QStringLiteral("-")});
+    lProceso.waitForFinished(60000);
+    EXPECT_EQ(lProceso.exitCode(), 0) << s(QString::fromLocal8Bit(lProceso.readAllStandardError()));
+    return QString::fromUtf8(lProceso.readAllStandardOutput());
+}
+
+QString FuentesPdf(const QString &pStRuta)
+{
+    QProcess lProceso;
+    lProceso.start(QStringLiteral("pdffonts"), {pStRuta});
+    lProceso.waitForFinished(60000);
+    return QString::fromUtf8(lProceso.readAllStandardOutput());
+}
+
+// The error report of the export: the in-memory list of a run, the log rows
+// of session 77, the company of the server's demo data, on each engine.
+class GnLibreReporteTest : public GnLibreTest,
+                           public ::testing::WithParamInterface<suitedb::Dialect>
+{
+protected:
+    void SetUp() override
+    {
+        GnLibreTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        testserver::ServerProcess &servidor = testserver::sharedServer(GetParam());
+        conexion = testserver::loggedIn(servidor);
+        base = testdb::openExisting(GetParam(), servidor.databaseUrl());
+        Ejecutar(base, QStringLiteral("DELETE FROM GN_DLOGE"));
+        Ejecutar(base,
+                 QStringLiteral("INSERT INTO GN_DLOGE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, "
+                                "RMT_LOGP, COD_USUA, COD_PROG, RMT_THRD, FEC_PROC, TXT_ERRO) "
+                                "VALUES ('ERRLOG', '2024-03-01', 'A', 0, 77, 'ERRLOG', 'ZOrvalt', "
+                                "0, '2024-03-01', '<b>5</b>  Del servidor')"));
+        empresa.setObjectName(QStringLiteral("CdsGnEmpre"));
+        empresa.setProviderName(QStringLiteral("DtsGnEmpre"));
+        empresa.setRemoteServer(conexion.get());
+        empresa.params()
+            .createParam(db::FieldType::SmallInt, QStringLiteral("PSM_COD_EMPR"))
+            .setAsSmallInt(1);
+        empresa.open();
+
+        lib.gStCodUsua = QStringLiteral("ERRLOG");
+        lib.InicLog();
+        lib.gStCodProg = QStringLiteral("ZOrvalt");
+        lib.gStRptDefinicion = QStringLiteral("Fecha de proceso: 01/03/2024");
+        lib.GrabarLogCli(rtl::Variant(12.0), QStringLiteral("Cuenta 510506 sin tercero"));
+        lib.GrabarLogQ2Cli(QStringLiteral("[Microsoft]Centro de costo inválido"));
+        lib.GrabarLogCli(rtl::Variant(QStringLiteral("NIT")),
+                         QStringLiteral("Tercero 900 no existe"));
+    }
+
+    void TearDown() override
+    {
+        empresa.close();
+        testdb::close(base);
+        GnLibreTest::TearDown();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<db::RemoteConnection> conexion;
+    QSqlDatabase base;
+    SClientDataSet empresa;
+};
+
+INSTANTIATE_TEST_SUITE_P(Motores, GnLibreReporteTest,
+                         ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
+                         testdb::dialectName);
+
+TEST_P(GnLibreReporteTest, PdfOfThreeInMemoryMessagesShowsThemWithTheHeaderAndFooter)
+{
+    lib.gStTituloRpt = QStringLiteral(" ");
+    const QString ruta = dir.filePath(QStringLiteral("errores.pdf"));
+    ui::MessageScript guion;
+    guion.answerFile(ruta);
+    bool vistaPrevia = false;
+    guion.answerModal([&](QDialog &dialogo) {
+        vistaPrevia = qobject_cast<report::PreviewDialog *>(&dialogo) != nullptr;
+        if (auto *pdf = dialogo.findChild<QToolButton *>(QStringLiteral("BtnExportarPdf")))
+            pdf->click();
+        return int(QDialog::Accepted);
+    });
+    lib.GenerarRptError(77, &empresa, true);
+    ASSERT_TRUE(vistaPrevia);
+
+    const QString texto = TextoPdf(ruta);
+    const QString fecha = rtl::dateToStr(rtl::DateTime::today());
+    const QStringList esperados = {
+        QStringLiteral("NORVANE DEMOSTRACION S.A."),
+        QStringLiteral("NIT: 900123456"),
+        QStringLiteral("Reporte Errores"),
+        QStringLiteral("Fecha de proceso: 01/03/2024"),
+        QStringLiteral("Página: 1"),
+        QStringLiteral("Fecha: ") + fecha,
+        QStringLiteral("Hora: "),
+        QStringLiteral("12\\s+Cuenta 510506 sin tercero"),
+        QStringLiteral("Centro de costo inválido"),
+        QStringLiteral("NIT\\s+Tercero 900 no existe"),
+        QStringLiteral("5\\s+Del servidor"),
+        QStringLiteral("Usuario: ERRLOG"),
+        QStringLiteral("Norvane"),
+        QStringLiteral("LurieN: ZOrvalt"),
+    };
+    qsizetype desde = 0;
+    for (const QString &esperado : esperados) {
+        const QRegularExpression patron(esperado);
+        EXPECT_TRUE(patron.match(texto).hasMatch()) << s(esperado) << "\n" << s(texto);
+        // The lists print in order: the in-memory one, then the database log.
+        if (esperado.contains(u'\\') || esperado.startsWith(u'C')) {
+            const auto encontrado = patron.match(texto, desde);
+            EXPECT_TRUE(encontrado.hasMatch()) << "out of order: " << s(esperado);
+            if (encontrado.hasMatch())
+                desde = encontrado.capturedEnd();
+        }
+    }
+    EXPECT_FALSE(texto.contains(u"<b>")) << s(texto);
+    EXPECT_FALSE(texto.contains(u"[Microsoft]")) << s(texto);
+    const QString fuentes = FuentesPdf(ruta);
+    EXPECT_TRUE(fuentes.contains(u"LiberationSans-Bold")) << s(fuentes);
+    EXPECT_TRUE(fuentes.contains(u"LiberationSans-Italic")) << s(fuentes);
+}
+
+TEST_P(GnLibreReporteTest, LogRowsAreThoseOfTheSessionAndTheLogsCompany)
+{
+    ui::MessageScript guion; // the preview is closed at once
+    lib.GenerarRptError(77, &empresa, true);
+    EXPECT_EQ(lib.QryGnDloge->params().paramByName(QStringLiteral("PSM_COD_EMPR")).asInteger(), 0);
+    EXPECT_EQ(lib.QryGnDloge->recordCount(), 1);
+    EXPECT_EQ(lib.QryGnDloge->remoteServer(), empresa.remoteServer());
+    ASSERT_EQ(guion.modals().size(), 1);
+
+    lib.GenerarRptError(78, &empresa, true);
+    EXPECT_EQ(lib.QryGnDloge->recordCount(), 0);
+    EXPECT_FALSE(lib.RptErrores->prepared().pageText(0).contains(QStringLiteral("Del servidor")));
+}
+
+TEST_P(GnLibreReporteTest, ABlankTitlePrintsTheDefaultAndAnEmptyOneAnEmptyLine)
+{
+    ui::MessageScript guion;
+    // The header's lines in order: company, NIT, title, definition ...
+    const auto tituloImpreso = [this] {
+        return lib.RptErrores->prepared().pageText(0).split(u'\n').value(2);
+    };
+    lib.gStTituloRpt = QStringLiteral(" ");
+    lib.GenerarRptError(77, &empresa, true);
+    EXPECT_EQ(s(tituloImpreso()), "Reporte Errores");
+    lib.gStTituloRpt = QString();
+    lib.GenerarRptError(77, &empresa, true);
+    EXPECT_EQ(s(tituloImpreso()), "");
+    lib.gStTituloRpt = QStringLiteral("Errores de exportación");
+    lib.GenerarRptError(77, &empresa, true);
+    EXPECT_EQ(s(tituloImpreso()), "Errores de exportación");
+}
+
+} // namespace
