@@ -19,7 +19,9 @@ namespace
 {
 
 constexpr size_t maxRequestBytes = size_t(256) * 1024 * 1024;
-constexpr time_t keepAliveSeconds = 60;
+// An idle kept-alive connection holds its worker until this passes, also when
+// the server stops; clients open a new connection when they need one.
+constexpr time_t keepAliveSeconds = 2;
 constexpr time_t socketTimeoutSeconds = 60;
 
 std::unique_ptr<httplib::Server> newServer(const ServerSettings &settings)

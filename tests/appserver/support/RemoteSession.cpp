@@ -12,7 +12,8 @@ namespace testserver
 QString hostSession(ServerProcess &server, const QString &user, const QString &password)
 {
     static QHash<QString, QString> sessions;
-    const QString key = server.databaseUrl() + "|" + user + "|" + password;
+    const QString key =
+        server.computerName() + "|" + server.databaseUrl() + "|" + user + "|" + password;
     if (!sessions.contains(key))
         sessions.insert(key, db::remoteHostLogin(server.computerName(), user, password).session);
     return sessions.value(key);

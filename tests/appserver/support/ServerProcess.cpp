@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <map>
+#include <signal.h>
 #include <stdexcept>
 
 namespace testserver
@@ -48,9 +49,9 @@ void ServerProcess::start(const QStringList &extra)
     QFile::remove(m_logFile);
     m_process = std::make_unique<QProcess>();
     m_process->setStandardErrorFile(m_logFile);
-    m_process->start(LURIEN_APPSERVER_EXE, QStringList{"--db", m_url, "--key-file", m_keyFile,
-                                                       "serve", "--listen", "127.0.0.1:0"} +
-                                               extra);
+    m_process->start(serverExecutable(), QStringList{"--db", m_url, "--key-file", m_keyFile,
+                                                     "serve", "--listen", "127.0.0.1:0"} +
+                                             extra);
     static const QRegularExpression listening(
         QStringLiteral("escuchando en https?://[^:]+:(\\d+)"));
     for (int attempt = 0; attempt < 600; ++attempt) {
@@ -66,9 +67,9 @@ void ServerProcess::start(const QStringList &extra)
     throw std::runtime_error("the server did not start: " + log().toStdString());
 }
 
-int ServerProcess::stop()
+int ServerProcess::stop(int signal)
 {
-    m_process->terminate();
+    ::kill(pid_t(m_process->processId()), signal);
     m_process->waitForFinished(30000);
     const int code = m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
     m_process.reset();
@@ -79,6 +80,11 @@ QByteArray ServerProcess::log() const
 {
     QFile file(m_logFile);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString serverExecutable()
+{
+    return QStringLiteral(LURIEN_APPSERVER_EXE);
 }
 
 ServerProcess &sharedServer(suitedb::Dialect dialect)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
 #include <memory>
 
 namespace testserver
@@ -34,8 +35,8 @@ public:
     CommandResult run(const QStringList &arguments, const QByteArray &input = {}) const;
     // serve --listen 127.0.0.1:0 plus `extra`; waits until it listens.
     void start(const QStringList &extra = {});
-    // SIGTERM; returns the exit code.
-    int stop();
+    // Sends the signal (SIGTERM by default); returns the exit code.
+    int stop(int signal = SIGTERM);
 
     QString computerName() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
     int port() const { return m_port; }
@@ -52,6 +53,9 @@ private:
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;
 };
+
+// The lurien-appserver program of this build.
+QString serverExecutable();
 
 // One server per engine for the whole test program, on its own demo database.
 ServerProcess &sharedServer(suitedb::Dialect dialect);
