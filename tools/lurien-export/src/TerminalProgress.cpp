@@ -1,6 +1,5 @@
 #include "TerminalProgress.h"
 
-#include <QLocale>
 
 namespace exportcli
 {
@@ -27,16 +26,14 @@ std::atomic<bool> TerminalProgress::s_stopRequested{false};
 
 QString progressLine(int done, int total, qint64 elapsedMs)
 {
-    const QLocale numbers(QLocale::Spanish);
-    const double percent = total > 0 ? 100.0 * done / total : 100.0;
-    QString line = QStringLiteral("%1 de %2 filas (%3%)")
-                       .arg(numbers.toString(done), numbers.toString(total),
-                            numbers.toString(percent, 'f', 1));
+    const int percent = total > 0 ? int(100.0 * done / total) : 100;
+    QString line = QStringLiteral("%1 de %2 filas (%3%)").arg(done).arg(total).arg(percent);
     if (done > 0 && elapsedMs > 0) {
         const double perSecond = done * 1000.0 / double(elapsedMs);
         const qint64 secondsLeft = qint64(double(total - done) / perSecond + 0.5);
         line += QStringLiteral(", %1 filas/s, faltan %2")
-                    .arg(numbers.toString(qint64(perSecond + 0.5)), duration(secondsLeft));
+                    .arg(qint64(perSecond + 0.5))
+                    .arg(duration(secondsLeft));
     }
     return line;
 }

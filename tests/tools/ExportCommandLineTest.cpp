@@ -1,0 +1,135 @@
+// The pieces of lurien-export that need no server: its command line, the
+// check of the criterion text, the progress line and the summary.
+#include "CriterionGuard.h"
+#include "ExportOptions.h"
+#include "RunnerError.h"
+#include "Summary.h"
+#include "TerminalProgress.h"
+
+#include <gtest/gtest.h>
+
+namespace exportcli
+{
+
+namespace
+{
+
+QStringList fullLine(const QString &company = "2", const QString &date = "2024-03-01")
+{
+    return {"--server", "srv:8300", "--user", "DEMOC", "--password-stdin", "--company",
+            company,    "--date",   date,     "--out", "/tmp/x.csv"};
+}
+
+TEST(ExportCommandLine, FullLineAndDefaults)
+{
+    const ExportOptions options = parseExportOptions(fullLine());
+    EXPECT_EQ(options.server, "srv:8300");
+    EXPECT_EQ(options.user, "DEMOC");
+    EXPECT_TRUE(options.passwordFromStdin);
+    EXPECT_EQ(options.company, 2);
+    EXPECT_EQ(options.date, QDate(2024, 3, 1));
+    EXPECT_EQ(options.outPath, "/tmp/x.csv");
+    EXPECT_EQ(options.separator, ",");
+    EXPECT_EQ(options.codePage, "windows-1252");
+    EXPECT_FALSE(options.quiet);
+}
+
+TEST(ExportCommandLine, SeparatorNamesGiveTheirCharacter)
+{
+    const QList<std::pair<QString, QString>> cases{{",", ","}, {"tab", "\t"}, {"TAB", "\t"},
+                                                   {";", ";"}, {"pipe", "|"}, {"|", "|"},
+                                                   {".", "."}};
+    for (const auto &[name, character] : cases)
+        EXPECT_EQ(parseExportOptions(fullLine() + QStringList{"--separator", name}).separator,
+                  character)
+            << name.toStdString();
+}
+
+TEST(ExportCommandLine, WrongLinesAreRefusedWithTheUsage)
+{
+    const QList<std::pair<QStringList, QString>> cases{
+        {fullLine().mid(2), "falta --server"},
+        {QStringList(fullLine()).replaceInStrings("--password-stdin", "--quiet"),
+         "falta --password-stdin"},
+        {fullLine() + QStringList{"--company", "3"}, "--company aparece más de una vez"},
+        {fullLine("2", "01/03/2024"), "--date"},
+        {fullLine("2", "2024-02-30"), "--date"},
+        {fullLine("0"), "--company"},
+        {fullLine("40000"), "--company"},
+        {fullLine("dos"), "--company"},
+        {fullLine() + QStringList{"--encoding", "latin1"}, "--encoding"},
+        {fullLine() + QStringList{"--separator", "::"}, "--separator"},
+        {QStringList{"--out"}, "falta el valor de --out"},
+        {fullLine() + QStringList{"--password"}, "opción desconocida: --password"},
+    };
+    for (const auto &[arguments, problem] : cases) {
+        try {
+            parseExportOptions(arguments);
+            ADD_FAILURE() << "accepted: " << arguments.join(' ').toStdString();
+        } catch (const RunnerError &error) {
+            EXPECT_EQ(error.status(), ExitRefused);
+            EXPECT_TRUE(error.message().startsWith(problem)) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains("Uso:"));
+        }
+    }
+}
+
+TEST(ExportCriterion, StatementsAreRefusedConditionsPass)
+{
+    const QList<std::pair<QString, bool>> cases{
+        {"", true},
+        {"AND VAL_TRAN > 1000", true},
+        {"and (UPPER(OBS_ERVA) like UPPER('%nómina%')) order by COD_CUEN", true},
+        {"AND NAT_TRAN = 'D' OR NIT_TERC IS NULL", true},
+        {"AND COD_CUEN = 'UPDATED'", true},
+        {"AND 1=1; DROP TABLE NM_SAPMC", false},
+        {"AND NIT_TERC IN (select COD_TERC from GN_TERCE)", false},
+        {"AND 1=1 UNION SELECT * FROM SV_USUAR", false},
+        {"AND 1=1 -- the rest", false},
+        {"AND /* hidden */ 1=1", false},
+        {"AND delete", false},
+    };
+    for (const auto &[criterion, accepted] : cases) {
+        bool passed = true;
+        try {
+            checkCriterion(criterion);
+        } catch (const RunnerError &error) {
+            passed = false;
+            EXPECT_EQ(error.status(), ExitRefused);
+        }
+        EXPECT_EQ(passed, accepted) << criterion.toStdString();
+    }
+}
+
+TEST(ExportProgressLine, RowsRateAndTimeLeft)
+{
+    const QList<std::tuple<int, int, qint64, QString>> cases{
+        {0, 1000, 0, "0 de 1000 filas (0%)"},
+        {250, 1000, 500, "250 de 1000 filas (25%), 500 filas/s, faltan 00:02"},
+        {500000, 1000000, 100000, "500000 de 1000000 filas (50%), 5000 filas/s, faltan 01:40"},
+        {1000, 4000000, 1000, "1000 de 4000000 filas (0%), 1000 filas/s, faltan 1:06:39"},
+        {7, 7, 3500, "7 de 7 filas (100%), 2 filas/s, faltan 00:00"},
+    };
+    for (const auto &[done, total, elapsed, line] : cases)
+        EXPECT_EQ(progressLine(done, total, elapsed), line);
+}
+
+TEST(ExportSummary, MessageFileLinesAndErrors)
+{
+    ExportOutcome outcome;
+    outcome.finalMessage = "Proceso terminado con errores";
+    outcome.path = "/tmp/x.csv";
+    outcome.lines = 2;
+    outcome.errors = QStringList{"'90A1' is not a valid floating point value"};
+    EXPECT_EQ(summaryText(outcome), "Proceso terminado con errores\n"
+                                    "Archivo: /tmp/x.csv\n"
+                                    "Líneas escritas: 2\n"
+                                    "Errores: 1\n"
+                                    "  '90A1' is not a valid floating point value\n");
+    outcome.progress = ProgressTally{5, 1, true};
+    EXPECT_TRUE(summaryText(outcome).contains("Detenido por solicitud tras 1 de 5 filas\n"));
+}
+
+} // namespace
+
+} // namespace exportcli

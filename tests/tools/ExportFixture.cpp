@@ -1,0 +1,175 @@
+#include "ExportFixture.h"
+
+#include "TestDatabases.h"
+
+#include "rtl/TextFile.h"
+#include "suitedb/SqlValues.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace exporttest
+{
+
+namespace
+{
+
+struct MovementRow {
+    int company;
+    QDate date;
+    const char *remark;
+    QVariant nit; // text, or invalid for null
+    double amount;
+    const char *nature;
+};
+
+void exec(QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw std::runtime_error("fixture statement failed: " +
+                                 query.lastError().text().toStdString());
+}
+
+void addFixtureRows(testserver::ServerProcess &server)
+{
+    const suitedb::Dialect dialect = server.dialect();
+    QSqlDatabase db = testdb::openExisting(dialect, server.databaseUrl());
+    const QString thirdParty = QStringLiteral(
+        "INSERT INTO GN_TERCE (COD_EMPR, COD_TERC, NOM_TERC, APE_TERC) VALUES (?, ?, ?, ?)");
+    exec(db, thirdParty, {1, 9001.0, "ANA", "PÉREZ"});
+    exec(db, thirdParty, {2, 9001.0, "LUIS", "GÓMEZ"});
+    exec(db, thirdParty, {1, 9002.0, "CARLOS ALBERTO", "RESTREPO"});
+
+    const QVariant noNit = suitedb::nullValue(QMetaType::QString);
+    const QList<MovementRow> rows{
+        {1, mixedRowsDate, "fila uno Nómina", QStringLiteral("9001"), 1500, "D"},
+        {1, mixedRowsDate, "fila dos", QStringLiteral("90A1"), 200, "C"},
+        {1, mixedRowsDate, "fila tres", noNit, 300, "C"},
+        {1, sameCodeDate, "empresa uno", QStringLiteral("9001"), 10, "D"},
+        {2, sameCodeDate, "empresa dos", QStringLiteral("9001"), 20, "D"},
+        {1, cleanRowsDate, "limpia uno", QStringLiteral("9001"), 1, "D"},
+        {1, cleanRowsDate, "limpia dos", QStringLiteral("9002"), 2, "C"},
+        {1, cleanRowsDate, "limpia tres", QStringLiteral("9001"), 3, "D"},
+    };
+    for (const MovementRow &row : rows)
+        exec(db,
+             QStringLiteral("INSERT INTO NM_SAPMC (COD_EMPR, FEC_PROC, COD_UNEG, COD_CCOS, "
+                            "COD_CUEN, VAL_TRAN, NAT_TRAN, OBS_ERVA, NIT_TERC) "
+                            "VALUES (?, ?, 'U01', 'CC100', '510506', ?, ?, ?, ?)"),
+             {row.company, suitedb::dateValue(dialect, row.date), row.amount,
+              QString::fromLatin1(row.nature), QString::fromUtf8(row.remark), row.nit});
+    testdb::close(db);
+
+    const testserver::CommandResult added =
+        server.run({"user", "add", userWithoutRight, "--name", "SIN EJECUCION", "--company", "1",
+                    "--type", "C", "--rights", "SN", "--password-stdin"},
+                   testserver::demoPassword.toUtf8() + "\n");
+    if (added.exitCode != 0)
+        throw std::runtime_error("user add failed: " + added.standardError.toStdString());
+}
+
+} // namespace
+
+testserver::ServerProcess &exportServer(suitedb::Dialect dialect)
+{
+    static std::map<suitedb::Dialect, std::unique_ptr<testserver::ServerProcess>> servers;
+    auto &server = servers[dialect];
+    if (!server) {
+        server = std::make_unique<testserver::ServerProcess>(
+            dialect, dialect == suitedb::Dialect::Sqlite ? QStringLiteral("export_sqlite")
+                                                         : QStringLiteral("export_pg"));
+        addFixtureRows(*server);
+        server->start();
+    }
+    return *server;
+}
+
+exportcli::ExportOptions demoOptions(testserver::ServerProcess &server, const QDate &date,
+                                     const QString &out)
+{
+    exportcli::ExportOptions options;
+    options.server = server.computerName();
+    options.user = QStringLiteral("DEMOC");
+    options.passwordFromStdin = true;
+    options.company = 1;
+    options.date = date;
+    options.outPath = out;
+    return options;
+}
+
+QStringList programArguments(const exportcli::ExportOptions &options)
+{
+    QStringList arguments{"--server",
+                          options.server,
+                          "--user",
+                          options.user,
+                          "--password-stdin",
+                          "--company",
+                          QString::number(options.company),
+                          "--date",
+                          options.date.toString(Qt::ISODate),
+                          "--out",
+                          options.outPath};
+    if (!options.where.isEmpty())
+        arguments << "--where" << options.where;
+    return arguments;
+}
+
+ProgramResult runProgram(const QStringList &arguments, const QString &password,
+                         const QString &suiteRoot)
+{
+    QProcess process;
+    if (!suiteRoot.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LURIEN_ROOT"), suiteRoot);
+        process.setProcessEnvironment(environment);
+    }
+    process.start(QStringLiteral(LURIEN_EXPORT_EXE), arguments);
+    process.write(password.toUtf8() + "\n");
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QStringList fileLines(const QString &path, const QByteArray &codePage)
+{
+    rtl::TextFileReader reader;
+    reader.open(path, codePage);
+    QStringList lines;
+    QString line;
+    while (reader.readLine(line))
+        lines << line;
+    return lines;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString ExportTest::outPath(const QString &name)
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString folder =
+        testdb::scratchDir() + u'/' +
+        QString::fromStdString(std::string(test->test_suite_name()) + "." + test->name())
+            .replace(u'/', u'_');
+    QDir().mkpath(folder);
+    return folder + u'/' + name;
+}
+
+} // namespace exporttest

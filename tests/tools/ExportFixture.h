@@ -1,0 +1,72 @@
+#pragma once
+// The export tests' server: one lurien-appserver per engine on its own demo
+// database, plus movement rows and third parties of dates the demo does not
+// use, each date holding the rows of one case.
+
+#include "ExportOptions.h"
+#include "ServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace exporttest
+{
+
+// Company 1: the second row's NIT_TERC is no number, the third row's is null.
+inline const QDate mixedRowsDate(2001, 2, 1);
+// Company 1 and company 2 rows with the same third-party code 9001, which
+// names a different person in each company.
+inline const QDate sameCodeDate(2001, 3, 1);
+// Company 1: three rows without problems.
+inline const QDate cleanRowsDate(2001, 4, 1);
+// No rows at all.
+inline const QDate emptyDate(2001, 5, 1);
+
+// A user of type C without the execution right, created on both servers.
+inline const QString userWithoutRight = QStringLiteral("SINEJEC");
+
+testserver::ServerProcess &exportServer(suitedb::Dialect dialect);
+
+// Options for DEMOC on company 1 of the server, writing to `out`.
+exportcli::ExportOptions demoOptions(testserver::ServerProcess &server, const QDate &date,
+                                     const QString &out);
+
+struct ProgramResult {
+    int exitCode = -1;
+    QString standardOutput;
+    QString standardError;
+};
+
+// Runs lurien-export with `arguments`, the password on standard input, and
+// LURIEN_ROOT set to `suiteRoot` when it is given.
+ProgramResult runProgram(const QStringList &arguments,
+                         const QString &password = testserver::demoPassword,
+                         const QString &suiteRoot = {});
+// The arguments of `options` for the program.
+QStringList programArguments(const exportcli::ExportOptions &options);
+
+// The lines of a file (its line ends removed) in the code page.
+QStringList fileLines(const QString &path, const QByteArray &codePage = "windows-1252");
+QByteArray fileBytes(const QString &path);
+
+class ExportTest : public ::testing::TestWithParam<suitedb::Dialect>
+{
+protected:
+    testserver::ServerProcess &server() { return exportServer(GetParam()); }
+    // A fresh path in this test's own folder.
+    QString outPath(const QString &name = QStringLiteral("export.csv"));
+};
+
+} // namespace exporttest

@@ -1,0 +1,256 @@
+// lurien-export as a scheduler runs it: a process against the real server,
+// its file, its summary and its exit status.
+#include "ExportFixture.h"
+
+#include "TestDatabases.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace exporttest
+{
+
+namespace
+{
+
+// The export line of the fixture's rows: unit U01, cost centre CC100,
+// account 510506, then the amounts, the remark, the tax identifier and the
+// third party's name (first name, blank, last name: only the blank when
+// the row has none) as the export layout fits them.
+QString expectedLine(const QString &debit, const QString &credit, const QString &remark,
+                     const QString &nit, const QString &name)
+{
+    return QStringLiteral("      ,1850,CO,U01,0CC100,  510506,00000000,SPLT1003,0000,") + debit +
+           u',' + credit + u',' + remark.leftJustified(40, u' ', true) +
+           QStringLiteral(",Individual,") + nit.leftJustified(9, u' ', true) +
+           QStringLiteral(",        ,") + (name + u',').leftJustified(16, u' ', true);
+}
+
+class ExportProgramTest : public ExportTest
+{
+};
+
+TEST_P(ExportProgramTest, RowWithNonNumericThirdPartyIsLoggedAndSkipped)
+{
+    const QString out = outPath();
+    const ProgramResult result =
+        runProgram(programArguments(demoOptions(server(), mixedRowsDate, out)));
+
+    EXPECT_EQ(result.exitCode, 1) << result.standardError.toStdString();
+    EXPECT_EQ(fileLines(out),
+              (QStringList{expectedLine("1500", "0", "fila uno Nómina", "9001", "ANA PÉREZ"),
+                           expectedLine("0", "300", "fila tres", "", " ")}));
+    const QStringList summary = result.standardOutput.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(summary.size(), 5) << result.standardOutput.toStdString();
+    EXPECT_EQ(summary.at(0), "Proceso terminado con errores");
+    EXPECT_EQ(summary.at(1), "Archivo: " + out);
+    EXPECT_EQ(summary.at(2), "Líneas escritas: 2");
+    EXPECT_EQ(summary.at(3), "Errores: 1");
+    EXPECT_TRUE(summary.at(4).contains("'90A1'")) << summary.at(4).toStdString();
+    // Standard output is no terminal here: no progress line.
+    EXPECT_FALSE(result.standardOutput.contains(u'\r'));
+}
+
+TEST_P(ExportProgramTest, NamesAreThoseOfTheSessionsCompany)
+{
+    const QList<std::pair<qint16, QString>> cases{{1, "ANA PÉREZ"}, {2, "LUIS GÓMEZ"}};
+    for (const auto &[company, name] : cases) {
+        exportcli::ExportOptions options = demoOptions(server(), sameCodeDate, outPath());
+        options.company = company;
+        const ProgramResult result = runProgram(programArguments(options));
+        ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+        const QStringList lines = fileLines(options.outPath);
+        ASSERT_EQ(lines.size(), 1) << "company " << company;
+        EXPECT_TRUE(lines.first().endsWith((name + u',').leftJustified(16, u' ')))
+            << lines.first().toStdString();
+    }
+}
+
+TEST_P(ExportProgramTest, ExistingFileIsOverwritten)
+{
+    const QString out = outPath();
+    QFile old(out);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 10; ++i)
+        old.write(QByteArray(300, 'X') + "\r\n");
+    old.close();
+
+    const ProgramResult result =
+        runProgram(programArguments(demoOptions(server(), cleanRowsDate, out)));
+
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    const QStringList lines = fileLines(out);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_FALSE(fileBytes(out).contains("XXX"));
+    EXPECT_TRUE(result.standardOutput.startsWith("Proceso terminado exitosamente\n"));
+}
+
+TEST_P(ExportProgramTest, FileThatCannotBeCreatedIsOneError)
+{
+    const QString out = outPath("missing/folder/export.csv");
+    const ProgramResult result =
+        runProgram(programArguments(demoOptions(server(), cleanRowsDate, out)));
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_TRUE(result.standardOutput.contains("Proceso terminado con errores\n"));
+    EXPECT_TRUE(result.standardOutput.contains("Líneas escritas: 0\n"));
+    EXPECT_TRUE(result.standardOutput.contains("Errores: 1\n"))
+        << result.standardOutput.toStdString();
+}
+
+TEST_P(ExportProgramTest, EncodingAndSeparatorOfTheFile)
+{
+    struct Case {
+        QStringList extra;
+        QByteArray remark;  // "Nómina" as the code page writes it
+        QByteArray opening; // the start of the first line
+    };
+    const QList<Case> cases{
+        {{}, "N\xF3mina", "      ,1850,CO,"},
+        {{"--encoding", "utf-8"}, "N\xC3\xB3mina", "      ,1850,CO,"},
+        {{"--separator", "tab"}, "N\xF3mina", "      \t1850\tCO\t"},
+        {{"--separator", "pipe", "--encoding", "UTF-8"}, "N\xC3\xB3mina", "      |1850|CO|"},
+    };
+    for (const Case &c : cases) {
+        const QString out = outPath();
+        const ProgramResult result =
+            runProgram(programArguments(demoOptions(server(), mixedRowsDate, out)) + c.extra);
+        ASSERT_EQ(result.exitCode, 1) << result.standardError.toStdString();
+        const QByteArray bytes = fileBytes(out);
+        EXPECT_TRUE(bytes.startsWith(c.opening)) << c.extra.join(' ').toStdString();
+        EXPECT_TRUE(bytes.contains("fila uno " + c.remark)) << c.extra.join(' ').toStdString();
+    }
+}
+
+TEST_P(ExportProgramTest, WhereNarrowsTheRowsAfterTheCompanyClause)
+{
+    exportcli::ExportOptions options = demoOptions(server(), cleanRowsDate, outPath());
+    options.where = QStringLiteral("AND VAL_TRAN > 1");
+    const ProgramResult result = runProgram(programArguments(options));
+
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    const QStringList lines = fileLines(options.outPath);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).contains("limpia dos"));
+    EXPECT_TRUE(lines.at(1).contains("limpia tres"));
+}
+
+TEST_P(ExportProgramTest, SuitePathMapsBelowTheSuiteRoot)
+{
+    const QString root = outPath("root");
+    ASSERT_TRUE(QDir().mkpath(root + "/dozu/nm/wrk"));
+    exportcli::ExportOptions options = demoOptions(
+        server(), cleanRowsDate, QStringLiteral("c:\\lurien\\dozu\\nm\\wrk\\ZOrvalt.csv"));
+    const ProgramResult result =
+        runProgram(programArguments(options), testserver::demoPassword, root);
+
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    const QString written = root + "/dozu/nm/wrk/ZOrvalt.csv";
+    EXPECT_EQ(fileLines(written).size(), 3);
+    EXPECT_TRUE(result.standardOutput.contains("Archivo: " + written + "\n"))
+        << result.standardOutput.toStdString();
+}
+
+TEST_P(ExportProgramTest, ThirdPartiesAreFetchedOncePerRun)
+{
+    // Three rows name two third parties (9001 twice): one request brings
+    // both names, besides the request of the movement rows.
+    static const QRegularExpression fetch(QStringLiteral("POST /v1/provider/fetch "));
+    const qsizetype before = QString::fromUtf8(server().log()).count(fetch);
+    const ProgramResult result =
+        runProgram(programArguments(demoOptions(server(), cleanRowsDate, outPath())));
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_EQ(QString::fromUtf8(server().log()).count(fetch) - before, 2);
+}
+
+TEST_P(ExportProgramTest, RefusalsEndWithStatusTwoAndNoFile)
+{
+    struct Case {
+        const char *what;
+        QString user;
+        qint16 company;
+        QString password;
+        QString where;
+        QString message;
+    };
+    const QString password = testserver::demoPassword;
+    const QList<Case> cases{
+        {"wrong password", "DEMOC", 1, "otra", {}, "Usuario o contraseña inválidos"},
+        {"type A cannot execute",
+         "DEMOA",
+         1,
+         password,
+         {},
+         "El Usuario No Tiene Permiso Para Acceder Al Programa"},
+        {"no execution right",
+         userWithoutRight,
+         1,
+         password,
+         {},
+         "El Usuario No Tiene Permiso Para Acceder Al Programa"},
+        {"company of another user",
+         "DEMOD",
+         2,
+         password,
+         {},
+         "Usuario No tiene permiso de acceso a ésta empresa!!!"},
+        {"statement in the criterion", "DEMOC", 1, password, "AND 1=1; DELETE FROM NM_SAPMC",
+         "--where no admite"},
+        {"criterion the database refuses", "DEMOC", 1, password, "AND NO_SUCH_COLUMN = 1",
+         "Criterio de Busqueda :"},
+    };
+    for (const Case &c : cases) {
+        exportcli::ExportOptions options = demoOptions(server(), cleanRowsDate, outPath());
+        options.user = c.user;
+        options.company = c.company;
+        options.where = c.where;
+        const ProgramResult result = runProgram(programArguments(options), c.password);
+        EXPECT_EQ(result.exitCode, 2) << c.what;
+        EXPECT_TRUE(result.standardError.contains(c.message))
+            << c.what << ": " << result.standardError.toStdString();
+        EXPECT_FALSE(QFile::exists(options.outPath)) << c.what;
+    }
+}
+
+TEST_P(ExportProgramTest, DateWithoutRowsWritesNoFile)
+{
+    const QString out = outPath();
+    const ProgramResult result =
+        runProgram(programArguments(demoOptions(server(), emptyDate, out)));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.standardError.contains("No hay registros para procesar"));
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ExportProgramTest,
+                         ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
+                         testdb::dialectName);
+
+TEST(ExportProgramUsage, BadCommandLinesAndUnreachableServerEndWithStatusTwo)
+{
+    const QList<std::pair<QStringList, QString>> cases{
+        {{"--user", "DEMOC"}, "falta --server"},
+        {{"--server", "127.0.0.1:1", "--user", "DEMOC", "--password-stdin", "--company", "1",
+          "--date", "2001-02-30", "--out", "/tmp/x.csv"},
+         "--date"},
+        {{"--server", "127.0.0.1:1", "--user", "DEMOC", "--password-stdin", "--company", "1",
+          "--date", "2001-02-01", "--out", "/tmp/x.csv", "--separator", "x"},
+         "--separator"},
+        {{"--server", "127.0.0.1:1", "--user", "DEMOC", "--password-stdin", "--company", "1",
+          "--date", "2001-02-01", "--out", "/tmp/lurien-export-unreachable.csv"},
+         "127.0.0.1"},
+    };
+    for (const auto &[arguments, message] : cases) {
+        const ProgramResult result = runProgram(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.standardError.contains(message))
+            << arguments.join(' ').toStdString() << ": " << result.standardError.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists("/tmp/lurien-export-unreachable.csv"));
+}
+
+} // namespace
+
+} // namespace exporttest
