@@ -13,6 +13,47 @@ bool isServerTableName(const QString &name)
     return name.startsWith(QLatin1String("SV_"), Qt::CaseInsensitive);
 }
 
+namespace
+{
+
+// Functions that run a statement given as text, reach files or change the
+// session's settings (a role among them): through them a statement could do
+// what its own words do not show.
+bool isForbiddenFunction(const QString &name)
+{
+    static const QStringList names{
+        QStringLiteral("query_to_xml"),
+        QStringLiteral("query_to_xml_and_xmlschema"),
+        QStringLiteral("query_to_xmlschema"),
+        QStringLiteral("cursor_to_xml"),
+        QStringLiteral("cursor_to_xmlschema"),
+        QStringLiteral("table_to_xml"),
+        QStringLiteral("table_to_xml_and_xmlschema"),
+        QStringLiteral("table_to_xmlschema"),
+        QStringLiteral("schema_to_xml"),
+        QStringLiteral("schema_to_xml_and_xmlschema"),
+        QStringLiteral("schema_to_xmlschema"),
+        QStringLiteral("database_to_xml"),
+        QStringLiteral("database_to_xml_and_xmlschema"),
+        QStringLiteral("database_to_xmlschema"),
+        QStringLiteral("set_config"),
+        QStringLiteral("pg_read_file"),
+        QStringLiteral("pg_read_binary_file"),
+        QStringLiteral("pg_ls_dir"),
+        QStringLiteral("pg_stat_file"),
+        QStringLiteral("lo_import"),
+        QStringLiteral("lo_export"),
+        QStringLiteral("pg_reload_conf"),
+        QStringLiteral("pg_terminate_backend"),
+        QStringLiteral("pg_cancel_backend"),
+        QStringLiteral("load_extension"),
+    };
+    return names.contains(name, Qt::CaseInsensitive) ||
+           name.startsWith(QLatin1String("dblink"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 void checkClientStatement(const QString &sql, StatementUse use, suitedb::Dialect dialect)
 {
     const QList<SqlToken> tokens = scanSql(sql, dialect);
@@ -47,10 +88,15 @@ void checkClientStatement(const QString &sql, StatementUse use, suitedb::Dialect
                           .arg(first));
 
     for (const SqlToken &token : statement) {
-        if ((token.kind == SqlToken::Word || token.kind == SqlToken::QuotedName) &&
-            isServerTableName(token.text))
+        if (token.kind != SqlToken::Word && token.kind != SqlToken::QuotedName)
+            continue;
+        if (isServerTableName(token.text))
             throw Refused(QStringLiteral("Las tablas del servidor de aplicaciones no son "
                                          "accesibles (%1)")
+                              .arg(token.text));
+        if (isForbiddenFunction(token.text))
+            throw Refused(QStringLiteral("La función %1 no se permite en las sentencias del "
+                                         "cliente")
                               .arg(token.text));
     }
 }

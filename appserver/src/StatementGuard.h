@@ -1,8 +1,10 @@
 #pragma once
 // What a client's statement text may be. The suite's clients send their own
 // statements; the server runs them only when they are exactly one statement
-// of the allowed kind that names none of the server's own tables (SV_...).
-// Refused otherwise, with a message that says why.
+// of the allowed kind that names none of the server's own tables (SV_...) and
+// calls no function that runs a statement given as text, reaches files or
+// changes the session's settings. Refused otherwise, with a message that
+// says why.
 
 #include "suitedb/Schema.h"
 

@@ -161,6 +161,7 @@ TEST_P(ProvidersTest, fetchesRunExactlyOneReadingStatement)
         {"SELECT HAS_PASS FROM SV_CREDE", "tablas del servidor"},
         {"SELECT * FROM GN_USUAR WHERE COD_USUA IN (SELECT COD_USUA FROM sv_shost)",
          "tablas del servidor"},
+        {"SELECT query_to_xml('select * from sv_' || 'crede', true, false, '')", "no se permite"},
     };
     for (const auto &c : refused) {
         try {

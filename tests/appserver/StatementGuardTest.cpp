@@ -74,6 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"SELECT * FROM \"Sv_Shost\"", R, P, false},
         StatementCase{"SELECT * FROM [SV_DEREC]", R, L, false},
         StatementCase{"UPDATE GN_USUAR SET NOM_USUA = (SELECT MAX(HAS_PASS) FROM `SV_CREDE`)", W, L,
-                      false}));
+                      false},
+        // or through a statement given as text, or a role set on the way
+        StatementCase{"SELECT query_to_xml('select * from sv_crede', true, false, '')", R, P,
+                      false},
+        StatementCase{"SELECT pg_catalog.Table_To_Xml('x', true, false, '')", R, P, false},
+        StatementCase{"SELECT set_config('role', 'none', false)", R, P, false},
+        StatementCase{"SELECT pg_read_file('/etc/passwd')", R, P, false},
+        StatementCase{"SELECT load_extension('x')", R, L, false}));
 
 } // namespace
