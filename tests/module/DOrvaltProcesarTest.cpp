@@ -1,0 +1,229 @@
+// The export run as the export form runs it: the progress window it shows,
+// the final message box, the errors button, the error list and the record
+// counter, with movement rows held in memory (rows whose third party needs no
+// lookup: none, or a code that is no number).
+
+#include "GnLibreTestSupport.h"
+
+#include "export/DOrvalt.h"
+#include "export/UOrvalt.h"
+#include "framework/UINFOP50.h"
+
+#include "data/USClientDataSet.h"
+#include "db/DataPacket.h"
+#include "rtl/TextFile.h"
+#include "ui/MessageScript.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace
+{
+
+// What the progress window showed when the run finished it.
+struct VentanaAlFinal {
+    bool creada = false;
+    QString mensaje;
+    QString item;
+};
+
+// The form's own progress window, watched: the test sees its labels when the
+// run finishes it, and may press its stop button when an item ends.
+class VentanaVigilada : public IProgresoProceso
+{
+public:
+    VentanaVigilada(std::unique_ptr<IProgresoProceso> pVentana, VentanaAlFinal &pAlFinal,
+                    int pInDetenerTrasItem)
+        : FVentana(std::move(pVentana)), FAlFinal(pAlFinal), FInDetenerTrasItem(pInDetenerTrasItem)
+    {
+        FAlFinal.creada = true;
+    }
+    void Iniciar(int pInTotal) override { FVentana->Iniciar(pInTotal); }
+    void Item(int pInItem, const QString &pStTexto) override
+    {
+        FInItem = pInItem;
+        FVentana->Item(pInItem, pStTexto);
+    }
+    void ItemTerminado() override
+    {
+        FVentana->ItemTerminado();
+        if (FInItem == FInDetenerTrasItem)
+            Ventana().findChild<QAbstractButton *>(QStringLiteral("BDetenerProceso"))->click();
+    }
+    void Error(const QString &pStError) override { FVentana->Error(pStError); }
+    void Mensaje(const QString &pStMensaje) override { FVentana->Mensaje(pStMensaje); }
+    void Finalizar() override
+    {
+        FVentana->Finalizar();
+        FAlFinal.mensaje = Etiqueta("LMensajeDelProceso");
+        FAlFinal.item = Etiqueta("LItemActual");
+    }
+    bool Continuar() override { return FVentana->Continuar(); }
+
+private:
+    TFrmInfoP50 &Ventana() const { return dynamic_cast<TFrmInfoP50 &>(*FVentana); }
+    QString Etiqueta(const char *pStNombre) const
+    {
+        return Ventana().findChild<QLabel *>(QString::fromLatin1(pStNombre))->text();
+    }
+
+    std::unique_ptr<IProgresoProceso> FVentana;
+    VentanaAlFinal &FAlFinal;
+    int FInDetenerTrasItem;
+    int FInItem = 0;
+};
+
+class TFrmOrvaltVigilada : public TFrmOrvalt
+{
+public:
+    using TFrmOrvalt::TFrmOrvalt;
+    std::unique_ptr<IProgresoProceso> CrearVentanaProgreso() override
+    {
+        return std::make_unique<VentanaVigilada>(TFrmOrvalt::CrearVentanaProgreso(), alFinal,
+                                                 detenerTrasItem);
+    }
+    VentanaAlFinal alFinal;
+    int detenerTrasItem = 0;
+};
+
+class ProcesarTest : public GnLibreTest
+{
+protected:
+    ProcesarTest() { forma.setWindowTitle(QStringLiteral("Exportación de movimientos")); }
+
+    // The rows of cdsOrvalt, as a fetch would bring them: remark and NIT_TERC
+    // of each (nullptr: null), the other columns alike.
+    void CargarFilas(const QList<std::pair<const char *, const char *>> &pFilas)
+    {
+        db::FieldDefs lDefiniciones;
+        for (const db::Field *lCampo : dtm.cdsOrvalt->fields())
+            lDefiniciones.append(lCampo->fieldDef());
+        db::DataPacket lPaquete(lDefiniciones);
+        for (const auto &[lStObservacion, lStNit] : pFilas) {
+            const int lFila = lPaquete.appendRow();
+            const QList<rtl::Variant> lValores{"U01",
+                                               "CC100",
+                                               "510506",
+                                               100.0,
+                                               "D",
+                                               QString::fromUtf8(lStObservacion),
+                                               lStNit ? rtl::Variant(QString::fromUtf8(lStNit))
+                                                      : rtl::Variant::null()};
+            for (int lColumna = 0; lColumna < lValores.size(); ++lColumna)
+                lPaquete.setValue(lFila, lColumna, lValores.at(lColumna));
+        }
+        dtm.cdsOrvalt->setData(std::move(lPaquete));
+    }
+
+    QStringList Lineas(const QString &pStRuta) const
+    {
+        rtl::TextFileReader lLector;
+        lLector.open(pStRuta);
+        QStringList lLineas;
+        QString lStLinea;
+        while (lLector.readLine(lStLinea))
+            lLineas << lStLinea;
+        return lLineas;
+    }
+    QStringList ListaDeErrores() const
+    {
+        QStringList lErrores;
+        db::ClientDataSet &lLista = *lib.CdsRptErrores;
+        for (lLista.first(); !lLista.eof(); lLista.next())
+            lErrores << lLista.fieldByName(QStringLiteral("TXT_ERRO"))->asString();
+        return lErrores;
+    }
+    QString Contador() const { return forma.findChild<QGroupBox *>("GrbDatos")->title(); }
+    bool ErroresHabilitado() const
+    {
+        return forma.findChild<QAbstractButton *>("BitBtnErrores")->isEnabled();
+    }
+    QString Ruta(const QString &pStNombre) const { return carpeta.filePath(pStNombre); }
+
+    QTemporaryDir carpeta;
+    TDtmOrvalt dtm;
+    TFrmOrvaltVigilada forma{&dtm};
+    ui::MessageScript guion;
+};
+
+TEST_F(ProcesarTest, FailedRowIsLoggedSkippedAndEnablesTheErrorsButton)
+{
+    CargarFilas({{"fila uno", nullptr}, {"fila dos", "9A"}, {"fila tres", nullptr}});
+    dtm.procesar(Ruta("a.csv"), QStringLiteral(","));
+
+    const QStringList lLineas = Lineas(Ruta("a.csv"));
+    ASSERT_EQ(lLineas.size(), 2);
+    EXPECT_TRUE(lLineas.at(0).contains("fila uno"));
+    EXPECT_TRUE(lLineas.at(1).contains("fila tres"));
+    const QStringList lErrores = ListaDeErrores();
+    ASSERT_EQ(lErrores.size(), 1);
+    EXPECT_TRUE(lErrores.first().contains("'9A'")) << lErrores.first().toStdString();
+    ASSERT_EQ(guion.messages().size(), 1);
+    EXPECT_EQ(guion.messages().first().text, "Proceso terminado con errores");
+    EXPECT_EQ(guion.messages().first().kind, ui::MessageKind::Information);
+    EXPECT_EQ(guion.messages().first().caption, "Exportación de movimientos");
+    EXPECT_TRUE(ErroresHabilitado());
+    EXPECT_EQ(Contador(), "Nro. Reg(0)");
+    EXPECT_FALSE(dtm.cdsOrvalt->active());
+    EXPECT_EQ(forma.alFinal.mensaje, "PROCESO TERMINADO");
+    EXPECT_EQ(forma.alFinal.item, "3 de 3");
+    EXPECT_EQ(dtm.LineasEscritas(), 2);
+
+    // The next run starts a new error list and a clean run disables the button.
+    CargarFilas({{"otra", nullptr}});
+    dtm.procesar(Ruta("a.csv"), QStringLiteral(","));
+    EXPECT_EQ(Lineas(Ruta("a.csv")).size(), 1);
+    EXPECT_TRUE(ListaDeErrores().isEmpty());
+    EXPECT_EQ(guion.messages().last().text, "Proceso terminado exitosamente");
+    EXPECT_FALSE(ErroresHabilitado());
+}
+
+TEST_F(ProcesarTest, StopButtonEndsTheRunBeforeTheNextRow)
+{
+    forma.detenerTrasItem = 1;
+    CargarFilas({{"fila uno", nullptr}, {"fila dos", nullptr}, {"fila tres", nullptr}});
+    dtm.procesar(Ruta("b.csv"), QStringLiteral(";"));
+
+    const QStringList lLineas = Lineas(Ruta("b.csv"));
+    ASSERT_EQ(lLineas.size(), 1);
+    EXPECT_TRUE(lLineas.first().contains("fila uno"));
+    EXPECT_EQ(forma.alFinal.mensaje, "DETENIENDO EL PROCESO...");
+    EXPECT_EQ(forma.alFinal.item, "1 de 3");
+    EXPECT_EQ(guion.messages().last().text, "Proceso terminado exitosamente");
+    EXPECT_EQ(Contador(), "Nro. Reg(0)");
+}
+
+TEST_F(ProcesarTest, FailuresOfTheFileAreCountedOnce)
+{
+    struct Caso {
+        const char *que;
+        QString ruta;
+        bool ventana; // the file was created, so a window was shown
+    };
+    const QList<Caso> lCasos{
+        {"folder that does not exist", Ruta("falta/c.csv"), false},
+        // Every write to /dev/full fails: the buffered lines are lost when the
+        // file is closed, which must not pass for success.
+        {"device without room", QStringLiteral("/dev/full"), true},
+    };
+    for (const Caso &lCaso : lCasos) {
+        forma.alFinal = {};
+        CargarFilas({{"fila uno", nullptr}, {"fila dos", nullptr}});
+        dtm.procesar(lCaso.ruta, QStringLiteral(","));
+
+        EXPECT_EQ(ListaDeErrores().size(), 1) << lCaso.que;
+        EXPECT_EQ(guion.messages().last().text, "Proceso terminado con errores") << lCaso.que;
+        EXPECT_TRUE(ErroresHabilitado()) << lCaso.que;
+        EXPECT_EQ(forma.alFinal.creada, lCaso.ventana) << lCaso.que;
+        EXPECT_EQ(Contador(), "Nro. Reg(0)") << lCaso.que;
+    }
+    EXPECT_FALSE(QFile::exists(Ruta("falta/c.csv")));
+}
+
+} // namespace
