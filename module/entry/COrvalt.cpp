@@ -1,5 +1,7 @@
 #include "entry/COrvalt.h"
 
+#include "data/USReconcileDialog.h"
+
 #include "export/DOrvalt.h"
 #include "export/UOrvalt.h"
 #include "library/UGnLibre.h"
@@ -88,6 +90,8 @@ WId IniciarModulo(const TArgumentosEntrada &pArArgumentos)
     AsignarIdentidadServidores();
     SepararVersionFecha(pArArgumentos[8]);
 
+    // Changes the server refuses are offered to the user in the standard dialog.
+    InstalarDialogoConciliacion();
     ui::Application &lAplicacion = moduleApplication();
     TDtmOrvalt *lDtmOrvalt = lAplicacion.createDataModule<TDtmOrvalt>();
     lAplicacion.createDataModule<TDtmGnLibre>();
