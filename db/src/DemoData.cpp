@@ -106,75 +106,75 @@ private:
     }
     static QStringList withAudit(QStringList columns) { return columns + auditColumns(); }
 
+    // Small tables: every row with the audit columns, in one insertion.
+    void insertRows(const QString &table, const QStringList &columns,
+                    const QList<QVariantList> &rows)
+    {
+        BatchInsert insert(m_db, table, withAudit(columns));
+        for (const QVariantList &row : rows)
+            insert.add(row + audit());
+        insert.flush();
+    }
+
     void writeCountriesAndDivisions()
     {
-        BatchInsert countries(
-            m_db, QStringLiteral("GN_PAISE"),
-            withAudit({"COD_PAIS", "NOM_PAIS", "ABR_PAIS", "IND_PAIS", "COD_MONE"}));
-        countries.add(QVariantList{1, "COLOMBIA", "COL", 57, 1} + audit());
-        countries.add(QVariantList{2, "ECUADOR", "ECU", 593, 2} + audit());
-        countries.add(QVariantList{3, "PERÚ", "PER", 51, 3} + audit());
-        countries.add(QVariantList{4, "VENEZUELA", "VEN", 58, 4} + audit());
-        countries.flush();
-
-        BatchInsert divisions(
-            m_db, QStringLiteral("GN_DIVIP"),
-            withAudit({"COD_PAIS", "COD_DPTO", "COD_MPIO", "COD_LOCA", "NOM_MPIO"}));
-        const QList<QVariantList> rows{{1, 5, 0, 0, "ANTIOQUIA"},
-                                       {1, 11, 0, 0, "BOGOTÁ D.C."},
-                                       {1, 76, 0, 0, "VALLE DEL CAUCA"},
-                                       {1, 5, 1, 0, "MEDELLÍN"},
-                                       {1, 5, 88, 0, "BELLO"},
-                                       {1, 5, 360, 0, "ITAGÜÍ"},
-                                       {1, 11, 1, 0, "BOGOTÁ"},
-                                       {1, 76, 1, 0, "CALI"},
-                                       {1, 76, 109, 0, "BUENAVENTURA"},
-                                       {1, 5, 1, 1, "POPULAR"},
-                                       {1, 11, 1, 1, "USAQUÉN"},
-                                       {1, 11, 1, 2, "CHAPINERO"},
-                                       {1, 11, 1, 3, "SANTA FE"},
-                                       {2, 17, 0, 0, "PICHINCHA"},
-                                       {2, 17, 1, 0, "QUITO"}};
-        for (const QVariantList &row : rows)
-            divisions.add(row + audit());
-        divisions.flush();
+        insertRows(QStringLiteral("GN_PAISE"),
+                   {"COD_PAIS", "NOM_PAIS", "ABR_PAIS", "IND_PAIS", "COD_MONE"},
+                   {{1, "COLOMBIA", "COL", 57, 1},
+                    {2, "ECUADOR", "ECU", 593, 2},
+                    {3, "PERÚ", "PER", 51, 3},
+                    {4, "VENEZUELA", "VEN", 58, 4}});
+        insertRows(QStringLiteral("GN_DIVIP"),
+                   {"COD_PAIS", "COD_DPTO", "COD_MPIO", "COD_LOCA", "NOM_MPIO"},
+                   {{1, 5, 0, 0, "ANTIOQUIA"},
+                    {1, 11, 0, 0, "BOGOTÁ D.C."},
+                    {1, 76, 0, 0, "VALLE DEL CAUCA"},
+                    {1, 5, 1, 0, "MEDELLÍN"},
+                    {1, 5, 88, 0, "BELLO"},
+                    {1, 5, 360, 0, "ITAGÜÍ"},
+                    {1, 11, 1, 0, "BOGOTÁ"},
+                    {1, 76, 1, 0, "CALI"},
+                    {1, 76, 109, 0, "BUENAVENTURA"},
+                    {1, 5, 1, 1, "POPULAR"},
+                    {1, 11, 1, 1, "USAQUÉN"},
+                    {1, 11, 1, 2, "CHAPINERO"},
+                    {1, 11, 1, 3, "SANTA FE"},
+                    {2, 17, 0, 0, "PICHINCHA"},
+                    {2, 17, 1, 0, "QUITO"}});
     }
 
     void writeCompanies()
     {
-        BatchInsert insert(
-            m_db, QStringLiteral("GN_EMPRE"),
-            withAudit({"COD_EMPR", "INI_EMPR", "NOM_EMPR", "BMP_REPO", "NIT_EMPR", "PAI_EMPR"}));
+        QList<QVariantList> rows;
         for (const Company &company : companies)
-            insert.add(QVariantList{company.code, QString::fromUtf8(company.initials),
-                                    QString::fromUtf8(company.name),
-                                    nullValue(QMetaType::QByteArray), company.nit, 1} +
-                       audit());
-        insert.flush();
+            rows << QVariantList{company.code,
+                                 QString::fromUtf8(company.initials),
+                                 QString::fromUtf8(company.name),
+                                 nullValue(QMetaType::QByteArray),
+                                 company.nit,
+                                 1};
+        insertRows(QStringLiteral("GN_EMPRE"),
+                   {"COD_EMPR", "INI_EMPR", "NOM_EMPR", "BMP_REPO", "NIT_EMPR", "PAI_EMPR"}, rows);
     }
 
     void writeUsers()
     {
-        BatchInsert users(m_db, QStringLiteral("GN_USUAR"),
-                          withAudit({"COD_USUA", "NOM_USUA", "USU_MBOX", "PAS_MBOX", "IND_ACTI"}));
-        BatchInsert userCompanies(m_db, QStringLiteral("GN_UEMPR"),
-                                  withAudit({"COD_USUA", "COD_EMPR"}));
+        QList<QVariantList> users, userCompanies;
         for (const DemoUser &user : demoUsers()) {
-            users.add(QVariantList{user.code, user.name,
-                                   user.code.toLower() + QStringLiteral("@demo.lurien.local"),
-                                   nullValue(QMetaType::QString), QStringLiteral("S")} +
-                      audit());
+            users << QVariantList{user.code, user.name,
+                                  user.code.toLower() + QStringLiteral("@demo.lurien.local"),
+                                  nullValue(QMetaType::QString), QStringLiteral("S")};
             for (int company : user.companies)
-                userCompanies.add(QVariantList{user.code, company} + audit());
+                userCompanies << QVariantList{user.code, company};
         }
-        users.flush();
-        userCompanies.flush();
+        insertRows(QStringLiteral("GN_USUAR"),
+                   {"COD_USUA", "NOM_USUA", "USU_MBOX", "PAS_MBOX", "IND_ACTI"}, users);
+        insertRows(QStringLiteral("GN_UEMPR"), {"COD_USUA", "COD_EMPR"}, userCompanies);
     }
 
     void writeThirdParties()
     {
-        BatchInsert insert(m_db, QStringLiteral("GN_TERCE"),
-                           withAudit({"COD_EMPR", "COD_TERC", "NOM_TERC", "APE_TERC"}));
+        QList<QVariantList> rows;
         DemoRandom random(1);
         for (const Company &company : companies) {
             for (int i = 1; i <= thirdPartiesPerCompany; ++i) {
@@ -183,45 +183,45 @@ private:
                 const QString last = QString::fromUtf8(lastNames[random.below(lastNames.size())]) +
                                      QLatin1Char(' ') +
                                      QString::fromUtf8(lastNames[random.below(lastNames.size())]);
-                insert.add(
-                    QVariantList{company.code, thirdPartyCode(company.code, i), first, last} +
-                    audit());
+                rows << QVariantList{company.code, thirdPartyCode(company.code, i), first, last};
             }
         }
-        insert.flush();
+        insertRows(QStringLiteral("GN_TERCE"), {"COD_EMPR", "COD_TERC", "NOM_TERC", "APE_TERC"},
+                   rows);
     }
 
     void writeEmployees()
     {
-        BatchInsert employees(m_db, QStringLiteral("BI_EMPLE"),
-                              withAudit({"COD_EMPR", "COD_EMPL", "NOM_EMPL", "APE_EMPL"}));
-        BatchInsert contracts(m_db, QStringLiteral("NM_CONTR"),
-                              withAudit({"COD_EMPR", "COD_EMPL", "NRO_CONT", "IND_ACTI"}));
+        QList<QVariantList> employees, contracts;
         DemoRandom random(2);
         for (const Company &company : companies) {
             for (int i = 1; i <= employeesPerCompany; ++i) {
                 const double id = 10000000.0 + company.code * 1000.0 + i;
-                employees.add(
-                    QVariantList{company.code, id,
-                                 QString::fromUtf8(firstNames[random.below(firstNames.size())]),
-                                 QString::fromUtf8(lastNames[random.below(lastNames.size())])} +
-                    audit());
-                contracts.add(QVariantList{company.code, id, 1,
-                                           i % 4 == 0 ? QStringLiteral("R") : QStringLiteral("A")} +
-                              audit());
+                employees << QVariantList{
+                    company.code, id,
+                    QString::fromUtf8(firstNames[random.below(firstNames.size())]),
+                    QString::fromUtf8(lastNames[random.below(lastNames.size())])};
+                contracts << QVariantList{company.code, id, 1,
+                                          i % 4 == 0 ? QStringLiteral("R") : QStringLiteral("A")};
             }
         }
-        employees.flush();
-        contracts.flush();
+        insertRows(QStringLiteral("BI_EMPLE"), {"COD_EMPR", "COD_EMPL", "NOM_EMPL", "APE_EMPL"},
+                   employees);
+        insertRows(QStringLiteral("NM_CONTR"), {"COD_EMPR", "COD_EMPL", "NRO_CONT", "IND_ACTI"},
+                   contracts);
     }
 
     QString remark(DemoRandom &random, int row) const
     {
         const int length = 40 + random.below(216); // 40..255 characters
-        QString text = QStringLiteral("Mov %1:").arg(row);
+        QString text;
+        text.reserve(length + 16);
+        text += QStringLiteral("Mov ");
+        text += QString::number(row);
+        text += QLatin1Char(':');
         while (text.size() < length) {
             text += QLatin1Char(' ');
-            text += QString::fromUtf8(remarkWords[random.below(remarkWords.size())]);
+            text += m_words.at(random.below(int(m_words.size())));
         }
         text.truncate(length);
         return text.trimmed();
@@ -277,58 +277,52 @@ private:
 
     void writeFlags()
     {
-        BatchInsert flags(m_db, QStringLiteral("GN_VANEF"),
-                          withAudit({"COD_VARI", "DES_VARI", "VAL_VARI", "EMP_VARI", "PAI_VARI"}));
-        flags.add(
-            QVariantList{"ORVSEPAR", "Separador de campos por defecto del archivo", "|", 0, 0} +
-            audit());
-        flags.add(QVariantList{"ORVRUTA", "Carpeta de los archivos exportados", "Export", 0, 0} +
-                  audit());
-        flags.add(QVariantList{"ORVDECIM", "Decimales del valor exportado", "2", 0, 0} + audit());
-        flags.add(QVariantList{"ORVDECIM", "Decimales del valor exportado (empresa 1)", "0", 1, 0} +
-                  audit());
-        flags.add(QVariantList{"ORVPAIS", "Formato del país de la empresa", "CO", 0, 1} + audit());
-        flags.add(QVariantList{"NOMQUINC", "Nómina quincenal", "S", 0, 0} + audit());
-        flags.flush();
-
-        BatchInsert programFlags(m_db, QStringLiteral("GN_DVANE"),
-                                 withAudit({"COD_PROG", "COD_VARI"}));
+        insertRows(QStringLiteral("GN_VANEF"),
+                   {"COD_VARI", "DES_VARI", "VAL_VARI", "EMP_VARI", "PAI_VARI"},
+                   {{"ORVSEPAR", "Separador de campos por defecto del archivo", "|", 0, 0},
+                    {"ORVRUTA", "Carpeta de los archivos exportados", "Export", 0, 0},
+                    {"ORVDECIM", "Decimales del valor exportado", "2", 0, 0},
+                    {"ORVDECIM", "Decimales del valor exportado (empresa 1)", "0", 1, 0},
+                    {"ORVPAIS", "Formato del país de la empresa", "CO", 0, 1},
+                    {"NOMQUINC", "Nómina quincenal", "S", 0, 0}});
+        QList<QVariantList> programFlags;
         for (const char *code : {"ORVSEPAR", "ORVRUTA", "ORVDECIM", "ORVPAIS"})
-            programFlags.add(QVariantList{"ZOrvalt", code} + audit());
-        programFlags.flush();
+            programFlags << QVariantList{"ZOrvalt", code};
+        insertRows(QStringLiteral("GN_DVANE"), {"COD_PROG", "COD_VARI"}, programFlags);
     }
 
     void writeConsecutives()
     {
-        BatchInsert documents(
-            m_db, QStringLiteral("GN_DOCUM"),
-            withAudit({"COD_EMPR", "COD_DOCU", "NOM_DOCU", "CON_LINE", "COD_CONS"}));
-        BatchInsert consecutives(m_db, QStringLiteral("GN_CONSE"),
-                                 withAudit({"COD_EMPR", "COD_CONS", "NUM_CONS", "PER_CONS"}));
-        BatchInsert periods(
-            m_db, QStringLiteral("GN_PERCO"),
-            withAudit({"COD_EMPR", "COD_CONS", "ANO_PERI", "MES_PERI", "NUM_CONS", "MAX_CONS"}));
+        QList<QVariantList> documents, consecutives, periods;
         const QDate today = m_options.today;
         for (const Company &company : companies) {
-            documents.add(QVariantList{company.code, 1, "COMPROBANTE DE NÓMINA", "S", 1} + audit());
-            documents.add(QVariantList{company.code, 2, "COMPROBANTE DE AJUSTE", "S", 2} + audit());
-            documents.add(
-                QVariantList{company.code, 3, "NOTA INTERNA", "N", nullValue(QMetaType::Int)} +
-                audit());
-            consecutives.add(QVariantList{company.code, 1, 0, "M"} + audit());
-            consecutives.add(QVariantList{company.code, 2, 120, "P"} + audit());
-            periods.add(QVariantList{company.code, 1, today.year(), today.month(), 1, 1000} +
-                        audit());
+            documents << QVariantList{company.code, 1, "COMPROBANTE DE NÓMINA", "S", 1}
+                      << QVariantList{company.code, 2, "COMPROBANTE DE AJUSTE", "S", 2}
+                      << QVariantList{company.code, 3, "NOTA INTERNA", "N",
+                                      nullValue(QMetaType::Int)};
+            consecutives << QVariantList{company.code, 1, 0, "M"}
+                         << QVariantList{company.code, 2, 120, "P"};
+            periods << QVariantList{company.code, 1, today.year(), today.month(), 1, 1000};
         }
-        documents.flush();
-        consecutives.flush();
-        periods.flush();
+        insertRows(QStringLiteral("GN_DOCUM"),
+                   {"COD_EMPR", "COD_DOCU", "NOM_DOCU", "CON_LINE", "COD_CONS"}, documents);
+        insertRows(QStringLiteral("GN_CONSE"), {"COD_EMPR", "COD_CONS", "NUM_CONS", "PER_CONS"},
+                   consecutives);
+        insertRows(QStringLiteral("GN_PERCO"),
+                   {"COD_EMPR", "COD_CONS", "ANO_PERI", "MES_PERI", "NUM_CONS", "MAX_CONS"},
+                   periods);
     }
 
     QSqlDatabase &m_db;
     Dialect m_dialect;
     DemoOptions m_options;
     QVariant m_stamp;
+    QStringList m_words = [] {
+        QStringList words;
+        for (const char *word : remarkWords)
+            words << QString::fromUtf8(word);
+        return words;
+    }();
 };
 
 } // namespace

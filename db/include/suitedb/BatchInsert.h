@@ -1,11 +1,15 @@
 #pragma once
-// Fast bulk insertion: rows are collected and written with one prepared
-// multi-row INSERT per batch, inside the caller's transaction.
+// Fast bulk insertion inside the caller's transaction, with each engine's own
+// interface (Qt's binding costs far more than the insert itself): COPY on
+// PostgreSQL, one prepared statement on SQLite. On PostgreSQL a connection
+// takes one COPY at a time: flush one BatchInsert before adding rows to
+// another of the same connection.
 
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <memory>
 
 class QSqlDatabase;
 
@@ -15,29 +19,27 @@ namespace suitedb
 class BatchInsert
 {
 public:
-    // rtl::DatabaseError when the statement cannot be prepared.
+    // rtl::DatabaseError when the insertion cannot start.
     BatchInsert(QSqlDatabase &db, const QString &table, const QStringList &columns);
-    ~BatchInsert();
+    ~BatchInsert(); // an unfinished PostgreSQL COPY is abandoned
 
-    // One row, values in the order of the columns. Writes a batch when full.
+    // One row, values in the order of the columns (dates and times as
+    // SqlValues gives them). rtl::DatabaseError when the database refuses it
+    // (on PostgreSQL at the latest by flush()).
     void add(const QVariantList &row);
-    // Writes the rows collected so far.
+    // Writes every row given so far.
     void flush();
     qint64 rowsWritten() const { return m_written; }
 
     BatchInsert(const BatchInsert &) = delete;
     BatchInsert &operator=(const BatchInsert &) = delete;
 
-private:
-    QString statementFor(int rows) const;
-    void write(QSqlQuery &query, int rows);
+    class Writer;
 
-    QSqlDatabase &m_db;
+private:
     QString m_table;
-    QStringList m_columns;
-    int m_rowsPerBatch;
-    QSqlQuery m_full;
-    QVariantList m_pending;
+    int m_columns;
+    std::unique_ptr<Writer> m_writer;
     qint64 m_written = 0;
 };
 
