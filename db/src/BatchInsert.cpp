@@ -39,6 +39,35 @@ template <typename Handle> Handle *nativeHandle(const QSqlDatabase &db, const ch
     return *static_cast<Handle *const *>(handle.data());
 }
 
+// How each engine's interface takes a value.
+enum class ValueKind { Null, Integer, Float, Boolean, Date, DateTime, Bytes, Text };
+
+ValueKind kindOf(const QVariant &value)
+{
+    if (value.isNull())
+        return ValueKind::Null;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return ValueKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ValueKind::Float;
+    case QMetaType::Bool:
+        return ValueKind::Boolean;
+    case QMetaType::QDate:
+        return ValueKind::Date;
+    case QMetaType::QDateTime:
+        return ValueKind::DateTime;
+    case QMetaType::QByteArray:
+        return ValueKind::Bytes;
+    default:
+        return ValueKind::Text;
+    }
+}
+
 QString insertStatement(const QString &table, const QStringList &columns)
 {
     QStringList marks;
@@ -77,29 +106,26 @@ public:
 private:
     void bind(int index, const QVariant &value)
     {
-        if (value.isNull()) {
+        switch (kindOf(value)) {
+        case ValueKind::Null:
             sqlite3_bind_null(m_statement, index);
-            return;
-        }
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::Short:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::Bool:
+            break;
+        case ValueKind::Integer:
+        case ValueKind::Boolean:
             sqlite3_bind_int64(m_statement, index, value.toLongLong());
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case ValueKind::Float:
             sqlite3_bind_double(m_statement, index, value.toDouble());
             break;
-        case QMetaType::QByteArray: {
+        case ValueKind::Bytes: {
             const QByteArray bytes = value.toByteArray();
             sqlite3_bind_blob64(m_statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
                                 SQLITE_TRANSIENT);
             break;
         }
-        default: {
+        case ValueKind::Date: // SQLite takes dates as the text SqlValues gives
+        case ValueKind::DateTime:
+        case ValueKind::Text: {
             // The database keeps UTF-8: converting here is cheaper than in SQLite.
             const QByteArray text = value.toString().toUtf8();
             sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()),
@@ -222,35 +248,30 @@ private:
 
     void appendValue(const QVariant &value)
     {
-        if (value.isNull()) {
+        switch (kindOf(value)) {
+        case ValueKind::Null:
             m_buffer += "\\N";
-            return;
-        }
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::Short:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
+            break;
+        case ValueKind::Integer:
             m_buffer += QByteArray::number(value.toLongLong());
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case ValueKind::Float:
             m_buffer += QByteArray::number(value.toDouble(), 'g', 17);
             break;
-        case QMetaType::Bool:
+        case ValueKind::Boolean:
             m_buffer += value.toBool() ? "t" : "f";
             break;
-        case QMetaType::QDate:
+        case ValueKind::Date:
             m_buffer += value.toDate().toString(Qt::ISODate).toLatin1();
             break;
-        case QMetaType::QDateTime:
+        case ValueKind::DateTime:
             m_buffer +=
                 value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
             break;
-        case QMetaType::QByteArray:
+        case ValueKind::Bytes:
             m_buffer += "\\\\x" + value.toByteArray().toHex();
             break;
-        default:
+        case ValueKind::Text:
             appendText(value.toString().toUtf8());
         }
     }

@@ -1,8 +1,10 @@
 // The schema and the demo data on both engines.
 #include "TestDatabases.h"
 
+#include "suitedb/BatchInsert.h"
 #include "suitedb/DemoData.h"
 #include "suitedb/Schema.h"
+#include "suitedb/SqlValues.h"
 
 #include "rtl/Exception.h"
 
@@ -144,6 +146,34 @@ TEST_P(SchemaTest, demoDataIsDeterministicAndSizedOnRequest)
     ASSERT_TRUE(query.exec("SELECT SUM(VAL_TRAN) FROM NM_SAPMC") && query.next());
     EXPECT_EQ(query.value(0).toString(), digest);
     testdb::close(other);
+}
+
+TEST_P(SchemaTest, bulkInsertKeepsEveryValueAsGiven)
+{
+    suitedb::createSchema(m_db);
+    const QStringList texts{"tab\there",  "line\nbreak\r", "back\\slash \\N",
+                            "quote ' \"", "ñandú €",       ""};
+    ASSERT_TRUE(m_db.transaction());
+    {
+        suitedb::BatchInsert insert(m_db, "GN_PAISE",
+                                    {"COD_PAIS", "NOM_PAIS", "ABR_PAIS", "IND_PAIS"});
+        for (int i = 0; i < texts.size(); ++i)
+            insert.add(
+                {i + 1, texts.at(i), suitedb::nullValue(QMetaType::QString), -2147483647 + i});
+        insert.flush();
+        EXPECT_EQ(insert.rowsWritten(), texts.size());
+        EXPECT_THROW(insert.add({1, "too few"}), rtl::DatabaseError);
+    }
+    ASSERT_TRUE(m_db.commit());
+    QSqlQuery query(m_db);
+    ASSERT_TRUE(query.exec(
+        "SELECT COD_PAIS, NOM_PAIS, ABR_PAIS, IND_PAIS FROM GN_PAISE ORDER BY COD_PAIS"));
+    for (int i = 0; i < texts.size(); ++i) {
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(1).toString().trimmed(), texts.at(i).trimmed()) << i;
+        EXPECT_TRUE(query.value(2).isNull()) << i;
+        EXPECT_EQ(query.value(3).toInt(), -2147483647 + i);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaTest,
