@@ -206,6 +206,31 @@ TEST_P(LoginTest, onlyTheModulesServerObjectsAreServed)
     }
 }
 
+TEST_P(LoginTest, everyFormOfTheComputerNameReachesTheServer)
+{
+    const QString port = QString::number(server().port());
+    for (const QString &computer : {"127.0.0.1:" + port, "http://127.0.0.1:" + port,
+                                    "localhost:" + port, "HTTP://127.0.0.1:" + port + "/"}) {
+        db::RemoteConnection connection;
+        connection.setComputerName(computer);
+        connection.setServerName(dcomProgramId);
+        EXPECT_NO_THROW(connection.open()) << computer.toStdString();
+        EXPECT_TRUE(connection.connected()) << computer.toStdString();
+    }
+    for (const QString &computer : {QStringLiteral("http://"), QStringLiteral("ftp://x:1"),
+                                    "127.0.0.1:" + port + "/v1", QStringLiteral("host:puerto")}) {
+        db::RemoteConnection connection;
+        connection.setComputerName(computer);
+        connection.setServerName(dcomProgramId);
+        try {
+            connection.open();
+            ADD_FAILURE() << computer.toStdString();
+        } catch (const rtl::DatabaseError &error) {
+            EXPECT_TRUE(error.message().contains("no válido")) << error.message().toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, LoginTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
                          testdb::dialectName);
