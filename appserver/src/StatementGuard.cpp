@@ -36,20 +36,23 @@ bool isForbiddenFunction(const QString &name)
         QStringLiteral("database_to_xml"),
         QStringLiteral("database_to_xml_and_xmlschema"),
         QStringLiteral("database_to_xmlschema"),
+        QStringLiteral("ts_stat"),
+        QStringLiteral("ts_rewrite"),
         QStringLiteral("set_config"),
-        QStringLiteral("pg_read_file"),
-        QStringLiteral("pg_read_binary_file"),
-        QStringLiteral("pg_ls_dir"),
         QStringLiteral("pg_stat_file"),
-        QStringLiteral("lo_import"),
-        QStringLiteral("lo_export"),
         QStringLiteral("pg_reload_conf"),
         QStringLiteral("pg_terminate_backend"),
         QStringLiteral("pg_cancel_backend"),
         QStringLiteral("load_extension"),
     };
-    return names.contains(name, Qt::CaseInsensitive) ||
-           name.startsWith(QLatin1String("dblink"), Qt::CaseInsensitive);
+    static const QStringList prefixes{QStringLiteral("dblink"), QStringLiteral("pg_read_"),
+                                      QStringLiteral("pg_ls_"), QStringLiteral("lo_")};
+    if (names.contains(name, Qt::CaseInsensitive))
+        return true;
+    for (const QString &prefix : prefixes)
+        if (name.startsWith(prefix, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -87,14 +90,18 @@ void checkClientStatement(const QString &sql, StatementUse use, suitedb::Dialect
                                      "DELETE, SELECT); la sentencia empieza con \"%1\"")
                           .arg(first));
 
-    for (const SqlToken &token : statement) {
+    for (qsizetype i = 0; i < statement.size(); ++i) {
+        const SqlToken &token = statement.at(i);
         if (token.kind != SqlToken::Word && token.kind != SqlToken::QuotedName)
             continue;
         if (isServerTableName(token.text))
             throw Refused(QStringLiteral("Las tablas del servidor de aplicaciones no son "
                                          "accesibles (%1)")
                               .arg(token.text));
-        if (isForbiddenFunction(token.text))
+        const bool called = i + 1 < statement.size() &&
+                            statement.at(i + 1).kind == SqlToken::Symbol &&
+                            statement.at(i + 1).text == QLatin1String("(");
+        if (called && isForbiddenFunction(token.text))
             throw Refused(QStringLiteral("La función %1 no se permite en las sentencias del "
                                          "cliente")
                               .arg(token.text));

@@ -81,6 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"SELECT pg_catalog.Table_To_Xml('x', true, false, '')", R, P, false},
         StatementCase{"SELECT set_config('role', 'none', false)", R, P, false},
         StatementCase{"SELECT pg_read_file('/etc/passwd')", R, P, false},
-        StatementCase{"SELECT load_extension('x')", R, L, false}));
+        StatementCase{"SELECT load_extension('x')", R, L, false},
+        StatementCase{"SELECT * FROM ts_stat('SELECT to_tsvector(HAS_PASS) FROM sv_crede')", R, P,
+                      false},
+        StatementCase{"SELECT \"lo_import\" ('/etc/passwd')", R, P, false},
+        // a column that merely looks like one of those names is no call
+        StatementCase{"SELECT LO_CALI, SET_CONFIG FROM GN_EMPRE", R, P, true}));
 
 } // namespace
