@@ -4,6 +4,7 @@
 // grouped below; each group is implemented in its own UGnLibre*.cpp file.
 
 #include <QChar>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,11 +16,14 @@
 #include "rtl/Variant.h"
 
 class SClientDataSet;
+class SDatabase;
 class SQuery;
 namespace db
 {
 class ClientDataSet;
 class Connection;
+class DataSet;
+class Params;
 class RemoteConnection;
 } // namespace db
 namespace report
@@ -204,6 +208,80 @@ public:
     SClientDataSet *QryGnDloge = nullptr;
     report::Report *RptErrores = nullptr;
 
+    // --- Process flags, record counters and file names (UGnLibreBanderas.cpp,
+    // UGnLibreContador.cpp, UGnLibreArchivos.cpp) ------------------------------
+
+    // Prepares flag writing for the current log: creates the folder of the
+    // flags file (the caller opens gTxArcBand itself), points the plain
+    // queries at pDataBase and creates gQrTemporalB on DBGnLibre.
+    void InicBanderas(const QString &pStArchivoBanderas, db::Connection *pDataBase,
+                      const QString &pStCodUsua, rtl::DateTime pDtFecProc);
+    // One line on gTxArcBand and one numbered GN_DLOGF row.
+    void GenerarBandera(const QString &pStMenBand);
+    // Closes the flags file when open and frees gQrTemporalB.
+    void CerrarBanderas(rtl::DateTime pDtHorInic, rtl::DateTime pDtHorFina);
+    // The next number of a table: pDataIn is (company, table, number column);
+    // never below the highest number the table already holds.
+    qint32 GenerarRMT(rtl::Variant &pDataIn);
+    // folder/base_NNN.ext for the first NNN (from 001) that does not exist or,
+    // with pBoUseExist, that exists and is not in use.
+    QString GenerarSecuenciaArchivo(const QString &pStFileName, bool pBoUseExist);
+    // pStFileName + a random two-digit number + "." + pStFileExt that does not
+    // exist or can be written, in pStArchivoError.
+    void GenerarSecuenciaArchivo(const QString &pStFileName, const QString &pStFileExt,
+                                 QString &pStArchivoError);
+    // The file exists and cannot be opened for exclusive reading and writing.
+    bool ArchivoenUso(const QString &pStFileName) const;
+
+    rtl::TextFileWriter gTxArcBand;
+    bool gBoBanderasAbierto = false;
+    SQuery *gQrTemporalB = nullptr;
+    rtl::Variant gDataIB;
+    // The library's own connection: its connection values are set by the
+    // process from the suite's configuration, never built in.
+    SDatabase *DBGnLibre = nullptr;
+
+    // --- Query and connection helpers (UGnLibreConsultas.cpp,
+    // UGnLibreClausulas.cpp, UGnLibreDivisiones.cpp, UGnLibreServidor.cpp) ----
+
+    // Re-opens the data set when forced, closed, or when a value is empty,
+    // null or differs from its parameter (matched by position); leaves an
+    // open data set with rows on its first row.
+    void ReConsultar(db::ClientDataSet *pCds, const QList<rtl::Variant> &pArValores);
+    void ReConsultar(SQuery *pQry, const QList<rtl::Variant> &pArValores);
+    void ReConsultar(db::ClientDataSet *pCds, const QList<rtl::Variant> &pArValores,
+                     bool pBoForzar);
+    void ReConsultar(SQuery *pQry, const QList<rtl::Variant> &pArValores, bool pBoForzar);
+    // The condition of the command text, from "WHERE" up to the sort or
+    // grouping clause; empty without a condition.
+    QString SentenciaWhere(const SClientDataSet *pQry) const;
+    // Re-opens the query sorted by pStFiltro (a list of columns, each with an
+    // optional ASC or DESC), or unsorted when it is blank.
+    void VerOrden(SQuery *pQuery, const QString &pStFiltro);
+    // The data set of the same name in the application-level component named
+    // like the data set's owner, when that name holds "_"; else pDataset.
+    db::DataSet *BuscarDataset(db::DataSet *pDataset) const;
+    // The names of a country and its divisions ("NO EXISTE" when unknown),
+    // from the division data sets opened once through DComConnection.
+    void LocalQuerys(db::RemoteConnection *DComConnection, const rtl::Variant &Pais,
+                     const rtl::Variant &Dpto, const rtl::Variant &Mpio, const rtl::Variant &Loca,
+                     QString &NomPais, QString &NomDpto, QString &NomMpio, QString &NomLoca);
+    // Asks the server for the division names of pArCodigos and sets the fields
+    // pArCampos of pDataSet (in edit) to them; the server's error text raises.
+    void DiviPol(db::RemoteConnection *pDcomCnction, db::DataSet *pDataSet,
+                 const QStringList &pArCampos, const QList<rtl::Variant> &pArCodigos);
+    // The date in the server pattern of Textos.ini.
+    QString FechaServidor(rtl::DateTime pDTFecha) const;
+    // The database server version of Textos.ini, 65 by default.
+    qint16 VersionMSSQL() const;
+    // Session settings of DBGnLibre's engine, run after it connects.
+    void DBGnLibreAfterConnect(QObject *Sender);
+
+    SClientDataSet *QryPais = nullptr;
+    SClientDataSet *QryDpto = nullptr;
+    SClientDataSet *QryMpio = nullptr;
+    SClientDataSet *QryLoca = nullptr;
+
 private:
     // --- Process error log ---------------------------------------------------
 
@@ -213,6 +291,12 @@ private:
     QString TextoCodigoLog(const rtl::Variant &pVaCodigo) const;
     void GrabarLogBD(const QString &pStTexto, bool pBoCortar);
     void GrabarLogMemoria(const QString &pStTexto);
+
+    // --- Flags and query helpers ---------------------------------------------
+
+    void EnlazarComponentesConsultas();
+    void ReConsultarDataSet(db::DataSet &pDataSet, db::Params &pParams,
+                            const QList<rtl::Variant> &pArValores, bool pBoForzar);
 
     bool gBoCacheLogErrores = false;
 };

@@ -1,7 +1,11 @@
 #pragma once
 // Small helpers shared by the library's own files.
 
+#include "ui/Application.h"
+
 #include <QChar>
+#include <QFileInfo>
+#include <QString>
 #include <QtGlobal>
 
 #include <cmath>
@@ -22,4 +26,12 @@ inline long double potenciaDiez(qint16 pSmPotencia)
 {
     const long double positiva = std::pow(10.0L, std::abs(int(pSmPotencia)));
     return pSmPotencia < 0 ? 1.0L / positiva : positiva;
+}
+
+// The running program's file name without ".exe" (every occurrence, any case).
+inline QString nombreEjecutable()
+{
+    QString lStNombre = QFileInfo(ui::Application::exeName()).fileName();
+    lStNombre.remove(QStringLiteral(".exe"), Qt::CaseInsensitive);
+    return lStNombre;
 }

@@ -1,5 +1,6 @@
 // The start of a process error log, its state and the clean-up of messages.
 #include "library/UGnLibre.h"
+#include "library/UGnLibreAuxiliar.h"
 #include "library/UGnLibreLogSentencias.h"
 #include "library/UGnLibreRptErrores.h"
 
@@ -35,14 +36,6 @@ const QStringList &TextosDeDriver()
         QStringLiteral("[Firedac]"),
     };
     return lArTextos;
-}
-
-// The running program's file name without ".exe".
-QString NombreEjecutable()
-{
-    QString lStNombre = QFileInfo(ui::Application::exeName()).fileName();
-    lStNombre.remove(QStringLiteral(".exe"), Qt::CaseInsensitive);
-    return lStNombre;
 }
 
 } // namespace
@@ -106,7 +99,7 @@ void TDtmGnLibre::InicLog(const QString &pStNomProg, qint16 pSmCodigoEmpresa, qi
         lQry->setConnection(pDataBase);
 
     if (gStCodProg.trimmed().isEmpty())
-        gStCodProg = NombreEjecutable();
+        gStCodProg = nombreEjecutable();
     if (gStCodProg.trimmed().isEmpty()) {
         QryGnProgr->close();
         throw rtl::Exception(QStringLiteral("Error al iniciar Log de Errores: El código de "
