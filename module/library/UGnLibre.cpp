@@ -11,6 +11,7 @@ TDtmGnLibre::TDtmGnLibre(QObject *AOwner) : QObject(AOwner)
     setObjectName(QStringLiteral("DtmGnLibre"));
     db::loadDefinition(this, QStringLiteral(":/library/UGnLibre.dfm.json"));
     EnlazarComponentesLog();
+    EnlazarComponentesConsultas();
     DtmGnLibre = this;
 }
 
