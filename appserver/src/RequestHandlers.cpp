@@ -123,6 +123,7 @@ void answer(ServerContext &context, const httplib::Request &request, httplib::Re
     } catch (const rtl::Exception &error) {
         log::error(
             QStringLiteral("%1: %2").arg(QString::fromStdString(request.path), error.message()));
+        dropWorkerConnectionIfBroken();
         replyError(response, 500, error);
     } catch (const std::exception &error) {
         log::error(QStringLiteral("%1: %2").arg(QString::fromStdString(request.path),

@@ -99,12 +99,29 @@ ServerConnection::~ServerConnection()
     }
 }
 
+namespace
+{
+
+thread_local std::unique_ptr<ServerConnection> threadConnection;
+
+} // namespace
+
 ServerConnection &workerConnection(const DatabaseUrl &url)
 {
-    thread_local std::unique_ptr<ServerConnection> connection;
-    if (!connection)
-        connection = std::make_unique<ServerConnection>(url);
-    return *connection;
+    if (!threadConnection)
+        threadConnection = std::make_unique<ServerConnection>(url);
+    return *threadConnection;
+}
+
+void dropWorkerConnectionIfBroken()
+{
+    if (!threadConnection)
+        return;
+    try {
+        threadConnection->connection().execSql(QStringLiteral("SELECT 1"));
+    } catch (const rtl::Exception &) {
+        threadConnection.reset(); // the next request opens a new one
+    }
 }
 
 ClientStatementScope::ClientStatementScope(ServerConnection &connection, ClientAccess access)

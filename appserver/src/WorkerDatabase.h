@@ -46,6 +46,10 @@ private:
 
 // The calling thread's connection (opened by the first call on the thread).
 ServerConnection &workerConnection(const DatabaseUrl &url);
+// After a database error: when the thread's connection no longer answers
+// (the database restarted, the network failed), it is closed, so that the
+// thread's next request opens a new one.
+void dropWorkerConnectionIfBroken();
 
 // While it lives, statements on the connection are the client's.
 class ClientStatementScope

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -113,6 +114,27 @@ TEST_P(ServerProcessTest, logLinesNeverCarryPasswordsOrTokens)
 INSTANTIATE_TEST_SUITE_P(Engines, ServerProcessTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
                          testdb::dialectName);
+
+// A worker whose database connection broke opens a new one for its next
+// request instead of failing from then on.
+TEST(ServerReconnect, aBrokenDatabaseConnectionIsReplaced)
+{
+    ServerProcess own(suitedb::Dialect::Postgres, "reconnect_pg");
+    own.start({"--threads", "1"});
+    auto session = loggedIn(own);
+    const db::ProviderRequest count{"DtsGnEmpre", "SELECT COUNT(*) FROM GN_EMPRE", {}};
+    ASSERT_EQ(session->getRecords(count).value(0, 0).toInt(), 2);
+
+    QSqlDatabase admin = testdb::openExisting(suitedb::Dialect::Postgres, own.databaseUrl());
+    QSqlQuery kill(admin);
+    ASSERT_TRUE(kill.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                          "WHERE datname = 'reconnect_pg' AND pid <> pg_backend_pid()"));
+    kill.finish();
+    testdb::close(admin);
+
+    EXPECT_THROW(session->getRecords(count), rtl::DatabaseError); // the connection was lost
+    EXPECT_EQ(session->getRecords(count).value(0, 0).toInt(), 2); // and is open again
+}
 
 // HTTPS when the computer name says so: the server's certificate is checked
 // against the trusted roots the client is given.
