@@ -14,6 +14,7 @@ class DataSet;
 }
 
 class IFrmOrvalt;
+class IPaquetesOrvalt;
 class SClientDataSet;
 
 class TDtmOrvalt : public QObject
@@ -53,6 +54,9 @@ public:
     const QByteArray &CodigoPagina() const { return FCodigoPagina; }
     // Lines the last run wrote.
     int LineasEscritas() const { return FInLineasEscritas; }
+    // Where further packets of rows come from when cdsOrvalt holds only the
+    // first; nullptr (the default) when it holds them all.
+    void AsignarPaquetes(IPaquetesOrvalt *pPaquetes) { FPaquetes = pPaquetes; }
 
     // Record counter of the form.
     void cdsOrvaltAfterOpen(db::DataSet &DataSet);
@@ -62,6 +66,7 @@ private:
     IFrmOrvalt *FForma = nullptr;
     QByteArray FCodigoPagina = "windows-1252";
     int FInLineasEscritas = 0;
+    IPaquetesOrvalt *FPaquetes = nullptr;
 };
 
 // The module's export data module, set while an instance exists.
