@@ -9,6 +9,7 @@
 #include "export/DOrvaltRuta.h"
 #include "export/DOrvaltTerceros.h"
 #include "export/IFrmOrvalt.h"
+#include "export/IPaquetesOrvalt.h"
 #include "framework/IProgresoProceso.h"
 #include "library/UGnLibre.h"
 
@@ -40,9 +41,10 @@ QString TextoError(const std::exception &pError)
 class TProcesoOrvalt
 {
 public:
-    TProcesoOrvalt(TDtmOrvalt &pDtmOrvalt, IFrmOrvalt &pForma, const QString &pStSeparador)
-        : FDtm(pDtmOrvalt), FForma(pForma), FCds(*pDtmOrvalt.cdsOrvalt), FStSeparador(pStSeparador),
-          FTerceros(*pDtmOrvalt.CdsTerce)
+    TProcesoOrvalt(TDtmOrvalt &pDtmOrvalt, IFrmOrvalt &pForma, IPaquetesOrvalt *pPaquetes,
+                   const QString &pStSeparador)
+        : FDtm(pDtmOrvalt), FForma(pForma), FPaquetes(pPaquetes), FCds(*pDtmOrvalt.cdsOrvalt),
+          FStSeparador(pStSeparador), FTerceros(*pDtmOrvalt.CdsTerce)
     {
     }
 
@@ -69,11 +71,11 @@ private:
             IniciarLog();
             FArchivo.open(lStRuta, FDtm.CodigoPagina());
             FVentana = FForma.CrearVentanaProgreso();
-            FVentana->Iniciar(FCds.recordCount());
+            FVentana->Iniciar(FPaquetes ? FPaquetes->TotalDeFilas() : FCds.recordCount());
             FVentana->Mensaje(kStProcesando);
             FNit = FCds.fieldByName(QStringLiteral("NIT_TERC"));
             int lInFila = 0;
-            while (!FCds.eof() && FVentana->Continuar()) {
+            while (HayFila() && FVentana->Continuar()) {
                 ProcesarFila(++lInFila);
                 FVentana->ItemTerminado();
                 FCds.next();
@@ -81,6 +83,20 @@ private:
         } catch (const std::exception &lError) {
             RegistrarError(TextoError(lError));
         }
+    }
+
+    // A row is left in cdsOrvalt, or in the packets still to come: each new
+    // packet replaces the rows of the one walked.
+    bool HayFila()
+    {
+        while (FCds.eof()) {
+            if (!FPaquetes || !FPaquetes->CargarSiguiente(FCds))
+                return false;
+            FCds.first();
+            FNit = FCds.fieldByName(QStringLiteral("NIT_TERC"));
+            FBoTercerosPrecargados = false;
+        }
+        return true;
     }
 
     void ProcesarFila(int pInFila)
@@ -149,6 +165,7 @@ private:
 
     TDtmOrvalt &FDtm;
     IFrmOrvalt &FForma;
+    IPaquetesOrvalt *FPaquetes;
     SClientDataSet &FCds;
     const QString FStSeparador;
     TTercerosOrvalt FTerceros;
@@ -166,7 +183,7 @@ void TDtmOrvalt::procesar(const QString &pStPathFile, const QString &pStSeparado
     if (!FForma)
         throw rtl::Exception(QStringLiteral("El proceso de exportación no tiene forma asignada"));
     FInLineasEscritas = 0;
-    TProcesoOrvalt lProceso(*this, *FForma, pStSeparador);
+    TProcesoOrvalt lProceso(*this, *FForma, FPaquetes, pStSeparador);
     lProceso.Ejecutar(pStPathFile);
     FInLineasEscritas = lProceso.Lineas();
 }

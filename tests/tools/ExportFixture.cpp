@@ -127,14 +127,13 @@ QStringList programArguments(const exportcli::ExportOptions &options)
 }
 
 ProgramResult runProgram(const QStringList &arguments, const QString &password,
-                         const QString &suiteRoot)
+                         const QHash<QString, QString> &environment)
 {
     QProcess process;
-    if (!suiteRoot.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LURIEN_ROOT"), suiteRoot);
-        process.setProcessEnvironment(environment);
-    }
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        variables.insert(it.key(), it.value());
+    process.setProcessEnvironment(variables);
     process.start(QStringLiteral(LURIEN_EXPORT_EXE), arguments);
     process.write(password.toUtf8() + "\n");
     process.closeWriteChannel();

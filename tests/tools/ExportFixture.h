@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -50,10 +51,10 @@ struct ProgramResult {
 };
 
 // Runs lurien-export with `arguments`, the password on standard input, and
-// LURIEN_ROOT set to `suiteRoot` when it is given.
+// the given variables added to its environment.
 ProgramResult runProgram(const QStringList &arguments,
                          const QString &password = testserver::demoPassword,
-                         const QString &suiteRoot = {});
+                         const QHash<QString, QString> &environment = {});
 // The arguments of `options` for the program.
 QStringList programArguments(const exportcli::ExportOptions &options);
 

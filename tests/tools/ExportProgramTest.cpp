@@ -4,6 +4,8 @@
 
 #include "TestDatabases.h"
 
+#include "suitedb/DemoData.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -144,7 +146,7 @@ TEST_P(ExportProgramTest, SuitePathMapsBelowTheSuiteRoot)
     exportcli::ExportOptions options = demoOptions(
         server(), cleanRowsDate, QStringLiteral("c:\\lurien\\dozu\\nm\\wrk\\ZOrvalt.csv"));
     const ProgramResult result =
-        runProgram(programArguments(options), testserver::demoPassword, root);
+        runProgram(programArguments(options), testserver::demoPassword, {{"LURIEN_ROOT", root}});
 
     ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
     const QString written = root + "/dozu/nm/wrk/ZOrvalt.csv";
@@ -156,13 +158,14 @@ TEST_P(ExportProgramTest, SuitePathMapsBelowTheSuiteRoot)
 TEST_P(ExportProgramTest, ThirdPartiesAreFetchedOncePerRun)
 {
     // Three rows name two third parties (9001 twice): one request brings
-    // both names, besides the request of the movement rows.
+    // both names, besides the two of the movement rows (their count and
+    // place, then the rows, too few for packets).
     static const QRegularExpression fetch(QStringLiteral("POST /v1/provider/fetch "));
     const qsizetype before = QString::fromUtf8(server().log()).count(fetch);
     const ProgramResult result =
         runProgram(programArguments(demoOptions(server(), cleanRowsDate, outPath())));
     ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
-    EXPECT_EQ(QString::fromUtf8(server().log()).count(fetch) - before, 2);
+    EXPECT_EQ(QString::fromUtf8(server().log()).count(fetch) - before, 3);
 }
 
 TEST_P(ExportProgramTest, RefusalsEndWithStatusTwoAndNoFile)
@@ -222,6 +225,33 @@ TEST_P(ExportProgramTest, DateWithoutRowsWritesNoFile)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.standardError.contains("No hay registros para procesar"));
     EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_P(ExportProgramTest, PacketsGiveTheRowsOfOneFetchInTheSameOrder)
+{
+    // The demo's movement of this month: fifty rows of company 1, some of
+    // them failing, over several pages of the table.
+    const QDate date = suitedb::demoProcessDates(QDate::currentDate()).first();
+    static const QRegularExpression fetch(QStringLiteral("POST /v1/provider/fetch "));
+    QList<QByteArray> files;
+    QList<qsizetype> fetches;
+    for (const char *packetRows : {"0", "10", "3"}) {
+        const QString out = outPath(QStringLiteral("packets_%1.csv").arg(packetRows));
+        const qsizetype before = QString::fromUtf8(server().log()).count(fetch);
+        const ProgramResult result =
+            runProgram(programArguments(demoOptions(server(), date, out)), testserver::demoPassword,
+                       {{"LURIEN_EXPORT_PACKET_ROWS", packetRows}, {"LURIEN_EXPORT_WORKERS", "3"}});
+        EXPECT_EQ(result.exitCode, 1) << result.standardError.toStdString();
+        files << fileBytes(out);
+        fetches << QString::fromUtf8(server().log()).count(fetch) - before;
+    }
+    EXPECT_GT(files.first().count("\r\n"), 40);
+    EXPECT_EQ(files.at(1), files.first());
+    EXPECT_EQ(files.at(2), files.first());
+    // Movement, third parties; then the bounds and several packets.
+    EXPECT_EQ(fetches.at(0), 2);
+    EXPECT_GT(fetches.at(1), 3);
+    EXPECT_GE(fetches.at(2), fetches.at(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportProgramTest,

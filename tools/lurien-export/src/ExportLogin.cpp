@@ -13,6 +13,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace exportcli
 {
 
@@ -77,38 +79,84 @@ void checkVerdict(const rtl::Variant &reply, const QString &user, qint16 company
 
 } // namespace
 
-ExportSession logIn(SDCOMConnection &connection, const QString &server, const QString &user,
-                    const QString &password, qint16 company)
+namespace
+{
+
+// The connection to the server object, ProgramLogin with the host's session
+// string, and the session's company; the login reply.
+rtl::Variant programLogin(SDCOMConnection &connection, const QString &server,
+                          const QString &hostSession, const QString &user, qint16 company,
+                          const std::function<void(const rtl::Variant &)> &checkReply)
+{
+    connection.setComputerName(server);
+    connection.setServerGuid(QString::fromUtf16(kStServerGUID));
+    connection.setServerName(QString::fromUtf16(kStServerName));
+    connection.setConnected(true);
+
+    rtl::Variant request = loginRequest(hostSession, user, company);
+    rtl::Variant reply;
+    rtl::Variant error = QString();
+    const rtl::Variant status = connection.call(
+        QStringLiteral("ProgramLogin"), {std::ref(request), std::ref(reply), std::ref(error)});
+    if (status.toInt() == 1)
+        refused(QStringLiteral("Error al iniciar sesión: ") + rtl::varToStr(error));
+    checkReply(reply);
+
+    rtl::Variant companies = rtl::Variant::arrayOf({int(company)});
+    if (connection.call(QStringLiteral("AsignaEmpresa"), {std::ref(companies)}).toInt() != 0)
+        refused(kStSinEmpresa);
+    return reply;
+}
+
+// Refusals keep their text; any other failure (the server cannot be
+// reached, a call fails) is refused with its own.
+template <typename Step> auto refusingFailures(Step step)
 {
     try {
-        const db::HostSession host = db::remoteHostLogin(server, user, password);
-        connection.setComputerName(server);
-        connection.setServerGuid(QString::fromUtf16(kStServerGUID));
-        connection.setServerName(QString::fromUtf16(kStServerName));
-        connection.setConnected(true);
-
-        rtl::Variant request = loginRequest(host.session, host.user, company);
-        rtl::Variant reply;
-        rtl::Variant error = QString();
-        const rtl::Variant status = connection.call(
-            QStringLiteral("ProgramLogin"), {std::ref(request), std::ref(reply), std::ref(error)});
-        if (status.toInt() == 1)
-            refused(QStringLiteral("Error al iniciar sesión: ") + rtl::varToStr(error));
-        checkVerdict(reply, user, company);
-
-        rtl::Variant companies = rtl::Variant::arrayOf({int(company)});
-        if (connection.call(QStringLiteral("AsignaEmpresa"), {std::ref(companies)}).toInt() != 0)
-            refused(kStSinEmpresa);
-
-        ExportSession session;
-        session.engine = rtl::varToStr(reply.at(ReplyEngine));
-        session.empresaTipo = rtl::varToStr(reply.at(ReplyEmpresaTipo));
-        session.number = reply.at(ReplySession).toInt();
-        return session;
+        return step();
     } catch (const RunnerError &) {
         throw;
     } catch (const rtl::Exception &failure) {
         refused(failure.message());
+    }
+}
+
+} // namespace
+
+ExportSession logIn(SDCOMConnection &connection, const QString &server, const QString &user,
+                    const QString &password, qint16 company)
+{
+    return refusingFailures([&] {
+        const db::HostSession host = db::remoteHostLogin(server, user, password);
+        const rtl::Variant reply =
+            programLogin(connection, server, host.session, host.user, company,
+                         [&](const rtl::Variant &answer) { checkVerdict(answer, user, company); });
+        ExportSession session;
+        session.server = server;
+        session.user = host.user;
+        session.company = company;
+        session.hostSession = host.session;
+        session.engine = rtl::varToStr(reply.at(ReplyEngine));
+        session.empresaTipo = rtl::varToStr(reply.at(ReplyEmpresaTipo));
+        session.number = reply.at(ReplySession).toInt();
+        return session;
+    });
+}
+
+void joinSession(SDCOMConnection &connection, const ExportSession &session)
+{
+    refusingFailures([&] {
+        programLogin(connection, session.server, session.hostSession, session.user, session.company,
+                     [](const rtl::Variant &) {});
+    });
+}
+
+void leaveSession(SDCOMConnection &connection)
+{
+    try {
+        rtl::Variant program = kStPrograma;
+        connection.call(QStringLiteral("ActualizarSalidas"), {std::ref(program)});
+    } catch (const rtl::Exception &) {
     }
 }
 

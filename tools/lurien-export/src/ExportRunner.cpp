@@ -2,6 +2,7 @@
 
 #include "CriterionGuard.h"
 #include "ExportLogin.h"
+#include "MovementPackets.h"
 
 #include "data/USClientDataSet.h"
 #include "data/USDCOMConnection.h"
@@ -57,6 +58,13 @@ void openMovement(SClientDataSet &cdsOrvalt, const ExportOptions &options)
     }
 }
 
+// A connection of the login's session that leaves it when freed.
+class FetchConnection : public SDCOMConnection
+{
+public:
+    ~FetchConnection() override { leaveSession(*this); }
+};
+
 QStringList errorList(db::ClientDataSet &errors)
 {
     QStringList messages;
@@ -66,17 +74,6 @@ QStringList errorList(db::ClientDataSet &errors)
     for (errors.first(); !errors.eof(); errors.next())
         messages << text->asString();
     return messages;
-}
-
-// The server records the program's exit, as the form does when it closes;
-// a failure there changes nothing for the run.
-void recordExit(SDCOMConnection &connection)
-{
-    try {
-        rtl::Variant program = kStPrograma;
-        connection.call(QStringLiteral("ActualizarSalidas"), {std::ref(program)});
-    } catch (const rtl::Exception &) {
-    }
 }
 
 } // namespace
@@ -93,20 +90,29 @@ ExportOutcome runExport(const ExportOptions &options, const QString &password,
     }
 
     SDCOMConnection connection;
-    logIn(connection, options.server, options.user, password, options.company);
+    const ExportSession session =
+        logIn(connection, options.server, options.user, password, options.company);
+    // The movement comes in packets, fetched ahead on connections of their own.
+    MovementPackets movement(connection, engineOf(session.engine), packetSettingsFromEnvironment(),
+                             [session]() -> std::unique_ptr<db::AppServer> {
+                                 auto fetcher = std::make_unique<FetchConnection>();
+                                 joinSession(*fetcher, session);
+                                 return fetcher;
+                             });
 
     BatchForm form(options.company, progressFactory);
     DataModules modules;
     TDtmOrvalt &orvalt = *modules.orvalt;
     orvalt.AsignarForma(&form);
     orvalt.AsignarCodigoPagina(options.codePage);
-    orvalt.cdsOrvalt->setRemoteServer(&connection);
+    orvalt.cdsOrvalt->setRemoteServer(&movement);
     orvalt.CdsTerce->setRemoteServer(&connection);
+    orvalt.AsignarPaquetes(&movement);
 
     openMovement(*orvalt.cdsOrvalt, options);
-    if (orvalt.cdsOrvalt->isEmpty()) {
+    if (movement.TotalDeFilas() == 0) {
         orvalt.cdsOrvalt->close();
-        recordExit(connection);
+        leaveSession(connection);
         throw RunnerError(QStringLiteral("No hay registros para procesar"), ExitWithErrors);
     }
 
@@ -125,7 +131,7 @@ ExportOutcome runExport(const ExportOptions &options, const QString &password,
     outcome.errorsEnabled = form.errorsEnabled();
     outcome.status =
         outcome.errors.isEmpty() && !outcome.progress.stopped ? ExitSuccess : ExitWithErrors;
-    recordExit(connection);
+    leaveSession(connection);
     return outcome;
 }
 

@@ -1,6 +1,5 @@
 #include "TerminalProgress.h"
 
-
 namespace exportcli
 {
 

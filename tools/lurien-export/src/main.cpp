@@ -33,6 +33,14 @@ void installStopSignals()
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// The platform's start-up notes (a missing runtime folder and the like) are
+// no news for a scheduler's log; later warnings still go to standard error.
+void quietStartupMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 void printTo(std::FILE *out, const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), out);
@@ -46,7 +54,9 @@ int main(int argc, char **argv)
     // The module's components are widgets; none is ever shown here.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "minimal");
+    const QtMessageHandler previousHandler = qInstallMessageHandler(quietStartupMessages);
     QApplication application(argc, argv);
+    qInstallMessageHandler(previousHandler);
 
     try {
         const exportcli::ExportOptions options =

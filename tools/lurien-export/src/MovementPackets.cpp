@@ -1,0 +1,98 @@
+#include "MovementPackets.h"
+
+#include "data/USClientDataSet.h"
+
+#include "rtl/Variant.h"
+
+namespace exportcli
+{
+
+namespace
+{
+
+const QString movementProvider = QStringLiteral("DtsOrvalt");
+
+int environmentNumber(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+PacketSettings packetSettingsFromEnvironment()
+{
+    PacketSettings settings;
+    settings.packetRows = environmentNumber("LURIEN_EXPORT_PACKET_ROWS", settings.packetRows);
+    settings.workers = std::max(1, environmentNumber("LURIEN_EXPORT_WORKERS", settings.workers));
+    return settings;
+}
+
+MovementPackets::MovementPackets(db::AppServer &server, Engine engine, PacketSettings settings,
+                                 PacketPipeline::Connect connect)
+    : m_server(server), m_engine(engine), m_settings(settings), m_connect(std::move(connect))
+{
+}
+
+MovementPackets::~MovementPackets() = default;
+
+db::DataPacket MovementPackets::fetchWhole(const db::ProviderRequest &request)
+{
+    db::DataPacket packet = m_server.getRecords(request);
+    m_total = packet.rowCount();
+    m_packets = 1;
+    return packet;
+}
+
+db::DataPacket MovementPackets::getRecords(const db::ProviderRequest &request)
+{
+    m_pipeline.reset();
+    if (request.providerName.compare(movementProvider, Qt::CaseInsensitive) != 0)
+        return m_server.getRecords(request);
+    const std::optional<PagedStatement> paged = pagedStatement(m_engine, request.commandText);
+    if (!paged || m_settings.packetRows <= 0)
+        return fetchWhole(request);
+
+    const db::DataPacket bounds =
+        m_server.getRecords({request.providerName, paged->boundsStatement(), request.params});
+    const int first = bounds.columnOf(QStringLiteral("DESDE"));
+    const int last = bounds.columnOf(QStringLiteral("HASTA"));
+    const int count = bounds.columnOf(QStringLiteral("FILAS"));
+    if (bounds.rowCount() != 1 || first < 0 || last < 0 || count < 0)
+        return fetchWhole(request);
+    const qint64 rows = bounds.isNull(0, count) ? 0 : bounds.value(0, count).toInt64();
+    if (rows <= m_settings.packetRows)
+        return fetchWhole(request);
+    const QList<PacketRange> ranges =
+        packetRanges(m_engine, rtl::varToStr(bounds.value(0, first)),
+                     rtl::varToStr(bounds.value(0, last)), rows, m_settings.packetRows);
+    if (ranges.isEmpty())
+        return fetchWhole(request);
+
+    QList<db::ProviderRequest> requests;
+    for (const PacketRange &range : ranges)
+        requests.append({request.providerName, paged->packetStatement(),
+                         packetParams(m_engine, request.params, range)});
+    m_pipeline = std::make_unique<PacketPipeline>(requests, m_connect, m_settings.workers,
+                                                  m_settings.workers);
+    m_total = int(rows);
+    m_packets = int(requests.size());
+    std::optional<db::DataPacket> firstPacket = m_pipeline->next();
+    return firstPacket ? std::move(*firstPacket) : db::DataPacket();
+}
+
+bool MovementPackets::CargarSiguiente(SClientDataSet &pCdsOrvalt)
+{
+    if (!m_pipeline)
+        return false;
+    std::optional<db::DataPacket> packet = m_pipeline->next();
+    if (!packet) {
+        m_pipeline.reset();
+        return false;
+    }
+    pCdsOrvalt.setData(std::move(*packet));
+    return true;
+}
+
+} // namespace exportcli
