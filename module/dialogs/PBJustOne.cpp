@@ -172,6 +172,9 @@ void TPBJustOne::AtenderMensaje()
         ui::connectGuarded(lCliente, &QLocalSocket::readyRead, this, lLeer);
         connect(lCliente, &QLocalSocket::disconnected, lCliente, &QObject::deleteLater);
         lLeer();
+        // A copy that only counted the others may be gone already.
+        if (lCliente->state() == QLocalSocket::UnconnectedState && !lCliente->bytesAvailable())
+            lCliente->deleteLater();
     }
 }
 
