@@ -1,0 +1,10 @@
+#include "controls/ListaCodigos.h"
+
+#include "rtl/Exception.h"
+
+QString CodigoEnPosicion(const QStringList &pArCodigos, int pInIndice)
+{
+    if (pInIndice < 0 || pInIndice >= pArCodigos.size())
+        throw rtl::Exception(QStringLiteral("List index out of bounds (%1)").arg(pInIndice));
+    return pArCodigos.at(pInIndice);
+}

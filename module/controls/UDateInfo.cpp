@@ -1,0 +1,177 @@
+#include "controls/UDateInfo.h"
+
+#include "ui_UDateInfo.h"
+
+#include "rtl/DateTime.h"
+#include "rtl/Format.h"
+#include "ui/Guard.h"
+#include "ui/Modal.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextCharFormat>
+#include <QToolButton>
+
+namespace
+{
+
+// The date handed to GetDate, shown by the next showing of the form.
+QString gStFechaPorMostrar;
+
+// The calendar's title band: colour 0xBB7C2F as the platform stores colours
+// (blue, green, red from the high byte down).
+const QColor kColorTitulo(0x2F, 0x7C, 0xBB);
+const QColor kColorDiasAjenos(192, 192, 192);
+constexpr int kInEsquinaAlMostrar = 17;
+
+// The form's outline: a rectangle with rounded corners whose ellipses are
+// pInAnchoElipse x pInAltoElipse.
+QRegion RegionRedondeada(const QSize &pTamano, int pInAnchoElipse, int pInAltoElipse)
+{
+    QPainterPath lContorno;
+    lContorno.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(pTamano)), pInAnchoElipse / 2.0,
+                             pInAltoElipse / 2.0);
+    return QRegion(lContorno.toFillPolygon().toPolygon());
+}
+
+// The background picture: the title band with the caption over a pale
+// gradient.
+QPixmap FondoCalendario(const QSize &pTamano, const QString &pStTitulo, const QFont &pFuente)
+{
+    QPixmap lFondo(pTamano);
+    QPainter lPintor(&lFondo);
+    QLinearGradient lDegradado(0, 0, 0, pTamano.height());
+    lDegradado.setColorAt(0, QColor(214, 228, 242));
+    lDegradado.setColorAt(1, Qt::white);
+    lPintor.fillRect(lFondo.rect(), lDegradado);
+    const QRect lBanda(0, 0, pTamano.width(), 26);
+    lPintor.fillRect(lBanda, kColorTitulo);
+    QFont lFuente = pFuente;
+    lFuente.setBold(true);
+    lPintor.setFont(lFuente);
+    lPintor.setPen(Qt::white);
+    lPintor.drawText(lBanda.adjusted(10, 0, -30, 0), Qt::AlignLeft | Qt::AlignVCenter, pStTitulo);
+    return lFondo;
+}
+
+} // namespace
+
+TLurienDate::TLurienDate(QWidget *AOwner)
+    : QDialog(AOwner), FUi(std::make_unique<Ui::TLurienDate>())
+{
+    FUi->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    if (const QScreen *lPantalla = QGuiApplication::primaryScreen())
+        move(lPantalla->availableGeometry().center() - rect().center());
+    FUi->Image2->setPixmap(FondoCalendario(size(), windowTitle(), font()));
+    FUi->Image2->installEventFilter(this);
+
+    ui::connectGuarded(FUi->SpeedButton1, &QToolButton::clicked, this,
+                       &TLurienDate::SpeedButton1Click);
+    ui::connectGuarded(FUi->BtnAceptar, &QPushButton::clicked, this, [this] { accept(); });
+    ui::connectGuarded(FUi->MnthClndrLurien, &QCalendarWidget::activated, this,
+                       &TLurienDate::MnthClndrLurienDblClick);
+    FormCreate();
+}
+
+TLurienDate::~TLurienDate() = default;
+
+void TLurienDate::GetDate(QString &pStFecha, int pInLongitudMaxima)
+{
+    gStFechaPorMostrar = pStFecha;
+    if (ui::execModal(*this) == QDialog::Accepted) {
+        const rtl::DateTime lDtFecha =
+            rtl::DateTime::fromQDate(FUi->MnthClndrLurien->selectedDate());
+        pStFecha = rtl::formatDateTime(rtl::formatSettings().shortDateFormat, lDtFecha)
+                       .left(qMax(pInLongitudMaxima, 0));
+    } else {
+        pStFecha = kFechaDesconocida;
+    }
+}
+
+void TLurienDate::FormCreate()
+{
+    setMask(RegionRedondeada(size(), width() / 10, height() / 10));
+    EstilizarCalendario();
+}
+
+void TLurienDate::FormShow()
+{
+    setMask(RegionRedondeada(size(), kInEsquinaAlMostrar, kInEsquinaAlMostrar));
+    rtl::DateTime lDtFecha;
+    if (!rtl::tryStrToDate(gStFechaPorMostrar, lDtFecha))
+        lDtFecha = rtl::DateTime::today();
+    FUi->MnthClndrLurien->setSelectedDate(lDtFecha.toQDate());
+}
+
+void TLurienDate::MnthClndrLurienDblClick()
+{
+    FUi->BtnAceptar->click();
+}
+
+void TLurienDate::SpeedButton1Click()
+{
+    reject();
+}
+
+void TLurienDate::Image2MouseDown() {}
+
+void TLurienDate::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ui::runGuarded(this, [this] { FormShow(); });
+}
+
+bool TLurienDate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FUi->Image2 && event->type() == QEvent::MouseButtonPress)
+        ui::runGuarded(this, [this] { Image2MouseDown(); });
+    return QDialog::eventFilter(watched, event);
+}
+
+// The calendar's own colours instead of the style's: window background for
+// the control, a white month, window text for the days (weekends too), the
+// title band in the suite's blue with white text, silver days of the
+// neighbouring months.
+void TLurienDate::EstilizarCalendario()
+{
+    QCalendarWidget *lCalendario = FUi->MnthClndrLurien;
+    const QPalette lSistema = QApplication::palette();
+    QPalette lColores = lCalendario->palette();
+    lColores.setColor(QPalette::Window, lSistema.color(QPalette::Base));
+    lColores.setColor(QPalette::Base, Qt::white);
+    lColores.setColor(QPalette::AlternateBase, Qt::white);
+    lColores.setColor(QPalette::Text, lSistema.color(QPalette::Text));
+    lColores.setColor(QPalette::WindowText, lSistema.color(QPalette::Text));
+    lColores.setColor(QPalette::Disabled, QPalette::Text, kColorDiasAjenos);
+    lCalendario->setPalette(lColores);
+
+    QTextCharFormat lDias;
+    lDias.setForeground(lSistema.color(QPalette::Text));
+    lCalendario->setWeekdayTextFormat(Qt::Saturday, lDias);
+    lCalendario->setWeekdayTextFormat(Qt::Sunday, lDias);
+    // Day names in the regular weight, so that they fit their columns.
+    QTextCharFormat lEncabezado = lCalendario->headerTextFormat();
+    lEncabezado.setFontWeight(QFont::Normal);
+    lCalendario->setHeaderTextFormat(lEncabezado);
+
+    if (auto *lTitulo =
+            lCalendario->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar"))) {
+        QPalette lColoresTitulo = lTitulo->palette();
+        lColoresTitulo.setColor(lTitulo->backgroundRole(), kColorTitulo);
+        lColoresTitulo.setColor(lTitulo->foregroundRole(), Qt::white);
+        lColoresTitulo.setColor(QPalette::ButtonText, Qt::white);
+        lColoresTitulo.setColor(QPalette::WindowText, Qt::white);
+        lTitulo->setPalette(lColoresTitulo);
+    }
+    QFont lFuente = lCalendario->font();
+    lFuente.setBold(true);
+    lCalendario->setFont(lFuente);
+}
