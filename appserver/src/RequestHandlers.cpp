@@ -18,6 +18,8 @@
 
 #include <httplib.h>
 
+#include <memory>
+
 using nlohmann::json;
 namespace wire = db::wire;
 
@@ -232,11 +234,19 @@ void handleFetch(ServerContext &context, const httplib::Request &request,
                  httplib::Response &response)
 {
     ProviderCall served = providerCall(context, request);
-    const db::Params params = paramsOf(served.body);
-    const db::DataPacket packet = fetchRecords(
-        served.call, served.provider, wire::textMember(served.body, "commandText", false), params);
-    reply(response, 200,
-          {{"packet", wire::utf8(packet.toXml())}, {"params", wire::toJson(params)}});
+    const db::DataPacket packet =
+        fetchRecords(served.call, served.provider,
+                     wire::textMember(served.body, "commandText", false), paramsOf(served.body));
+    // The body is the packet's XML itself, handed out in pieces from one
+    // buffer: a large packet is not copied again into the answer.
+    auto xml = std::make_shared<const QByteArray>(packet.toXml().toUtf8());
+    response.status = 200;
+    response.set_content_provider(size_t(xml->size()), wire::packetContentType,
+                                  [xml](size_t offset, size_t length, httplib::DataSink &sink) {
+                                      const size_t available = size_t(xml->size()) - offset;
+                                      return sink.write(xml->constData() + offset,
+                                                        std::min(length, available));
+                                  });
 }
 
 void handleExecute(ServerContext &context, const httplib::Request &request,

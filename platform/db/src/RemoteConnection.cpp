@@ -202,9 +202,12 @@ json RemoteConnection::providerRequest(const ProviderRequest &request) const
 
 DataPacket RemoteConnection::getRecords(const ProviderRequest &request)
 {
-    const json answer = channel().post(wire::pathFetch, providerRequest(request), token());
-    DataPacket packet = DataPacket::fromXml(wire::textMember(answer, "packet"));
-    return packet;
+    // The answer's body is the packet's XML text itself; the raw body goes
+    // before the text is read, so that a large packet is held twice at most.
+    std::string body = channel().postForBody(wire::pathFetch, providerRequest(request), token());
+    const QString xml = QString::fromUtf8(body.data(), qsizetype(body.size()));
+    std::string().swap(body);
+    return DataPacket::fromXml(xml);
 }
 
 void RemoteConnection::execute(const ProviderRequest &request)

@@ -70,7 +70,8 @@ RemoteHttp::~RemoteHttp() = default;
 namespace
 {
 
-json answerOf(const httplib::Result &result, const QString &address)
+// The body of a 200; raises otherwise.
+std::string &checkedBody(httplib::Result &result, const QString &address)
 {
     if (!result)
         throw rtl::DatabaseError(
@@ -78,7 +79,12 @@ json answerOf(const httplib::Result &result, const QString &address)
                 .arg(address, reasonOf(result.error())));
     if (result->status != 200)
         wire::raiseError(result->status, result->body);
-    json answer = json::parse(result->body, nullptr, false);
+    return result->body;
+}
+
+json answerOf(httplib::Result result, const QString &address)
+{
+    json answer = json::parse(checkedBody(result, address), nullptr, false);
     if (answer.is_discarded() || !answer.is_object())
         throw rtl::DatabaseError(
             QStringLiteral("Respuesta no válida del servidor de aplicaciones %1").arg(address));
@@ -87,12 +93,30 @@ json answerOf(const httplib::Result &result, const QString &address)
 
 } // namespace
 
-json RemoteHttp::post(const char *path, const json &body, const QString &token)
+namespace
+{
+
+httplib::Headers headersFor(const QString &token)
 {
     httplib::Headers headers;
     if (!token.isEmpty())
         headers.emplace("Authorization", "Bearer " + token.toStdString());
-    return answerOf(m_client->Post(path, headers, body.dump(), wire::jsonContentType), address());
+    return headers;
+}
+
+} // namespace
+
+json RemoteHttp::post(const char *path, const json &body, const QString &token)
+{
+    return answerOf(m_client->Post(path, headersFor(token), body.dump(), wire::jsonContentType),
+                    address());
+}
+
+std::string RemoteHttp::postForBody(const char *path, const json &body, const QString &token)
+{
+    httplib::Result result =
+        m_client->Post(path, headersFor(token), body.dump(), wire::jsonContentType);
+    return std::move(checkedBody(result, address()));
 }
 
 json RemoteHttp::get(const char *path)

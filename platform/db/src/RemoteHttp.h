@@ -33,6 +33,9 @@ public:
     // rtl::DatabaseError naming the address when the server cannot be reached.
     nlohmann::json post(const char *path, const nlohmann::json &body, const QString &token = {});
     nlohmann::json get(const char *path);
+    // The same for an answer that is no JSON object: its body as it came.
+    std::string postForBody(const char *path, const nlohmann::json &body,
+                            const QString &token = {});
 
     QString address() const { return m_endpoint.baseUrl(); }
 

@@ -20,5 +20,7 @@ inline constexpr const char *pathExecute = "/v1/provider/execute";
 inline constexpr const char *pathApply = "/v1/provider/apply";
 
 inline constexpr const char *jsonContentType = "application/json";
+// The answer of a fetch: the data packet's XML text, UTF-8.
+inline constexpr const char *packetContentType = "application/xml; charset=utf-8";
 
 } // namespace db::wire
