@@ -44,7 +44,7 @@ public:
     TProcesoOrvalt(TDtmOrvalt &pDtmOrvalt, IFrmOrvalt &pForma, IPaquetesOrvalt *pPaquetes,
                    const QString &pStSeparador)
         : FDtm(pDtmOrvalt), FForma(pForma), FPaquetes(pPaquetes), FCds(*pDtmOrvalt.cdsOrvalt),
-          FStSeparador(pStSeparador), FTerceros(*pDtmOrvalt.CdsTerce)
+          FStSeparador(pStSeparador), FTerceros(*pDtmOrvalt.CdsTerce, pPaquetes)
     {
     }
 

@@ -1,6 +1,7 @@
 #include "export/DOrvaltTerceros.h"
 
 #include "data/USClientDataSet.h"
+#include "export/IPaquetesOrvalt.h"
 
 #include "db/AppServer.h"
 #include "db/DataSet.h"
@@ -14,8 +15,9 @@
 namespace
 {
 
-// Codes per request: well below the bound-parameter limits of the engines.
-constexpr int kInCodigosPorLote = 500;
+// Codes per request: every code is a bound parameter, and the cost of a
+// request grows faster than its parameters.
+constexpr int kInCodigosPorLote = 200;
 
 QString NombreCompleto(const QString &pStNombre, const QString &pStApellido)
 {
@@ -24,7 +26,10 @@ QString NombreCompleto(const QString &pStNombre, const QString &pStApellido)
 
 } // namespace
 
-TTercerosOrvalt::TTercerosOrvalt(SClientDataSet &pCdsTerce) : FCdsTerce(pCdsTerce) {}
+TTercerosOrvalt::TTercerosOrvalt(SClientDataSet &pCdsTerce, IPaquetesOrvalt *pVarios)
+    : FCdsTerce(pCdsTerce), FVarios(pVarios)
+{
+}
 
 TTercerosOrvalt::TClave TTercerosOrvalt::Clave(qint16 pSmCodEmpr, double pFlCodTerc)
 {
@@ -33,8 +38,11 @@ TTercerosOrvalt::TClave TTercerosOrvalt::Clave(qint16 pSmCodEmpr, double pFlCodT
 
 void TTercerosOrvalt::Precargar(qint16 pSmCodEmpr, const db::DataSet &pCdsOrvalt)
 {
+    db::AppServer *lServidor = FCdsTerce.remoteServer();
+    if (!lServidor)
+        return;
     const db::Field *lNit = pCdsOrvalt.fieldByName(QStringLiteral("NIT_TERC"));
-    QList<double> lLstCodigos;
+    QList<QList<double>> lLotes;
     QSet<TClave> lVistos;
     for (const db::RecordId lRegistro : pCdsOrvalt.recordOrder()) {
         const rtl::Variant lValor = pCdsOrvalt.recordValue(lRegistro, lNit);
@@ -45,26 +53,40 @@ void TTercerosOrvalt::Precargar(qint16 pSmCodEmpr, const db::DataSet &pCdsOrvalt
         if (FNombres.contains(lClave) || lVistos.contains(lClave))
             continue;
         lVistos.insert(lClave);
-        lLstCodigos << lFlCodigo;
-        if (lLstCodigos.size() == kInCodigosPorLote) {
-            TraerLote(pSmCodEmpr, lLstCodigos);
-            lLstCodigos.clear();
+        if (lLotes.isEmpty() || lLotes.last().size() == kInCodigosPorLote)
+            lLotes.append(QList<double>());
+        lLotes.last().append(lFlCodigo);
+    }
+    QList<db::ProviderRequest> lSolicitudes;
+    for (const QList<double> &lLote : std::as_const(lLotes))
+        lSolicitudes.append(SolicitudDeLote(pSmCodEmpr, lLote));
+    FInConsultas += int(lSolicitudes.size());
+
+    if (FVarios && lSolicitudes.size() > 1) {
+        const QList<std::optional<db::DataPacket>> lRespuestas = FVarios->TraerVarios(lSolicitudes);
+        for (qsizetype i = 0; i < lLotes.size() && i < lRespuestas.size(); ++i)
+            if (lRespuestas.at(i))
+                GuardarLote(pSmCodEmpr, lLotes.at(i), *lRespuestas.at(i));
+        return;
+    }
+    for (qsizetype i = 0; i < lLotes.size(); ++i) {
+        try {
+            GuardarLote(pSmCodEmpr, lLotes.at(i), lServidor->getRecords(lSolicitudes.at(i)));
+        } catch (const rtl::Exception &) {
+            // The rows of these codes look them up one by one and meet the
+            // error there, where it belongs to a row.
         }
     }
-    if (!lLstCodigos.isEmpty())
-        TraerLote(pSmCodEmpr, lLstCodigos);
 }
 
-void TTercerosOrvalt::TraerLote(qint16 pSmCodEmpr, const QList<double> &pLstCodigos)
+db::ProviderRequest TTercerosOrvalt::SolicitudDeLote(qint16 pSmCodEmpr,
+                                                     const QList<double> &pLstCodigos) const
 {
-    db::AppServer *lServidor = FCdsTerce.remoteServer();
-    if (!lServidor)
-        return;
     db::ProviderRequest lSolicitud;
     lSolicitud.providerName = FCdsTerce.providerName();
-    QStringList lLstMarcas;
     lSolicitud.params.createParam(db::FieldType::SmallInt, QStringLiteral("PSMCOD_EMPR"))
         .setAsSmallInt(pSmCodEmpr);
+    QStringList lLstMarcas;
     for (qsizetype i = 0; i < pLstCodigos.size(); ++i) {
         const QString lStNombre = QStringLiteral("PFLCOD_TERC%1").arg(i + 1);
         lSolicitud.params.createParam(db::FieldType::Float, lStNombre)
@@ -74,26 +96,25 @@ void TTercerosOrvalt::TraerLote(qint16 pSmCodEmpr, const QList<double> &pLstCodi
     lSolicitud.commandText = QStringLiteral("SELECT COD_TERC,NOM_TERC,APE_TERC FROM GN_TERCE "
                                             "WHERE COD_EMPR = :PSMCOD_EMPR AND COD_TERC IN (") +
                              lLstMarcas.join(u',') + u')';
-    db::DataPacket lPaquete;
-    try {
-        ++FInConsultas;
-        lPaquete = lServidor->getRecords(lSolicitud);
-    } catch (const rtl::Exception &) {
-        // The rows of these codes look them up one by one and meet the error
-        // there, where it belongs to a row.
-        return;
-    }
-    const int lInCodigo = lPaquete.columnOf(QStringLiteral("COD_TERC"));
-    const int lInNombre = lPaquete.columnOf(QStringLiteral("NOM_TERC"));
-    const int lInApellido = lPaquete.columnOf(QStringLiteral("APE_TERC"));
+    return lSolicitud;
+}
+
+// Every code of the batch is known from now on: with the name found, or with
+// none when the server has no such third party.
+void TTercerosOrvalt::GuardarLote(qint16 pSmCodEmpr, const QList<double> &pLstCodigos,
+                                  const db::DataPacket &pPaquete)
+{
+    const int lInCodigo = pPaquete.columnOf(QStringLiteral("COD_TERC"));
+    const int lInNombre = pPaquete.columnOf(QStringLiteral("NOM_TERC"));
+    const int lInApellido = pPaquete.columnOf(QStringLiteral("APE_TERC"));
     if (lInCodigo < 0 || lInNombre < 0 || lInApellido < 0)
         return;
     for (const double lFlCodigo : pLstCodigos)
         FNombres.insert(Clave(pSmCodEmpr, lFlCodigo), NombreCompleto({}, {}));
-    for (int lFila = 0; lFila < lPaquete.rowCount(); ++lFila)
-        FNombres.insert(Clave(pSmCodEmpr, lPaquete.value(lFila, lInCodigo).toDouble()),
-                        NombreCompleto(rtl::varToStr(lPaquete.value(lFila, lInNombre)),
-                                       rtl::varToStr(lPaquete.value(lFila, lInApellido))));
+    for (int lFila = 0; lFila < pPaquete.rowCount(); ++lFila)
+        FNombres.insert(Clave(pSmCodEmpr, pPaquete.value(lFila, lInCodigo).toDouble()),
+                        NombreCompleto(rtl::varToStr(pPaquete.value(lFila, lInNombre)),
+                                       rtl::varToStr(pPaquete.value(lFila, lInApellido))));
 }
 
 QString TTercerosOrvalt::Nombre(qint16 pSmCodEmpr, double pFlCodTerc)

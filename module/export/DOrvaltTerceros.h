@@ -2,9 +2,10 @@
 // TTercerosOrvalt: the names of the third parties of one export run, by
 // company and code, so that a run asks the server once per third party and
 // not once per row. Precargar brings the names of many codes in a few
-// requests through the provider of CdsTerce; a code it did not bring is
-// looked up alone through CdsTerce when a row asks for it, and a failure of
-// that lookup is the row's error.
+// requests through the provider of CdsTerce (all at once when the rows come
+// from a source that can); a code it did not bring is looked up alone
+// through CdsTerce when a row asks for it, and a failure of that lookup is
+// the row's error.
 
 #include <QHash>
 #include <QList>
@@ -17,12 +18,20 @@ namespace db
 class DataSet;
 }
 
+class IPaquetesOrvalt;
 class SClientDataSet;
+
+namespace db
+{
+class DataPacket;
+struct ProviderRequest;
+} // namespace db
 
 class TTercerosOrvalt
 {
 public:
-    explicit TTercerosOrvalt(SClientDataSet &pCdsTerce);
+    // pVarios, when given, answers the requests of Precargar all at once.
+    explicit TTercerosOrvalt(SClientDataSet &pCdsTerce, IPaquetesOrvalt *pVarios = nullptr);
 
     // The codes of pCdsOrvalt's rows (NIT_TERC as numbers; rows whose text is
     // no number are left for their own row) whose names are not known yet
@@ -40,10 +49,13 @@ public:
 private:
     using TClave = std::pair<qint16, quint64>;
     static TClave Clave(qint16 pSmCodEmpr, double pFlCodTerc);
-    void TraerLote(qint16 pSmCodEmpr, const QList<double> &pLstCodigos);
+    db::ProviderRequest SolicitudDeLote(qint16 pSmCodEmpr, const QList<double> &pLstCodigos) const;
+    void GuardarLote(qint16 pSmCodEmpr, const QList<double> &pLstCodigos,
+                     const db::DataPacket &pPaquete);
     QString BuscarUno(qint16 pSmCodEmpr, double pFlCodTerc);
 
     SClientDataSet &FCdsTerce;
+    IPaquetesOrvalt *FVarios;
     QHash<TClave, QString> FNombres;
     int FInConsultas = 0;
 };

@@ -1,7 +1,16 @@
 #pragma once
 // Movement rows that reach cdsOrvalt in packets rather than all at once: the
 // export run walks each packet and asks for the next at its end. A source
-// that brings every row in one fetch needs none of this.
+// that brings every row in one fetch needs none of this. The same source may
+// also answer several independent fetches at once (the names of many third
+// parties).
+
+#include "db/AppServer.h"
+#include "db/DataPacket.h"
+
+#include <QList>
+
+#include <optional>
 
 class SClientDataSet;
 
@@ -15,4 +24,8 @@ public:
     // Replaces the rows of pCdsOrvalt with the next packet; false, leaving
     // pCdsOrvalt as it is, when none is left. Raises the fetch's error.
     virtual bool CargarSiguiente(SClientDataSet &pCdsOrvalt) = 0;
+    // The answers of the requests, each in the place of its request; nothing
+    // for a request that failed.
+    virtual QList<std::optional<db::DataPacket>>
+    TraerVarios(const QList<db::ProviderRequest> &pLstSolicitudes) = 0;
 };

@@ -69,6 +69,16 @@ void addFixtureRows(testserver::ServerProcess &server)
                             "VALUES (?, ?, 'U01', 'CC100', '510506', ?, ?, ?, ?)"),
              {row.company, suitedb::dateValue(dialect, row.date), row.amount,
               QString::fromLatin1(row.nature), QString::fromUtf8(row.remark), row.nit});
+    for (int i = 1; i <= manyThirdParties; ++i) {
+        const int code = 100000 + i;
+        if (code % 2 == 1)
+            exec(db, thirdParty, {1, double(code), QStringLiteral("T%1").arg(code), "APELLIDO"});
+        exec(db,
+             QStringLiteral("INSERT INTO NM_SAPMC (COD_EMPR, FEC_PROC, COD_UNEG, COD_CCOS, "
+                            "COD_CUEN, VAL_TRAN, NAT_TRAN, OBS_ERVA, NIT_TERC) "
+                            "VALUES (1, ?, 'U02', 'CC200', '237005', ?, 'C', 'muchos', ?)"),
+             {suitedb::dateValue(dialect, manyThirdPartiesDate), double(i), QString::number(code)});
+    }
     testdb::close(db);
 
     const testserver::CommandResult added =

@@ -34,6 +34,10 @@ inline const QDate sameCodeDate(2001, 3, 1);
 inline const QDate cleanRowsDate(2001, 4, 1);
 // No rows at all.
 inline const QDate emptyDate(2001, 5, 1);
+// Company 1: 450 rows naming third parties 100001 to 100450, of which only
+// the odd ones exist ("T<code>", "APELLIDO").
+inline const QDate manyThirdPartiesDate(2001, 6, 1);
+inline constexpr int manyThirdParties = 450;
 
 // A user of type C without the execution right, created on both servers.
 inline const QString userWithoutRight = QStringLiteral("SINEJEC");

@@ -254,6 +254,28 @@ TEST_P(ExportProgramTest, PacketsGiveTheRowsOfOneFetchInTheSameOrder)
     EXPECT_GE(fetches.at(2), fetches.at(1));
 }
 
+TEST_P(ExportProgramTest, NamesOfManyThirdPartiesFetchedTogether)
+{
+    for (const char *packetRows : {"0", "100"}) {
+        const QString out = outPath(QStringLiteral("many_%1.csv").arg(packetRows));
+        const ProgramResult result =
+            runProgram(programArguments(demoOptions(server(), manyThirdPartiesDate, out)),
+                       testserver::demoPassword, {{"LURIEN_EXPORT_PACKET_ROWS", packetRows}});
+        ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+        const QStringList lines = fileLines(out);
+        ASSERT_EQ(lines.size(), manyThirdParties);
+        for (int i = 1; i <= manyThirdParties; ++i) {
+            const int code = 100000 + i;
+            const QString name =
+                code % 2 == 1 ? QStringLiteral("T%1 APELLIDO").arg(code) : QStringLiteral(" ");
+            ASSERT_TRUE(lines.at(i - 1).endsWith(u',' + QString::number(code).leftJustified(9) +
+                                                 QStringLiteral(",        ,") +
+                                                 (name + u',').leftJustified(16, u' ', true)))
+                << packetRows << ": " << lines.at(i - 1).toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ExportProgramTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
                          testdb::dialectName);

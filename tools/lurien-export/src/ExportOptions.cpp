@@ -121,8 +121,11 @@ QString usageText()
         "La contraseña se lee de la primera línea de la entrada estándar.\n"
         "--where añade un criterio de selección tras el de la empresa, p. ej. "
         "\"AND VAL_TRAN > 1000\".\n"
-        "Estado de salida: 0 sin errores, 1 proceso terminado con errores, 2 error de uso,\n"
-        "conexión, inicio de sesión o permisos.");
+        "Una RUTA como c:\\lurien\\dozu\\nm\\wrk\\x.csv queda bajo LURIEN_ROOT.\n"
+        "Estado de salida: 0 sin errores, 1 proceso terminado con errores, detenido o sin\n"
+        "filas, 2 error de uso, conexión, inicio de sesión o permisos.\n"
+        "Variables: LURIEN_EXPORT_PACKET_ROWS (filas por paquete, 25000; 0: una sola consulta),\n"
+        "LURIEN_EXPORT_WORKERS (conexiones que traen paquetes por adelantado, 6).");
 }
 
 } // namespace exportcli

@@ -95,4 +95,19 @@ bool MovementPackets::CargarSiguiente(SClientDataSet &pCdsOrvalt)
     return true;
 }
 
+QList<std::optional<db::DataPacket>>
+MovementPackets::TraerVarios(const QList<db::ProviderRequest> &pLstSolicitudes)
+{
+    PacketPipeline pipeline(pLstSolicitudes, m_connect, m_settings.workers, m_settings.workers);
+    QList<std::optional<db::DataPacket>> answers;
+    for (qsizetype i = 0; i < pLstSolicitudes.size(); ++i) {
+        try {
+            answers.append(pipeline.next());
+        } catch (const std::exception &) {
+            answers.append(std::nullopt);
+        }
+    }
+    return answers;
+}
+
 } // namespace exportcli

@@ -44,6 +44,9 @@ public:
 
     int TotalDeFilas() const override { return m_total; }
     bool CargarSiguiente(SClientDataSet &pCdsOrvalt) override;
+    // Through a pipeline of its own, so the requests run side by side.
+    QList<std::optional<db::DataPacket>>
+    TraerVarios(const QList<db::ProviderRequest> &pLstSolicitudes) override;
 
     // The packets of the last movement fetch (1 when it was fetched whole).
     int packetCount() const { return m_packets; }
