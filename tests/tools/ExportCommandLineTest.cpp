@@ -105,10 +105,12 @@ TEST(ExportProgressLine, RowsRateAndTimeLeft)
 {
     const QList<std::tuple<int, int, qint64, QString>> cases{
         {0, 1000, 0, "0 de 1000 filas (0%)"},
-        {250, 1000, 500, "250 de 1000 filas (25%), 500 filas/s, faltan 00:02"},
+        {250, 1000, 500, "250 de 1000 filas (25%)"},
+        {250, 1000, 1000, "250 de 1000 filas (25%), 250 filas/s, faltan 00:03"},
         {500000, 1000000, 100000, "500000 de 1000000 filas (50%), 5000 filas/s, faltan 01:40"},
         {1000, 4000000, 1000, "1000 de 4000000 filas (0%), 1000 filas/s, faltan 1:06:39"},
         {7, 7, 3500, "7 de 7 filas (100%), 2 filas/s, faltan 00:00"},
+        {0, 7, 3500, "0 de 7 filas (0%)"},
     };
     for (const auto &[done, total, elapsed, line] : cases)
         EXPECT_EQ(progressLine(done, total, elapsed), line);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace exporttest
@@ -252,6 +253,34 @@ TEST_P(ExportProgramTest, PacketsGiveTheRowsOfOneFetchInTheSameOrder)
     EXPECT_EQ(fetches.at(0), 2);
     EXPECT_GT(fetches.at(1), 3);
     EXPECT_GE(fetches.at(2), fetches.at(1));
+}
+
+TEST_P(ExportProgramTest, ProgressOnATerminalUnlessQuiet)
+{
+    // script(1) gives the program a terminal as its standard output.
+    for (const bool quiet : {false, true}) {
+        const QString out = outPath(quiet ? "quiet.csv" : "terminal.csv");
+        QStringList arguments = programArguments(demoOptions(server(), cleanRowsDate, out));
+        if (quiet)
+            arguments << "--quiet";
+        QFile password(outPath("password"));
+        ASSERT_TRUE(password.open(QIODevice::WriteOnly));
+        password.write(testserver::demoPassword.toUtf8() + "\n");
+        password.close();
+        QProcess terminal;
+        terminal.start("script",
+                       {"-qec",
+                        QStringLiteral("'%1' '%2' < '%3'")
+                            .arg(QStringLiteral(LURIEN_EXPORT_EXE),
+                                 arguments.join(QStringLiteral("' '")), password.fileName()),
+                        "/dev/null"});
+        ASSERT_TRUE(terminal.waitForFinished(60000));
+        const QString shown = QString::fromLocal8Bit(terminal.readAllStandardOutput());
+        EXPECT_TRUE(shown.contains("Proceso terminado exitosamente")) << shown.toStdString();
+        EXPECT_EQ(shown.contains("\r3 de 3 filas (100%)"), !quiet) << shown.toStdString();
+        EXPECT_EQ(shown.contains("Procesando, por favor espere"), !quiet);
+        EXPECT_EQ(fileLines(out).size(), 3);
+    }
 }
 
 TEST_P(ExportProgramTest, NamesOfManyThirdPartiesFetchedTogether)

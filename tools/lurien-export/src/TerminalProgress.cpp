@@ -27,7 +27,9 @@ QString progressLine(int done, int total, qint64 elapsedMs)
 {
     const int percent = total > 0 ? int(100.0 * done / total) : 100;
     QString line = QStringLiteral("%1 de %2 filas (%3%)").arg(done).arg(total).arg(percent);
-    if (done > 0 && elapsedMs > 0) {
+    // A rate needs a second of history; the first rows also wait for the
+    // first names of third parties.
+    if (done > 0 && elapsedMs >= 1000) {
         const double perSecond = done * 1000.0 / double(elapsedMs);
         const qint64 secondsLeft = qint64(double(total - done) / perSecond + 0.5);
         line += QStringLiteral(", %1 filas/s, faltan %2")

@@ -23,7 +23,8 @@ struct ProgressTally {
     bool stopped = false; // the run was told to stop before its end
 };
 
-// The progress line for `done` of `total` rows after `elapsedMs` milliseconds.
+// The progress line for `done` of `total` rows after `elapsedMs` milliseconds
+// (the rate and the time left from the first second on).
 QString progressLine(int done, int total, qint64 elapsedMs);
 
 class TerminalProgress : public IProgresoProceso
