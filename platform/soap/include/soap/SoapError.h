@@ -1,0 +1,16 @@
+#pragma once
+
+#include "rtl/Exception.h"
+
+namespace soap
+{
+
+// Raised for an unknown registration, a malformed message or a SOAP fault.
+class SoapError : public rtl::Exception
+{
+public:
+    using rtl::Exception::Exception;
+    QString className() const override { return QStringLiteral("ESOAPError"); }
+};
+
+} // namespace soap
