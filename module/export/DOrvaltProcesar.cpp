@@ -102,8 +102,9 @@ private:
     void ProcesarFila(int pInFila)
     {
         try {
-            FVentana->Item(pInFila,
-                           rtl::formatFloat(QStringLiteral("0"), pInFila) + QStringLiteral("   "));
+            // The row number as the window shows an identification (no
+            // decimals, no grouping), three blanks and no name.
+            FVentana->Item(pInFila, QString::number(pInFila) + QStringLiteral("   "));
             FArchivo.writeLine(LineaDeLaFila());
             ++FInLineas;
         } catch (const std::exception &lError) {
