@@ -29,7 +29,7 @@ std::shared_ptr<soaptest::Record> fullRecord()
     auto record = std::make_shared<soaptest::Record>();
     record->setValue(QStringLiteral("NUM"), -2147483647 - 1);
     record->setValue(QStringLiteral("BIG"), qint64(9007199254740993LL));
-    record->setValue(QStringLiteral("NAME"), QStringLiteral("Año <1> & \"dos\" ]]> \t"));
+    record->setValue(QStringLiteral("NAME"), QStringLiteral("Año <1> & \"dos\" ]]> \t\r\n "));
     record->setValue(QStringLiteral("DATA"), QByteArray("\0\x01\xff<&", 5));
     record->setValue(QStringLiteral("COLOR"), 2);
     auto child = std::make_unique<soaptest::Child>();

@@ -31,6 +31,19 @@ void XmlValueWriter::writeNil(const QString &xmlNamespace, const QString &name)
     endElement();
 }
 
+void XmlValueWriter::writeText(const QString &text)
+{
+    // A reader turns a literal carriage return into a line feed; as a
+    // character reference it survives.
+    const QStringList pieces = text.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            m_xml.writeEntityReference(QStringLiteral("#13"));
+        if (!pieces[i].isEmpty())
+            m_xml.writeCharacters(pieces[i]);
+    }
+}
+
 void XmlValueWriter::writeValue(const QString &xmlNamespace, const QString &name, ValueKind kind,
                                 const QString &typeName, const QVariant &value,
                                 const Remotable *object)
@@ -43,7 +56,7 @@ void XmlValueWriter::writeValue(const QString &xmlNamespace, const QString &name
     if (kind == ValueKind::Object)
         writeObjectContent(*object);
     else
-        m_xml.writeCharacters(scalarText(kind, typeName, value));
+        writeText(scalarText(kind, typeName, value));
     endElement();
 }
 

@@ -34,6 +34,7 @@ public:
 
 private:
     void writeNil(const QString &xmlNamespace, const QString &name);
+    void writeText(const QString &text);
 
     QXmlStreamWriter &m_xml;
     QStack<QString> m_namespaces;
