@@ -202,6 +202,10 @@ TEST_F(SoapEnvelopeTest, FaultsAndMalformedMessagesRaise)
                  SoapError);
     EXPECT_THROW(writeRequest(*service, QStringLiteral("Fetch"), {{QStringLiteral("NOPE"), 1, {}}}),
                  SoapError);
+    // A character XML cannot carry is refused, not silently dropped.
+    EXPECT_THROW(writeRequest(*service, QStringLiteral("Send"),
+                              {{QStringLiteral("NOTE"), QStringLiteral("a\u0001b"), {}}}),
+                 SoapError);
 }
 
 } // namespace

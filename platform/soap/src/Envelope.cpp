@@ -108,6 +108,10 @@ QByteArray writeMessage(const InterfaceInfo &interface, const QString &operation
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
+    // The writer drops characters XML cannot carry and only flags it.
+    if (xml.hasError())
+        throw SoapError(QStringLiteral("El mensaje de %1 tiene caracteres que XML no admite")
+                            .arg(operationName));
     return message;
 }
 
