@@ -243,7 +243,7 @@ TEST(SoapContratoTest, HttpInterfaceMessagesAreWhatThePeerReads)
     const auto *salida = dynamic_cast<SHTTPRIOServiceManager::T_SALIDA2 *>(result[0].object.get());
     ASSERT_TRUE(salida);
     EXPECT_EQ(salida->CODIGO_SALIDA(), -3);
-    EXPECT_TRUE(salida->DESCRIPCION_SALIDA_Specified());
+    EXPECT_TRUE(salida->DESCRIPCION_SALIDA_Assigned());
     EXPECT_TRUE(salida->value(QStringLiteral("DESCRIPCION_SALIDA")).isNull());
 }
 
@@ -293,8 +293,8 @@ TEST(SoapContratoTest, MtomInterfaceMessagesAreWhatThePeerReads)
     const auto *back = dynamic_cast<ObjectFileMTOM *>(reply[0].object.get());
     ASSERT_TRUE(back && back->InfoFile());
     EXPECT_EQ(back->InfoFile()->FILE_(), QStringLiteral("Nómina.pdf"));
-    EXPECT_FALSE(back->InfoFile()->GUID_Specified());
-    EXPECT_FALSE(back->InfoMessage_Specified());
+    EXPECT_FALSE(back->InfoFile()->GUID_Assigned());
+    EXPECT_FALSE(back->InfoMessage_Assigned());
     EXPECT_EQ(back->ObjectFile(), QByteArray("%PDF"));
 }
 
@@ -322,7 +322,7 @@ TEST(SoapContratoTest, SoapEnvelopeKeepsOptionsAndLargeEmployeeNumbers)
         EXPECT_EQ(back->OptionsFile(), option);
         EXPECT_EQ(back->InfoFile()->IDENTIFICACION_EMPLEADO(), Q_INT64_C(80012345678));
         EXPECT_EQ(back->InfoFile()->USUARIO(), QStringLiteral("ADMIN"));
-        EXPECT_FALSE(back->ObjectFile_Specified());
+        EXPECT_FALSE(back->ObjectFile_Assigned());
     }
 }
 

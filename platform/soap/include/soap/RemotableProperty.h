@@ -1,7 +1,7 @@
 #pragma once
 
 // Typed accessors of a Remotable's properties: Name() reads, setName()
-// stores and marks the property assigned, Name_Specified() tells whether it
+// stores and marks the property assigned, Name_Assigned() tells whether it
 // was assigned. The property name in the registry is the accessor's name.
 
 #include "soap/Remotable.h"
@@ -20,7 +20,7 @@
     {                                                                                              \
         setValue(QStringLiteral(#Name), pValue);                                                   \
     }                                                                                              \
-    bool Name##_Specified() const                                                                  \
+    bool Name##_Assigned() const                                                                   \
     {                                                                                              \
         return isAssigned(QStringLiteral(#Name));                                                  \
     }
@@ -39,7 +39,7 @@
     {                                                                                              \
         setValue(QStringLiteral(#Name), int(pValue));                                              \
     }                                                                                              \
-    bool Name##_Specified() const                                                                  \
+    bool Name##_Assigned() const                                                                   \
     {                                                                                              \
         return isAssigned(QStringLiteral(#Name));                                                  \
     }
@@ -54,7 +54,7 @@
     {                                                                                              \
         setObject(QStringLiteral(#Name), std::move(pValue));                                       \
     }                                                                                              \
-    bool Name##_Specified() const                                                                  \
+    bool Name##_Assigned() const                                                                   \
     {                                                                                              \
         return isAssigned(QStringLiteral(#Name));                                                  \
     }
