@@ -75,7 +75,8 @@ TEST_F(ReconcileDialogTest, TheUsersActionDecidesWhatHappensToTheRefusedChange)
         EXPECT_EQ(cds.changeCount(), c.pendingAfter) << int(c.chosen);
         EXPECT_EQ(seen.dataSetName, "CdsTerce");
         EXPECT_EQ(seen.updateKind, ui::UpdateKind::Insert);
-        EXPECT_TRUE(seen.message.contains("UNIQUE", Qt::CaseInsensitive)) << seen.message.toStdString();
+        EXPECT_TRUE(seen.message.contains("UNIQUE", Qt::CaseInsensitive))
+            << seen.message.toStdString();
         ASSERT_EQ(seen.fields.size(), 2);
         EXPECT_EQ(seen.fields[1].name.toUpper(), "NOM_TERC");
         EXPECT_EQ(seen.fields[1].modifiedValue, "Otra");

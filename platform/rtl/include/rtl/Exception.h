@@ -6,7 +6,8 @@
 #include <QString>
 #include <exception>
 
-namespace rtl {
+namespace rtl
+{
 
 class Exception : public std::exception
 {
@@ -74,7 +75,8 @@ private:
 class OSError : public Exception
 {
 public:
-    OSError(QString message, int errorCode = 0) : Exception(std::move(message)), m_errorCode(errorCode)
+    OSError(QString message, int errorCode = 0)
+        : Exception(std::move(message)), m_errorCode(errorCode)
     {
     }
     QString className() const override { return QStringLiteral("EOSError"); }
