@@ -1,0 +1,164 @@
+#include "notes/UNotasDatos.h"
+
+#include "data/USClientDataSet.h"
+#include "data/USDCOMConnection.h"
+
+#include "db/Field.h"
+#include "db/Params.h"
+#include "rtl/Format.h"
+#include "rtl/Variant.h"
+
+namespace
+{
+
+const QString kProveedorExiste = QStringLiteral("DtsPExiste");
+const QString kProveedorTemporal = QStringLiteral("DtsPTemporal");
+const QString kPrefijoExiste = QStringLiteral("P_");
+
+// Closes the query and points it at the provider with a new statement and
+// the statement's parameters.
+void PrepararConsulta(SClientDataSet &pQuery, SDCOMConnection *pConexion,
+                      const QString &pStProveedor, const QString &pStSql)
+{
+    pQuery.close();
+    pQuery.setRemoteServer(pConexion);
+    pQuery.setProviderName(pStProveedor);
+    pQuery.setCommandText(pStSql);
+    pQuery.params().parseSql(pStSql);
+}
+
+// Opens the query, hands it to `pLectura` and closes it, also after an error.
+template <typename Lectura> auto LeerYCerrar(SClientDataSet &pQuery, Lectura pLectura)
+{
+    struct Cierre {
+        SClientDataSet &query;
+        ~Cierre() { query.close(); }
+    } lCierre{pQuery};
+    pQuery.open();
+    return pLectura(pQuery);
+}
+
+} // namespace
+
+const QStringList &ColumnasGnNotas()
+{
+    static const QStringList lColumnas{
+        QStringLiteral("FOR_NOTA"), QStringLiteral("RMT_NOTA"), QStringLiteral("CAM_NOTA"),
+        QStringLiteral("CON_CAMP"), QStringLiteral("ALE_NOTA"), QStringLiteral("TIP_ALER"),
+        QStringLiteral("FEC_ALER"), QStringLiteral("CUM_ALER"), QStringLiteral("TEM_NOTA"),
+        QStringLiteral("PRI_ALER"), QStringLiteral("COR_ALER"), QStringLiteral("USU_NOTA"),
+        QStringLiteral("USU_ALTE"), QStringLiteral("FEC_NOTA"), QStringLiteral("DES_NOT1"),
+        QStringLiteral("DES_NOT2"), QStringLiteral("DES_NOT3"), QStringLiteral("DES_NOT4"),
+        QStringLiteral("DES_NOT5"), QStringLiteral("MOS_NOTA"), QStringLiteral("LIT_NOTA"),
+        QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA")};
+    return lColumnas;
+}
+
+QString TextoValorCampo(const db::Field &pField)
+{
+    switch (pField.dataType()) {
+    case db::FieldType::String:
+    case db::FieldType::WideString:
+        return pField.asString();
+    case db::FieldType::SmallInt:
+    case db::FieldType::Integer:
+        return QString::number(pField.asInteger());
+    case db::FieldType::Float:
+        return rtl::floatToStr(pField.asFloat());
+    case db::FieldType::DateTime:
+        return rtl::dateTimeToStr(pField.asDateTime());
+    default:
+        return {};
+    }
+}
+
+QString LiteralLike(const QString &pStTexto)
+{
+    QString lStLiteral;
+    lStLiteral.reserve(pStTexto.size());
+    for (const QChar lCh : pStTexto) {
+        if (lCh == u'\\' || lCh == u'%' || lCh == u'_')
+            lStLiteral += u'\\';
+        lStLiteral += lCh;
+    }
+    return lStLiteral;
+}
+
+QString CondicionAlcanceNotas(bool pBoConCampo, const QString &pStPrefijo)
+{
+    const auto lCoincide = [&pStPrefijo](const QString &pStColumna) {
+        return QStringLiteral("UPPER(%1) LIKE :%2%1 ESCAPE '\\'").arg(pStColumna, pStPrefijo);
+    };
+    QString lStCondicion = lCoincide(QStringLiteral("FOR_NOTA"));
+    if (pBoConCampo)
+        lStCondicion += QStringLiteral(" AND ") + lCoincide(QStringLiteral("CAM_NOTA")) +
+                        QStringLiteral(" AND ") + lCoincide(QStringLiteral("CON_CAMP"));
+    else
+        lStCondicion += QStringLiteral(" AND CAM_NOTA IS NULL");
+    lStCondicion += QStringLiteral(" AND (") + lCoincide(QStringLiteral("USU_NOTA")) +
+                    QStringLiteral(" OR TIP_ALER = :%1TIP_ALER)").arg(pStPrefijo);
+    return lStCondicion;
+}
+
+void AsignarAlcanceNotas(db::Params &pParams, const QString &pStPrefijo,
+                         const TAlcanceNotas &pAlcance)
+{
+    const auto lAsignar = [&](const QString &pStColumna, const QString &pStValor) {
+        pParams.paramByName(pStPrefijo + pStColumna).setAsString(pStValor);
+    };
+    lAsignar(QStringLiteral("FOR_NOTA"), LiteralLike(pAlcance.Forma.toUpper()));
+    lAsignar(QStringLiteral("USU_NOTA"), LiteralLike(pAlcance.Usuario.toUpper()));
+    lAsignar(QStringLiteral("TIP_ALER"), QStringLiteral("G"));
+    if (pAlcance.ConCampo()) {
+        lAsignar(QStringLiteral("CAM_NOTA"), LiteralLike(pAlcance.Campo.toUpper()));
+        lAsignar(QStringLiteral("CON_CAMP"), LiteralLike(pAlcance.Valor.toUpper()));
+    }
+}
+
+QString SentenciaExistenNotas(bool pBoConCampo)
+{
+    return QStringLiteral("SELECT COUNT(FOR_NOTA) AS EXISTE FROM GN_NOTAS WHERE ") +
+           CondicionAlcanceNotas(pBoConCampo, kPrefijoExiste);
+}
+
+void PrepararExistenNotas(SClientDataSet &pQuery, SDCOMConnection *pConexion,
+                          const TAlcanceNotas &pAlcance)
+{
+    PrepararConsulta(pQuery, pConexion, kProveedorExiste,
+                     SentenciaExistenNotas(pAlcance.ConCampo()));
+    AsignarAlcanceNotas(pQuery.params(), kPrefijoExiste, pAlcance);
+}
+
+bool ExistenNotasEnAlcance(SDCOMConnection *pConexion, const TAlcanceNotas &pAlcance)
+{
+    SClientDataSet lQryExiste;
+    PrepararExistenNotas(lQryExiste, pConexion, pAlcance);
+    return LeerYCerrar(lQryExiste, [](SClientDataSet &pQuery) {
+        return pQuery.fieldByName(QStringLiteral("EXISTE"))->asInteger() > 0;
+    });
+}
+
+QString SentenciaMaximoNota()
+{
+    return QStringLiteral("SELECT MAX(RMT_NOTA) AS MAXIMO FROM GN_NOTAS WHERE "
+                          "RTRIM(FOR_NOTA) = RTRIM(:P_FOR_NOTA) OR "
+                          "RTRIM(FOR_NOTA) LIKE :P_FOR_LIKE ESCAPE '\\'");
+}
+
+int SiguienteNumeroNota(const rtl::Variant &pVrMaximo)
+{
+    return pVrMaximo.isNull() || pVrMaximo.isEmpty() ? 1 : pVrMaximo.toInt() + 1;
+}
+
+int SiguienteNumeroNota(SDCOMConnection *pConexion, const QString &pStForma)
+{
+    SClientDataSet lQryTemporal;
+    PrepararConsulta(lQryTemporal, pConexion, kProveedorTemporal, SentenciaMaximoNota());
+    lQryTemporal.params().paramByName(QStringLiteral("P_FOR_NOTA")).setAsString(pStForma);
+    lQryTemporal.params()
+        .paramByName(QStringLiteral("P_FOR_LIKE"))
+        .setAsString(LiteralLike(pStForma.trimmed()));
+    return LeerYCerrar(lQryTemporal, [](SClientDataSet &pQuery) {
+        return SiguienteNumeroNota(pQuery.fieldByName(QStringLiteral("MAXIMO"))->value());
+    });
+}
