@@ -326,11 +326,9 @@ void TZQBE::LlenarFiltros(const TLlamadaQBE &pLlamada)
     Ui::TZQBE &u = *FUi;
     if (const TFiltrosAdicionales *lFiltros = pLlamada.Filtros) {
         const QString lStLetras = lFiltros->FStValorIndicador.trimmed();
-        const QCheckBox *lCajas[] = {u.CBIndActiA, u.CBIndActiI, u.CBIndActiP, u.CBIndActiJ,
-                                     u.CBIndActiB};
+        const auto lCajas = CajasEstado();
         for (int i = 0; i < int(gArIndicadoresEstado.size()); ++i)
-            const_cast<QCheckBox *>(lCajas[i])->setChecked(
-                lStLetras.contains(QLatin1Char(gArIndicadoresEstado[i].Letra)));
+            lCajas[i]->setChecked(lStLetras.contains(QLatin1Char(gArIndicadoresEstado[i].Letra)));
         u.CBAdicContr->setChecked(lFiltros->FBoFiltroAdicionalContr);
         u.CBAdicEmple->setChecked(lFiltros->FBoFiltroAdicionalEmple);
         ActivarFiltro(u.SGAdicContr, lFiltros->FBoFiltroAdicionalContr);
@@ -398,11 +396,15 @@ void TZQBE::LeerFiltros(TFiltrosAdicionales &pFiltros)
     };
     lLeer(u.SGAdicContr, pFiltros.FBoFiltroAdicionalContr, pFiltros.Contrato());
     lLeer(u.SGAdicEmple, pFiltros.FBoFiltroAdicionalEmple, pFiltros.Empleado());
-    const QCheckBox *lCajas[] = {u.CBIndActiA, u.CBIndActiI, u.CBIndActiP, u.CBIndActiJ,
-                                 u.CBIndActiB};
+    const auto lCajas = CajasEstado();
     for (int i = 0; i < int(gArIndicadoresEstado.size()); ++i)
         if (lCajas[i]->isChecked())
             pFiltros.FStValorIndicador += QLatin1Char(gArIndicadoresEstado[i].Letra);
+}
+
+std::array<QCheckBox *, 5> TZQBE::CajasEstado() const
+{
+    return {FUi->CBIndActiA, FUi->CBIndActiI, FUi->CBIndActiP, FUi->CBIndActiJ, FUi->CBIndActiB};
 }
 
 // ---- cells --------------------------------------------------------------
@@ -705,7 +707,7 @@ void TZQBE::SpdBttnLimpiarClick()
     for (int r = 1; r < FUi->StringGrid1->rowCount(); ++r)
         AsignarEntrada(r,
                        Celda(FUi->StringGrid1, r, kColTipo) == u"D" ? FStFormatoSesion : QString());
-    for (QCheckBox *lCaja : FUi->GBIndi->findChildren<QCheckBox *>())
+    for (QCheckBox *lCaja : CajasEstado())
         lCaja->setChecked(false);
     FUi->CBAdicContr->setChecked(false);
     FUi->CBAdicEmple->setChecked(false);
@@ -715,7 +717,7 @@ void TZQBE::SpdBttnLimpiarClick()
 
 void TZQBE::SpdBttnAceptarClick()
 {
-    const QList<QCheckBox *> lEstados = FUi->GBIndi->findChildren<QCheckBox *>();
+    const auto lEstados = CajasEstado();
     const bool lBoEstado = std::any_of(lEstados.begin(), lEstados.end(),
                                        [](const QCheckBox *c) { return c->isChecked(); });
     if (FUi->CBAdicContr->isChecked() || FUi->CBAdicEmple->isChecked() || lBoEstado)
@@ -730,6 +732,9 @@ void TZQBE::SpdBttnCancelarClick()
 
 void TZQBE::done(int pInResultado)
 {
+    // A cell still being edited keeps its text only once its editor lets go.
+    if (QWidget *lFoco = QApplication::focusWidget(); lFoco && isAncestorOf(lFoco))
+        lFoco->clearFocus();
     bool lBoCierra = true;
     ui::runGuarded(this, [&] { lBoCierra = FormClose(pInResultado); });
     if (lBoCierra)

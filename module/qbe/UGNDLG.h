@@ -11,9 +11,11 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 class QAction;
+class QCheckBox;
 class QMenu;
 class QTableWidget;
 class QListWidgetItem;
@@ -109,6 +111,8 @@ private:
     QString Entrada(int pInFila) const;
     void AsignarEntrada(int pInFila, const QString &pStTexto);
     QTableWidget *GrillaActiva() const;
+    // The status boxes in the order A, I, P, J, B.
+    std::array<QCheckBox *, 5> CajasEstado() const;
     void ActivarFiltro(QTableWidget *pGrilla, bool pBoActivo);
     void AjustarEdicion(QTableWidget *pGrilla, int pInColumna);
     QString Direccion() const;

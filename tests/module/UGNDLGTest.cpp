@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "controls/ZsCmCod.h"
 #include "controls/ZsFecha.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -151,6 +153,20 @@ TEST_F(ZQBE, FillsGridComposesAndWritesEntriesBack)
     EXPECT_EQ(llamada.SQL, " where  (UPPER(NOM_EMPL) like UPPER('pe%')) and (VAL_TRAN=100)");
     EXPECT_EQ(campos[0].lStValoCampo, "pe%");
     EXPECT_EQ(campos[1].lStValoCampo, kMascara);
+}
+
+TEST_F(ZQBE, RegisteredForTheButtonsAndEnterAccepts)
+{
+    const std::unique_ptr<IDialogoQBE> registrado = FabricaDialogoQBE()(&duenio);
+    EXPECT_NE(dynamic_cast<TZQBE *>(registrado.get()), nullptr);
+
+    campos.removeAt(1);
+    campos[0].lStValoCampo = "pe%";
+    EXPECT_TRUE(Llamar([](TZQBE &d) {
+        QTest::keyClick(d.findChild<QLineEdit *>("Edit1"), Qt::Key_Return);
+        return d.result();
+    }));
+    EXPECT_EQ(llamada.SQL, " and (UPPER(NOM_EMPL) like UPPER('pe%'))");
 }
 
 TEST_F(ZQBE, CancelLeavesTextAndFiltersAlone)
