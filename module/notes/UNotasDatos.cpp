@@ -13,7 +13,9 @@ namespace
 
 const QString kProveedorExiste = QStringLiteral("DtsPExiste");
 const QString kProveedorTemporal = QStringLiteral("DtsPTemporal");
+const QString kProveedorNotas = QStringLiteral("DtsPGnNotas");
 const QString kPrefijoExiste = QStringLiteral("P_");
+const QString kPrefijoNotas = QStringLiteral("PST_");
 
 // Closes the query and points it at the provider with a new statement and
 // the statement's parameters.
@@ -113,6 +115,21 @@ void AsignarAlcanceNotas(db::Params &pParams, const QString &pStPrefijo,
         lAsignar(QStringLiteral("CAM_NOTA"), LiteralLike(pAlcance.Campo.toUpper()));
         lAsignar(QStringLiteral("CON_CAMP"), LiteralLike(pAlcance.Valor.toUpper()));
     }
+}
+
+QString SentenciaNotasEnAlcance(bool pBoConCampo)
+{
+    return QStringLiteral("SELECT ") + ColumnasGnNotas().join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM GN_NOTAS WHERE ") +
+           CondicionAlcanceNotas(pBoConCampo, kPrefijoNotas);
+}
+
+void PrepararNotasEnAlcance(SClientDataSet &pQuery, SDCOMConnection *pConexion,
+                            const TAlcanceNotas &pAlcance)
+{
+    PrepararConsulta(pQuery, pConexion, kProveedorNotas,
+                     SentenciaNotasEnAlcance(pAlcance.ConCampo()));
+    AsignarAlcanceNotas(pQuery.params(), kPrefijoNotas, pAlcance);
 }
 
 QString SentenciaExistenNotas(bool pBoConCampo)

@@ -52,6 +52,13 @@ QString CondicionAlcanceNotas(bool pBoConCampo, const QString &pStPrefijo);
 void AsignarAlcanceNotas(db::Params &pParams, const QString &pStPrefijo,
                          const TAlcanceNotas &pAlcance);
 
+// The columns of GN_NOTAS of the notes in scope, parameters PST_*.
+QString SentenciaNotasEnAlcance(bool pBoConCampo);
+// Prepares pQuery (provider "DtsPGnNotas") on the connection for the notes in
+// scope; opening it lists them.
+void PrepararNotasEnAlcance(SClientDataSet &pQuery, SDCOMConnection *pConexion,
+                            const TAlcanceNotas &pAlcance);
+
 // "SELECT COUNT(FOR_NOTA) AS EXISTE FROM GN_NOTAS WHERE <scope>", parameters P_*.
 QString SentenciaExistenNotas(bool pBoConCampo);
 // Prepares pQuery (provider "DtsPExiste") on the connection for the count of

@@ -9,6 +9,7 @@
 #include "ServerProcess.h"
 #include "TestDatabases.h"
 
+#include "data/USClientDataSet.h"
 #include "data/USDCOMConnection.h"
 #include "db/ClientDataSet.h"
 #include "db/Field.h"
@@ -207,6 +208,32 @@ TEST_P(NotasServidorTest, AUserSeesOwnAndGenericNotesOfTheKey)
     for (const AlcanceCaso &lCaso : lCasos)
         EXPECT_EQ(ExistenNotasEnAlcance(m_conexion.get(), lCaso.alcance), lCaso.existen)
             << lCaso.nombre;
+}
+
+TEST_P(NotasServidorTest, TheListHoldsTheSameNotesTheCountSees)
+{
+    struct Caso {
+        TAlcanceNotas alcance;
+        std::vector<int> numeros;
+    };
+    const Caso lCasos[] = {
+        {{"NOTAUSA", "FrmNotasPrueba", "", ""}, {1}},
+        {{"NOTAUSB", "FrmNotasPrueba", "", ""}, {}},
+        {{"NOTAUSB", "frmnotasprueba", "cod_empl", "1234"}, {2}},
+        {{"NOTAUSB", "FrmNotasPrueba", "COD_EMPL", "999"}, {}},
+        {{"NOTAUSA", "FrmNotasPrueba", "COD_EMPL", "999"}, {3}},
+    };
+    for (const Caso &lCaso : lCasos) {
+        SClientDataSet lQryGnNotas;
+        PrepararNotasEnAlcance(lQryGnNotas, m_conexion.get(), lCaso.alcance);
+        lQryGnNotas.open();
+        std::vector<int> lNumeros;
+        for (lQryGnNotas.first(); !lQryGnNotas.eof(); lQryGnNotas.next())
+            lNumeros.push_back(lQryGnNotas.fieldByName("RMT_NOTA")->asInteger());
+        EXPECT_EQ(lNumeros, lCaso.numeros)
+            << lCaso.alcance.Usuario.toStdString() << " " << lCaso.alcance.Valor.toStdString();
+        EXPECT_EQ(lQryGnNotas.fieldCount(), ColumnasGnNotas().size());
+    }
 }
 
 TEST_P(NotasServidorTest, ANewNoteGetsTheLargestNumberOfItsKeyPlusOne)
@@ -423,8 +450,11 @@ TEST_F(ZNotasTest, ScrollAndPostRefreshThePictureAfterTheDataSetsOwnHandlers)
     Registros(lCds, {rtl::Variant(11), rtl::Variant::null(), rtl::Variant(33)});
     lCds.afterScroll = [this](db::DataSet &) { m_guion.eventos.push_back("propio scroll"); };
     lCds.afterPost = [this](db::DataSet &) { m_guion.eventos.push_back("propio post"); };
-    m_boton->SetCampo(QStringLiteral("COD_EMPL"));
     m_boton->SetDataSet(&lCds);
+    lCds.last(); // no field yet: the record plays no part
+    EXPECT_EQ(m_guion.creadas, 0);
+    lCds.first();
+    m_boton->SetCampo(QStringLiteral("COD_EMPL"));
     m_guion.eventos.clear();
 
     m_guion.existen = true;
