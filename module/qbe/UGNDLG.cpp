@@ -132,7 +132,7 @@ TZQBE::TZQBE(QWidget *AOwner) : QDialog(AOwner), FUi(std::make_unique<Ui::TZQBE>
     for (int c = 0; c < 4; ++c)
         FUi->StringGrid1->setColumnWidth(c, lAnchos[c]);
     for (QTableWidget *lGrilla : {FUi->SGAdicContr, FUi->SGAdicEmple}) {
-        lGrilla->setColumnWidth(0, 200);
+        lGrilla->setColumnWidth(0, 190);
         lGrilla->setColumnWidth(1, 188);
     }
     FUi->StringGrid1->setStyleSheet(

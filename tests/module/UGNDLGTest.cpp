@@ -464,15 +464,79 @@ TEST_F(ZQBE, BrowseRenameAndDelete)
     });
 }
 
+struct CasoPaginas {
+    const char *nombre;
+    bool nmContr, biEmple, conEmpleado;
+    bool consulta, contratos, biodata, estados;
+    int anchoFiltros;
+};
+
+class ZQBEPaginas : public ZQBE, public ::testing::WithParamInterface<CasoPaginas>
+{
+};
+
+TEST_P(ZQBEPaginas, SecondPageFollowsTheJoins)
+{
+    const CasoPaginas &caso = GetParam();
+    if (caso.conEmpleado)
+        campos[2] = {"COD_EMPL", "Empleado", "I", ""};
+    llamada.FBoNmContr = caso.nmContr;
+    llamada.FBoBiEmple = caso.biEmple;
+    llamada.PermiteFiltro = true;
+    Llamar([&](TZQBE &d) {
+        auto *paginas = d.findChild<QTabWidget *>("PageControl1");
+        auto *filtrosPc = d.findChild<QTabWidget *>("PCFiltros");
+        EXPECT_EQ(paginas->isTabVisible(1), caso.consulta);
+        EXPECT_EQ(filtrosPc->isTabVisible(0), caso.contratos);
+        EXPECT_EQ(filtrosPc->isTabVisible(1), caso.biodata);
+        EXPECT_EQ(!d.findChild<QWidget *>("GBIndi")->isHidden(), caso.estados);
+        EXPECT_EQ(filtrosPc->width(), caso.anchoFiltros);
+        return int(QDialog::Rejected);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ZQBEPaginas,
+    ::testing::Values(
+        CasoPaginas{"JoinsContracts", true, false, false, true, false, true, false, 578},
+        CasoPaginas{"Employees", false, false, true, true, true, true, true, 416},
+        CasoPaginas{"EmployeesWithPersonalData", false, true, true, true, true, false, true, 416},
+        CasoPaginas{"NoEmployees", false, false, false, false, true, true, true, 416}),
+    [](const auto &info) { return std::string(info.param.nombre); });
+
+TEST_F(ZQBE, HintAndColumnGuard)
+{
+    Llamar([&](TZQBE &d) {
+        QTableWidget *grilla = Grilla("StringGrid1");
+        d.StringGrid1MouseMove(grilla, 0, 2);
+        EXPECT_EQ(grilla->toolTip(), "Fecha de Ingreso");
+        d.StringGrid1MouseMove(grilla, 1, 2);
+        EXPECT_EQ(grilla->toolTip(),
+                  "Indique aquí las condiciones o filtros para realizar la consulta");
+        for (const auto &[columna, edita] : {std::pair{1, true}, {2, false}, {3, false}}) {
+            d.StringGrid1SelectCell(columna, 1);
+            EXPECT_EQ(grilla->editTriggers() != QAbstractItemView::NoEditTriggers, edita)
+                << columna;
+        }
+        return int(QDialog::Rejected);
+    });
+}
+
 TEST_F(ZQBE, Screenshot)
 {
     campos[0].lStValoCampo = "pe%";
+    campos[2] = {"COD_EMPL", "Empleado", "I", ""};
+    filtros.FBoFiltroAdicionalContr = true;
+    filtros.FCodCarg = "GER%";
+    filtros.FStValorIndicador = "A";
     llamada.PermiteFiltro = true;
     Llamar([&](TZQBE &d) {
         Grilla("StringGrid1")->setCurrentCell(1, 1);
         d.SpdBtnCriterioClick();
         d.show();
         EXPECT_TRUE(SaveDialogScreenshot(d, QStringLiteral("TZQBE.png")));
+        d.findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+        EXPECT_TRUE(SaveDialogScreenshot(d, QStringLiteral("TZQBE_Consultas.png")));
         d.hide();
         return int(QDialog::Rejected);
     });
