@@ -40,6 +40,7 @@ class ZQBE : public ::testing::Test
 protected:
     ZQBE()
     {
+        raizAnterior = qgetenv("LURIEN_ROOT");
         qputenv("LURIEN_ROOT", raiz.path().toUtf8());
         seguiaSistema = rtl::formatsFollowSystem();
         formatos = rtl::formatSettings();
@@ -53,7 +54,10 @@ protected:
     {
         rtl::formatSettings() = formatos;
         rtl::setFormatsFollowSystem(seguiaSistema);
-        qunsetenv("LURIEN_ROOT");
+        if (raizAnterior.isNull())
+            qunsetenv("LURIEN_ROOT");
+        else
+            qputenv("LURIEN_ROOT", raizAnterior);
     }
 
     // Runs the dialog as the button does; pPaso works on the filled dialog
@@ -97,6 +101,7 @@ protected:
     }
 
     QTemporaryDir raiz;
+    QByteArray raizAnterior;
     rtl::FormatSettings formatos;
     bool seguiaSistema = false;
     ui::MessageScript guion;
