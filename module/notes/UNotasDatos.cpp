@@ -117,33 +117,63 @@ void AsignarAlcanceNotas(db::Params &pParams, const QString &pStPrefijo,
     }
 }
 
+namespace
+{
+
+// A statement over the notes in scope of one of the two kinds.
+struct TConsultaAlcance {
+    const QString &proveedor;
+    const QString &prefijo;
+    QString columnas;
+};
+
+TConsultaAlcance ConsultaNotas()
+{
+    return {kProveedorNotas, kPrefijoNotas, ColumnasGnNotas().join(QStringLiteral(", "))};
+}
+
+TConsultaAlcance ConsultaExiste()
+{
+    return {kProveedorExiste, kPrefijoExiste, QStringLiteral("COUNT(FOR_NOTA) AS EXISTE")};
+}
+
+QString SentenciaAlcance(const TConsultaAlcance &pConsulta, bool pBoConCampo)
+{
+    return QStringLiteral("SELECT ") + pConsulta.columnas +
+           QStringLiteral(" FROM GN_NOTAS WHERE ") +
+           CondicionAlcanceNotas(pBoConCampo, pConsulta.prefijo);
+}
+
+void PrepararAlcance(const TConsultaAlcance &pConsulta, SClientDataSet &pQuery,
+                     SDCOMConnection *pConexion, const TAlcanceNotas &pAlcance)
+{
+    PrepararConsulta(pQuery, pConexion, pConsulta.proveedor,
+                     SentenciaAlcance(pConsulta, pAlcance.ConCampo()));
+    AsignarAlcanceNotas(pQuery.params(), pConsulta.prefijo, pAlcance);
+}
+
+} // namespace
+
 QString SentenciaNotasEnAlcance(bool pBoConCampo)
 {
-    return QStringLiteral("SELECT ") + ColumnasGnNotas().join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM GN_NOTAS WHERE ") +
-           CondicionAlcanceNotas(pBoConCampo, kPrefijoNotas);
+    return SentenciaAlcance(ConsultaNotas(), pBoConCampo);
 }
 
 void PrepararNotasEnAlcance(SClientDataSet &pQuery, SDCOMConnection *pConexion,
                             const TAlcanceNotas &pAlcance)
 {
-    PrepararConsulta(pQuery, pConexion, kProveedorNotas,
-                     SentenciaNotasEnAlcance(pAlcance.ConCampo()));
-    AsignarAlcanceNotas(pQuery.params(), kPrefijoNotas, pAlcance);
+    PrepararAlcance(ConsultaNotas(), pQuery, pConexion, pAlcance);
 }
 
 QString SentenciaExistenNotas(bool pBoConCampo)
 {
-    return QStringLiteral("SELECT COUNT(FOR_NOTA) AS EXISTE FROM GN_NOTAS WHERE ") +
-           CondicionAlcanceNotas(pBoConCampo, kPrefijoExiste);
+    return SentenciaAlcance(ConsultaExiste(), pBoConCampo);
 }
 
 void PrepararExistenNotas(SClientDataSet &pQuery, SDCOMConnection *pConexion,
                           const TAlcanceNotas &pAlcance)
 {
-    PrepararConsulta(pQuery, pConexion, kProveedorExiste,
-                     SentenciaExistenNotas(pAlcance.ConCampo()));
-    AsignarAlcanceNotas(pQuery.params(), kPrefijoExiste, pAlcance);
+    PrepararAlcance(ConsultaExiste(), pQuery, pConexion, pAlcance);
 }
 
 bool ExistenNotasEnAlcance(SDCOMConnection *pConexion, const TAlcanceNotas &pAlcance)
