@@ -1,0 +1,189 @@
+#include "notes/UNotasCorreo.h"
+
+#include "data/USClientDataSet.h"
+#include "data/USDCOMConnection.h"
+#include "db/Field.h"
+#include "db/Params.h"
+#include "mail/MailErrors.h"
+#include "rtl/Exception.h"
+#include "rtl/Format.h"
+#include "rtl/IniFile.h"
+#include "rtl/Paths.h"
+#include "ui/MessageBox.h"
+
+#include <QFileInfo>
+
+namespace
+{
+
+const QString kSeccion = QStringLiteral("CORREO");
+const QString kProveedorUsuarios = QStringLiteral("DtsPGnUsuar");
+const QChar kCR = QLatin1Char('\r');
+
+const QString kSqlRemitente =
+    QStringLiteral(" SELECT NOM_USUA, USU_MBOX, PAS_MBOX  FROM GN_USUAR  WHERE (UPPER (COD_USUA) "
+                   "= UPPER (:P_COD_USUA)) ");
+const QString kSqlDestinatario =
+    QStringLiteral(" select usu_mbox  from gn_usuar  where (cod_usua = :P_COD_USUA) ");
+
+bool EsSi(const rtl::IniFile &pIni, const QString &pStClave)
+{
+    return pIni.readString(kSeccion, pStClave, QStringLiteral("N")) == QLatin1String("S");
+}
+
+// Runs the statement on a scratch data set with the user code as P_COD_USUA,
+// hands the open data set to pLectura and closes it, also after an error.
+template <typename Lectura>
+auto ConsultarUsuario(SDCOMConnection *pConexion, const QString &pStSql, const QString &pStCodigo,
+                      Lectura pLectura)
+{
+    SClientDataSet QryTemporal;
+    QryTemporal.setRemoteServer(pConexion);
+    QryTemporal.setProviderName(kProveedorUsuarios);
+    QryTemporal.setCommandText(pStSql);
+    QryTemporal.params().parseSql(pStSql);
+    QryTemporal.params().paramByName(QStringLiteral("P_COD_USUA")).setAsString(pStCodigo);
+    struct Cierre {
+        SClientDataSet &query;
+        ~Cierre() { query.close(); }
+    } lCierre{QryTemporal};
+    QryTemporal.open();
+    return pLectura(QryTemporal);
+}
+
+QString Recortado(SClientDataSet &pQuery, const QString &pStCampo)
+{
+    return pQuery.fieldByName(pStCampo)->asString().trimmed();
+}
+
+QString ResumenArchivos(const QList<TArchivoNota> &pArchivos)
+{
+    QString lStResumen;
+    for (const TArchivoNota &lArchivo : pArchivos)
+        lStResumen += kCR + QStringLiteral("Archivo: ") + QFileInfo(lArchivo.RUT_FILE).fileName() +
+                      kCR + lArchivo.DES_FILE;
+    return lStResumen;
+}
+
+} // namespace
+
+QString ArchivoTextosIni()
+{
+    return rtl::suitePath(QStringLiteral("C:\\LURIEN\\Version\\Textos.ini"));
+}
+
+TConfigCorreo LeerConfigCorreo(const QString &pStArchivo)
+{
+    const rtl::IniFile lIni(pStArchivo);
+    TConfigCorreo lConfig;
+    lConfig.SERVIDOR = lIni.readString(kSeccion, QStringLiteral("SERVIDOR"));
+    lConfig.PORT = lIni.readInteger(kSeccion, QStringLiteral("PORT"), 0);
+    lConfig.USEASSL = EsSi(lIni, QStringLiteral("USEASSL"));
+    lConfig.USEAEXCHANGE = EsSi(lIni, QStringLiteral("USEAEXCHANGE"));
+    lConfig.USETLS = EsSi(lIni, QStringLiteral("USETLS"));
+    lConfig.CAFILE = lIni.readString(kSeccion, QStringLiteral("CAFILE"));
+    return lConfig;
+}
+
+TBuzonCorreo LeerRemitente(SDCOMConnection *pConexion, const QString &pStUsuario)
+{
+    return ConsultarUsuario(pConexion, kSqlRemitente, pStUsuario, [](SClientDataSet &pQuery) {
+        TBuzonCorreo lBuzon;
+        if (pQuery.isEmpty())
+            return lBuzon;
+        lBuzon.NOM_USUA = Recortado(pQuery, QStringLiteral("NOM_USUA"));
+        lBuzon.USU_MBOX = Recortado(pQuery, QStringLiteral("USU_MBOX"));
+        lBuzon.PAS_MBOX = Recortado(pQuery, QStringLiteral("PAS_MBOX"));
+        return lBuzon;
+    });
+}
+
+QString LeerDestinatario(SDCOMConnection *pConexion, const QString &pStUsuAlte)
+{
+    return ConsultarUsuario(pConexion, kSqlDestinatario, pStUsuAlte, [](SClientDataSet &pQuery) {
+        return pQuery.isEmpty() ? QString() : pQuery.fields().at(0)->asString().trimmed();
+    });
+}
+
+QString CuerpoCorreo(const TNotaCorreo &pNota)
+{
+    QString lStCuerpo;
+    if (!pNota.FEC_ALER.isNull())
+        lStCuerpo +=
+            kCR + QStringLiteral("Fecha: ") + rtl::dateTimeToStr(pNota.FEC_ALER.toDateTime());
+    if (!pNota.Prioridad.isEmpty())
+        lStCuerpo += kCR + QStringLiteral("Prioridad: ") + pNota.Prioridad;
+    lStCuerpo += kCR;
+    for (std::size_t i = 0; i < pNota.DES_NOT.size(); ++i)
+        if (!pNota.DES_NOT[i].isNull())
+            lStCuerpo +=
+                kCR + QString::number(i + 1) + QStringLiteral(": ") + pNota.DES_NOT[i].toString();
+    if (!pNota.LIT_NOTA.isNull())
+        lStCuerpo += kCR + QStringLiteral("Texto: ") + kCR + pNota.LIT_NOTA.toString();
+    return lStCuerpo + kCR + ResumenArchivos(pNota.Archivos);
+}
+
+mail::MailMessage MensajeCorreo(const TNotaCorreo &pNota, const TBuzonCorreo &pRemitente,
+                                const QString &pStDestinatario)
+{
+    mail::MailMessage lMensaje;
+    lMensaje.subject = pNota.TEM_NOTA;
+    lMensaje.from = {pRemitente.NOM_USUA, pRemitente.USU_MBOX};
+    lMensaje.body = CuerpoCorreo(pNota);
+    for (const TArchivoNota &lArchivo : pNota.Archivos)
+        lMensaje.attachments += lArchivo.RUT_FILE;
+    if (!pStDestinatario.isEmpty())
+        lMensaje.to = {{QString(), pStDestinatario}};
+    return lMensaje;
+}
+
+mail::SmtpSettings ConexionCorreo(const TConfigCorreo &pConfig, const TBuzonCorreo &pRemitente)
+{
+    mail::SmtpSettings lConexion;
+    lConexion.host = pConfig.SERVIDOR;
+    lConexion.port = pConfig.PORT;
+    lConexion.security = pConfig.USEASSL  ? mail::Security::ImplicitTls
+                         : pConfig.USETLS ? mail::Security::StartTls
+                                          : mail::Security::None;
+    lConexion.login = !pConfig.USEAEXCHANGE;
+    if (lConexion.login) {
+        lConexion.user = pRemitente.USU_MBOX;
+        lConexion.password = pRemitente.PAS_MBOX;
+    }
+    lConexion.caFile = pConfig.CAFILE;
+    return lConexion;
+}
+
+void EnviarNotaCorreo(const TNotaCorreo &pNota, const TBuzonCorreo &pRemitente,
+                      const QString &pStDestinatario, const TConfigCorreo &pConfig,
+                      const QString &pStTitulo)
+{
+    if (pRemitente.SinCuenta())
+        return;
+    const mail::SmtpClient lCliente(ConexionCorreo(pConfig, pRemitente));
+    try {
+        lCliente.send(MensajeCorreo(pNota, pRemitente, pStDestinatario));
+    } catch (const mail::SmtpConnectError &e) {
+        throw rtl::Exception(QStringLiteral("Imposible conectar con el servidor \"") +
+                             pConfig.SERVIDOR + QLatin1Char('"') + kCR + e.message());
+    } catch (const rtl::Exception &e) {
+        ui::messageBox(QStringLiteral("Error enviando correo electrónico. \n") + e.className() +
+                           QStringLiteral(": ") + e.message(),
+                       ui::MessageKind::Error, ui::MessageButton::Ok, pStTitulo);
+    }
+}
+
+void PEnviarMail(SDCOMConnection *pConexion, const QString &pStUsuario, const TNotaCorreo &pNota,
+                 const QString &pStTitulo)
+{
+    try {
+        const TConfigCorreo lConfig = LeerConfigCorreo();
+        const TBuzonCorreo lRemitente = LeerRemitente(pConexion, pStUsuario);
+        if (lRemitente.SinCuenta())
+            return;
+        EnviarNotaCorreo(pNota, lRemitente, LeerDestinatario(pConexion, pNota.USU_ALTE), lConfig,
+                         pStTitulo);
+    } catch (const rtl::Exception &e) {
+        ui::messageBox(e.message(), ui::MessageKind::None, ui::MessageButton::Ok, pStTitulo);
+    }
+}

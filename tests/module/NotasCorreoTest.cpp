@@ -1,0 +1,302 @@
+#include "notes/UNotasCorreo.h"
+
+#include "SmtpTestServer.h"
+
+#include "mail/MimeComposer.h"
+#include "rtl/DateTime.h"
+#include "rtl/Exception.h"
+#include "rtl/Format.h"
+#include "ui/MessageScript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString kRemitente = QStringLiteral("eva@lurien.test");
+const QString kClave = QStringLiteral("Buzón-Clave");
+
+QString EscribirIni(const QTemporaryDir &pDir, const QByteArray &pContenido)
+{
+    QFile lArchivo(pDir.filePath(QStringLiteral("Textos.ini")));
+    EXPECT_TRUE(lArchivo.open(QIODevice::WriteOnly));
+    lArchivo.write(pContenido);
+    return lArchivo.fileName();
+}
+
+TBuzonCorreo Remitente()
+{
+    return {QStringLiteral("Eva Núñez"), kRemitente, kClave};
+}
+
+TNotaCorreo NotaMinima()
+{
+    TNotaCorreo lNota;
+    lNota.TEM_NOTA = QStringLiteral("Revisar exportación");
+    lNota.DES_NOT[0] = rtl::Variant(QStringLiteral("primera"));
+    return lNota;
+}
+
+} // namespace
+
+TEST(NotasCorreoConfig, ReadsTheMailSectionWithItsDefaults)
+{
+    struct Caso {
+        QByteArray ini;
+        QString servidor;
+        int puerto;
+        bool ssl, exchange, tls;
+    };
+    const Caso casos[] = {
+        {"", QString(), 0, false, false, false},
+        {"[correo]\nservidor = smtp.lurien.test\nport=587\nusetls=S\n",
+         QStringLiteral("smtp.lurien.test"), 587, false, false, true},
+        {"[CORREO]\nSERVIDOR=10.0.0.5\nPORT=465\nUSEASSL=S\nUSEAEXCHANGE=S\nUSETLS=N\n",
+         QStringLiteral("10.0.0.5"), 465, true, true, false},
+        // only an upper-case S switches an option on
+        {"[CORREO]\nPORT=x\nUSEASSL=s\nUSEAEXCHANGE=SI\nUSETLS=1\n", QString(), 0, false, false,
+         false},
+    };
+    for (const Caso &c : casos) {
+        QTemporaryDir lDir;
+        const TConfigCorreo lConfig = LeerConfigCorreo(EscribirIni(lDir, c.ini));
+        SCOPED_TRACE(c.ini.toStdString());
+        EXPECT_EQ(lConfig.SERVIDOR, c.servidor);
+        EXPECT_EQ(lConfig.PORT, c.puerto);
+        EXPECT_EQ(lConfig.USEASSL, c.ssl);
+        EXPECT_EQ(lConfig.USEAEXCHANGE, c.exchange);
+        EXPECT_EQ(lConfig.USETLS, c.tls);
+    }
+}
+
+TEST(NotasCorreoConfig, TheSettingsFileIsTheSuiteTextsFileReadOnEverySend)
+{
+    QTemporaryDir lRaiz;
+    const QByteArray lRaizAnterior = qgetenv("LURIEN_ROOT");
+    qputenv("LURIEN_ROOT", lRaiz.path().toLocal8Bit());
+    QDir(lRaiz.path()).mkpath(QStringLiteral("Version"));
+    const QString lStArchivo = ArchivoTextosIni();
+    EXPECT_TRUE(lStArchivo.startsWith(lRaiz.path())) << lStArchivo.toStdString();
+    EXPECT_TRUE(lStArchivo.endsWith(QStringLiteral("/Version/Textos.ini"), Qt::CaseInsensitive));
+
+    QFile lIni(lStArchivo);
+    ASSERT_TRUE(lIni.open(QIODevice::WriteOnly));
+    lIni.write("[CORREO]\nSERVIDOR=uno\n");
+    lIni.close();
+    EXPECT_EQ(LeerConfigCorreo().SERVIDOR, QStringLiteral("uno"));
+    ASSERT_TRUE(lIni.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    lIni.write("[CORREO]\nSERVIDOR=dos\n");
+    lIni.close();
+    EXPECT_EQ(LeerConfigCorreo().SERVIDOR, QStringLiteral("dos"));
+    if (lRaizAnterior.isEmpty())
+        qunsetenv("LURIEN_ROOT");
+    else
+        qputenv("LURIEN_ROOT", lRaizAnterior);
+}
+
+TEST(NotasCorreoMensaje, BodyWithoutDateOrPriorityStartsWithTwoEmptyLines)
+{
+    TNotaCorreo lNota = NotaMinima();
+    lNota.DES_NOT[2] = rtl::Variant(QStringLiteral("tercera"));
+    EXPECT_EQ(CuerpoCorreo(lNota), QStringLiteral("\r\r1: primera\r3: tercera\r"));
+}
+
+TEST(NotasCorreoMensaje, BodyCarriesDatePriorityLinesTextAndAttachmentsInOrder)
+{
+    TNotaCorreo lNota;
+    lNota.TEM_NOTA = QStringLiteral("Cierre de diciembre");
+    const rtl::DateTime lFecha =
+        rtl::DateTime::fromQDateTime(QDateTime(QDate(2026, 12, 22), QTime(9, 30)));
+    lNota.FEC_ALER = rtl::Variant(lFecha);
+    lNota.Prioridad = QStringLiteral("Alta");
+    for (int i = 0; i < 5; ++i)
+        lNota.DES_NOT[i] = rtl::Variant(QStringLiteral("línea %1").arg(i + 1));
+    lNota.LIT_NOTA = rtl::Variant(QStringLiteral("texto libre"));
+    lNota.Archivos = {{QStringLiteral("/datos/a/uno.pdf"), QStringLiteral("Primero")},
+                      {QStringLiteral("/datos/b/dos.xls"), QString()},
+                      {QStringLiteral("tres.txt"), QStringLiteral("Tercero")}};
+
+    EXPECT_EQ(CuerpoCorreo(lNota),
+              QStringLiteral("\rFecha: ") + rtl::dateTimeToStr(lFecha) +
+                  QStringLiteral("\rPrioridad: Alta\r"
+                                 "\r1: línea 1\r2: línea 2\r3: línea 3\r4: línea 4\r5: línea 5"
+                                 "\rTexto: \rtexto libre"
+                                 "\r\rArchivo: uno.pdf\rPrimero"
+                                 "\rArchivo: dos.xls\r"
+                                 "\rArchivo: tres.txt\rTercero"));
+
+    const mail::MailMessage lMensaje = MensajeCorreo(lNota, Remitente(), QStringLiteral("b@x"));
+    EXPECT_EQ(lMensaje.subject, QStringLiteral("Cierre de diciembre"));
+    EXPECT_EQ(lMensaje.from.name, QStringLiteral("Eva Núñez"));
+    EXPECT_EQ(lMensaje.from.address, kRemitente);
+    ASSERT_EQ(lMensaje.to.size(), 1);
+    EXPECT_EQ(lMensaje.to.first().address, QStringLiteral("b@x"));
+    EXPECT_EQ(lMensaje.attachments,
+              QStringList({QStringLiteral("/datos/a/uno.pdf"), QStringLiteral("/datos/b/dos.xls"),
+                           QStringLiteral("tres.txt")}));
+    EXPECT_TRUE(MensajeCorreo(lNota, Remitente(), QString()).to.isEmpty());
+}
+
+TEST(NotasCorreoMensaje, ChannelAndLoginFollowTheSettings)
+{
+    struct Caso {
+        bool ssl, exchange, tls;
+        mail::Security canal;
+        bool login;
+    };
+    const Caso casos[] = {
+        {false, false, false, mail::Security::None, true},
+        {true, false, false, mail::Security::ImplicitTls, true},
+        {false, false, true, mail::Security::StartTls, true},
+        {false, true, true, mail::Security::StartTls, false},
+        {true, true, false, mail::Security::ImplicitTls, false},
+    };
+    for (const Caso &c : casos) {
+        TConfigCorreo lConfig;
+        lConfig.SERVIDOR = QStringLiteral("smtp.lurien.test");
+        lConfig.PORT = 2525;
+        lConfig.USEASSL = c.ssl;
+        lConfig.USEAEXCHANGE = c.exchange;
+        lConfig.USETLS = c.tls;
+        const mail::SmtpSettings lConexion = ConexionCorreo(lConfig, Remitente());
+        EXPECT_EQ(lConexion.host, lConfig.SERVIDOR);
+        EXPECT_EQ(lConexion.port, 2525);
+        EXPECT_EQ(lConexion.security, c.canal);
+        EXPECT_EQ(lConexion.login, c.login);
+        EXPECT_EQ(lConexion.user, c.login ? kRemitente : QString());
+        EXPECT_EQ(lConexion.password, c.login ? kClave : QString());
+        EXPECT_TRUE(lConexion.verifyCertificate);
+    }
+}
+
+class NotasCorreoEnvio : public ::testing::Test
+{
+protected:
+    TConfigCorreo ConfigPara(const SmtpTestServer &pServidor, bool pBoExchange)
+    {
+        TConfigCorreo lConfig;
+        lConfig.SERVIDOR = QStringLiteral("127.0.0.1");
+        lConfig.PORT = pServidor.port();
+        lConfig.USETLS = true;
+        lConfig.USEAEXCHANGE = pBoExchange;
+        lConfig.CAFILE = pServidor.caFile();
+        return lConfig;
+    }
+    ui::MessageScript mensajes;
+};
+
+TEST_F(NotasCorreoEnvio, NoteWithThreeAttachmentsArrivesWithThreeFilePartsInOrder)
+{
+    SmtpTestServer lServidor(ServerMode::StartTls, kRemitente, kClave);
+    QTemporaryDir lDir;
+    TNotaCorreo lNota = NotaMinima();
+    for (const char *lNombre : {"c.txt", "a.txt", "b.txt"}) {
+        QFile lArchivo(lDir.filePath(QString::fromLatin1(lNombre)));
+        ASSERT_TRUE(lArchivo.open(QIODevice::WriteOnly));
+        lArchivo.write(QByteArray("contenido de ") + lNombre);
+        lNota.Archivos += {lArchivo.fileName(), QStringLiteral("desc ") + lNombre};
+    }
+
+    EnviarNotaCorreo(lNota, Remitente(), QStringLiteral("ana@lurien.test"),
+                     ConfigPara(lServidor, false), QStringLiteral("Notas"));
+
+    EXPECT_TRUE(mensajes.messages().isEmpty());
+    const QList<QJsonObject> lRecibidos = lServidor.received();
+    ASSERT_EQ(lRecibidos.size(), 1);
+    const QJsonObject m = lRecibidos.first();
+    EXPECT_EQ(m[QStringLiteral("login")].toString(), kRemitente);
+    EXPECT_EQ(m[QStringLiteral("headers")].toObject()[QStringLiteral("Subject")].toString(),
+              lNota.TEM_NOTA);
+    const QJsonArray lPartes = m[QStringLiteral("attachments")].toArray();
+    ASSERT_EQ(lPartes.size(), 3);
+    const QStringList lOrden{QStringLiteral("c.txt"), QStringLiteral("a.txt"),
+                             QStringLiteral("b.txt")};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject lParte = lPartes[i].toObject();
+        EXPECT_EQ(lParte[QStringLiteral("filename")].toString(), lOrden[i]);
+        EXPECT_EQ(QByteArray::fromBase64(lParte[QStringLiteral("content")].toString().toLatin1()),
+                  "contenido de " + lOrden[i].toLatin1());
+    }
+    const QString lCuerpo = m[QStringLiteral("body")].toString();
+    EXPECT_EQ(lCuerpo.count(QStringLiteral("Archivo: ")), 3);
+    EXPECT_LT(lCuerpo.indexOf(QStringLiteral("Archivo: c.txt")),
+              lCuerpo.indexOf(QStringLiteral("Archivo: a.txt")));
+}
+
+TEST_F(NotasCorreoEnvio, ExchangeSettingSendsWithoutCredentialsDespiteAPassword)
+{
+    SmtpTestServer lServidor(ServerMode::StartTls);
+    EnviarNotaCorreo(NotaMinima(), Remitente(), QStringLiteral("ana@lurien.test"),
+                     ConfigPara(lServidor, true), QStringLiteral("Notas"));
+    const QList<QJsonObject> lRecibidos = lServidor.received();
+    ASSERT_EQ(lRecibidos.size(), 1);
+    EXPECT_TRUE(lRecibidos.first()[QStringLiteral("login")].isNull());
+}
+
+TEST_F(NotasCorreoEnvio, SenderWithoutAccountSendsNothingAndSaysNothing)
+{
+    SmtpTestServer lServidor(ServerMode::StartTls);
+    EnviarNotaCorreo(NotaMinima(), TBuzonCorreo{QStringLiteral("Sin buzón"), {}, {}},
+                     QStringLiteral("ana@lurien.test"), ConfigPara(lServidor, true),
+                     QStringLiteral("Notas"));
+    EXPECT_TRUE(lServidor.received().isEmpty());
+    EXPECT_TRUE(mensajes.messages().isEmpty());
+}
+
+TEST_F(NotasCorreoEnvio, RefusalsAfterConnectingShowTheSendErrorBox)
+{
+    SmtpTestServer lServidor(ServerMode::StartTls, kRemitente, kClave);
+    TNotaCorreo lSinArchivo = NotaMinima();
+    lSinArchivo.Archivos = {{QStringLiteral("/nonexistent/lurien/falta.pdf"), QString()}};
+    TBuzonCorreo lClaveMala = Remitente();
+    lClaveMala.PAS_MBOX = QStringLiteral("otra");
+
+    struct Caso {
+        TNotaCorreo nota;
+        TBuzonCorreo remitente;
+        QString destinatario;
+    };
+    const Caso casos[] = {
+        {NotaMinima(), Remitente(), QString()},                      // addressee without mailbox
+        {NotaMinima(), lClaveMala, QStringLiteral("a@lurien.test")}, // rejected login
+        {lSinArchivo, Remitente(), QStringLiteral("a@lurien.test")}, // missing file
+    };
+    for (const Caso &c : casos)
+        EnviarNotaCorreo(c.nota, c.remitente, c.destinatario, ConfigPara(lServidor, false),
+                         QStringLiteral("Exportación de movimientos"));
+
+    ASSERT_EQ(mensajes.messages().size(), 3);
+    for (const ui::ShownMessage &lMensaje : mensajes.messages()) {
+        EXPECT_TRUE(
+            lMensaje.text.startsWith(QStringLiteral("Error enviando correo electrónico. \n")))
+            << lMensaje.text.toStdString();
+        EXPECT_FALSE(lMensaje.text.contains(QStringLiteral("otra")));
+        EXPECT_EQ(lMensaje.kind, ui::MessageKind::Error);
+        EXPECT_EQ(lMensaje.caption, QStringLiteral("Exportación de movimientos"));
+    }
+    EXPECT_TRUE(lServidor.received().isEmpty());
+}
+
+TEST_F(NotasCorreoEnvio, UnreachableServerRaisesTheConnectionMessage)
+{
+    TConfigCorreo lConfig;
+    lConfig.SERVIDOR = QStringLiteral("127.0.0.1");
+    lConfig.PORT = SmtpTestServer::unusedPort();
+    try {
+        EnviarNotaCorreo(NotaMinima(), Remitente(), QStringLiteral("a@lurien.test"), lConfig,
+                         QStringLiteral("Notas"));
+        FAIL() << "no error";
+    } catch (const rtl::Exception &e) {
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("Imposible conectar con el servidor \"127.0.0.1\"\r")))
+            << e.message().toStdString();
+        EXPECT_GT(e.message().size(),
+                  QStringLiteral("Imposible conectar con el servidor \"127.0.0.1\"\r").size());
+    }
+    EXPECT_TRUE(mensajes.messages().isEmpty());
+}
