@@ -236,6 +236,39 @@ TEST_P(NotasServidorTest, TheListHoldsTheSameNotesTheCountSees)
     }
 }
 
+TEST_P(NotasServidorTest, ASavedNoteIsFoundByItsKeyAlone)
+{
+    SClientDataSet lQryGnNotas;
+    PrepararNotasEnAlcance(lQryGnNotas, m_conexion.get(),
+                           {"NOTAUSA", "FrmNotasPrueba", "COD_EMPL", "999"});
+    lQryGnNotas.open();
+    ASSERT_EQ(lQryGnNotas.recordCount(), 1);
+
+    // Another user changes a column of the row meanwhile.
+    testserver::ServerProcess &lServidor = testserver::sharedServer(GetParam());
+    QSqlDatabase lBase = testdb::openExisting(lServidor.dialect(), lServidor.databaseUrl());
+    {
+        QSqlQuery lQuery(lBase);
+        ASSERT_TRUE(lQuery.exec("UPDATE GN_NOTAS SET DES_NOT1 = 'Otra línea', USU_ALTE = "
+                                "'DEMOC' WHERE FOR_NOTA = 'FrmNotasPrueba' AND RMT_NOTA = 3"))
+            << lQuery.lastError().text().toStdString();
+    }
+
+    lQryGnNotas.edit();
+    lQryGnNotas.fieldByName("TEM_NOTA")->setAsString(QStringLiteral("Tema cambiado"));
+    lQryGnNotas.post();
+
+    {
+        QSqlQuery lQuery(lBase);
+        ASSERT_TRUE(lQuery.exec("SELECT TEM_NOTA, DES_NOT1 FROM GN_NOTAS WHERE FOR_NOTA = "
+                                "'FrmNotasPrueba' AND RMT_NOTA = 3"));
+        ASSERT_TRUE(lQuery.next());
+        EXPECT_EQ(lQuery.value(0).toString().trimmed(), QStringLiteral("Tema cambiado"));
+        EXPECT_EQ(lQuery.value(1).toString().trimmed(), QStringLiteral("Otra línea"));
+    }
+    testdb::close(lBase);
+}
+
 TEST_P(NotasServidorTest, ANewNoteGetsTheLargestNumberOfItsKeyPlusOne)
 {
     EXPECT_EQ(SiguienteNumeroNota(m_conexion.get(), QStringLiteral("FrmNotasNumero")), 6);
