@@ -1,7 +1,7 @@
 #include "notes/UNotasCorreo.h"
 
 #include "data/USClientDataSet.h"
-#include "data/USDCOMConnection.h"
+#include "db/AppServer.h"
 #include "db/Field.h"
 #include "db/Params.h"
 #include "mail/MailErrors.h"
@@ -34,7 +34,7 @@ bool EsSi(const rtl::IniFile &pIni, const QString &pStClave)
 // Runs the statement on a scratch data set with the user code as P_COD_USUA,
 // hands the open data set to pLectura and closes it, also after an error.
 template <typename Lectura>
-auto ConsultarUsuario(SDCOMConnection *pConexion, const QString &pStSql, const QString &pStCodigo,
+auto ConsultarUsuario(db::AppServer *pConexion, const QString &pStSql, const QString &pStCodigo,
                       Lectura pLectura)
 {
     SClientDataSet QryTemporal;
@@ -85,7 +85,7 @@ TConfigCorreo LeerConfigCorreo(const QString &pStArchivo)
     return lConfig;
 }
 
-TBuzonCorreo LeerRemitente(SDCOMConnection *pConexion, const QString &pStUsuario)
+TBuzonCorreo LeerRemitente(db::AppServer *pConexion, const QString &pStUsuario)
 {
     return ConsultarUsuario(pConexion, kSqlRemitente, pStUsuario, [](SClientDataSet &pQuery) {
         TBuzonCorreo lBuzon;
@@ -98,7 +98,7 @@ TBuzonCorreo LeerRemitente(SDCOMConnection *pConexion, const QString &pStUsuario
     });
 }
 
-QString LeerDestinatario(SDCOMConnection *pConexion, const QString &pStUsuAlte)
+QString LeerDestinatario(db::AppServer *pConexion, const QString &pStUsuAlte)
 {
     return ConsultarUsuario(pConexion, kSqlDestinatario, pStUsuAlte, [](SClientDataSet &pQuery) {
         return pQuery.isEmpty() ? QString() : pQuery.fields().at(0)->asString().trimmed();
@@ -173,7 +173,7 @@ void EnviarNotaCorreo(const TNotaCorreo &pNota, const TBuzonCorreo &pRemitente,
     }
 }
 
-void PEnviarMail(SDCOMConnection *pConexion, const QString &pStUsuario, const TNotaCorreo &pNota,
+void PEnviarMail(db::AppServer *pConexion, const QString &pStUsuario, const TNotaCorreo &pNota,
                  const QString &pStTitulo)
 {
     try {

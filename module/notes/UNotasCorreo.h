@@ -12,7 +12,10 @@
 #include <QString>
 #include <array>
 
-class SDCOMConnection;
+namespace db
+{
+class AppServer;
+}
 
 // Section CORREO of Textos.ini.
 struct TConfigCorreo {
@@ -60,9 +63,9 @@ struct TNotaCorreo {
 
 // The sender: the account of pStUsuario (its mailbox password is served only
 // to that user's own session).
-TBuzonCorreo LeerRemitente(SDCOMConnection *pConexion, const QString &pStUsuario);
+TBuzonCorreo LeerRemitente(db::AppServer *pConexion, const QString &pStUsuario);
 // The addressee's mailbox, empty when the user has none.
-QString LeerDestinatario(SDCOMConnection *pConexion, const QString &pStUsuAlte);
+QString LeerDestinatario(db::AppServer *pConexion, const QString &pStUsuAlte);
 
 // The body: date, priority, the note's lines and free text, then the
 // attachment summary; every piece begins with a carriage return.
@@ -82,5 +85,5 @@ void EnviarNotaCorreo(const TNotaCorreo &pNota, const TBuzonCorreo &pRemitente,
 
 // The whole send after a note is saved: settings, accounts, message and
 // delivery; an error before the delivery is shown in a plain message box.
-void PEnviarMail(SDCOMConnection *pConexion, const QString &pStUsuario, const TNotaCorreo &pNota,
+void PEnviarMail(db::AppServer *pConexion, const QString &pStUsuario, const TNotaCorreo &pNota,
                  const QString &pStTitulo);

@@ -1,5 +1,6 @@
 #include "notes/UNotasCorreo.h"
 
+#include "EngineTest.h"
 #include "SmtpTestServer.h"
 
 #include "mail/MimeComposer.h"
@@ -300,3 +301,52 @@ TEST_F(NotasCorreoEnvio, UnreachableServerRaisesTheConnectionMessage)
     }
     EXPECT_TRUE(mensajes.messages().isEmpty());
 }
+
+namespace
+{
+
+// Mailbox accounts read through the real application server, on both engines.
+class NotasCorreoCuentas : public testserver::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        AgregarUsuario(QStringLiteral("CORREO1"), QStringLiteral("  correo1@lurien.test "),
+                       QStringLiteral("secreto-uno"));
+        AgregarUsuario(QStringLiteral("CORREO2"), QStringLiteral("correo2@lurien.test"),
+                       QStringLiteral("secreto-dos"));
+    }
+    void AgregarUsuario(const QString &pStCodigo, const QString &pStBuzon,
+                        const QString &pStClaveBuzon)
+    {
+        // A second run on the same server finds the user already there.
+        server().run({"user", "add", pStCodigo, "--name", "Usuario " + pStCodigo, "--company", "1",
+                      "--type", "D", "--rights", "SS", "--password-stdin", "--mailbox", pStBuzon,
+                      "--mailbox-password-stdin"},
+                     "clave-" + pStCodigo.toUtf8() + "\n" + pStClaveBuzon.toUtf8() + "\n");
+    }
+};
+
+} // namespace
+
+TEST_P(NotasCorreoCuentas, SenderGetsOnlyItsOwnPasswordAndAddresseeOnlyItsMailbox)
+{
+    auto lSesion = testserver::loggedIn(server(), QStringLiteral("CORREO1"), 1,
+                                        QStringLiteral("clave-CORREO1"));
+    const TBuzonCorreo lPropio = LeerRemitente(lSesion.get(), QStringLiteral("correo1"));
+    EXPECT_EQ(lPropio.NOM_USUA, QStringLiteral("Usuario CORREO1"));
+    EXPECT_EQ(lPropio.USU_MBOX, QStringLiteral("correo1@lurien.test"));
+    EXPECT_EQ(lPropio.PAS_MBOX, QStringLiteral("secreto-uno"));
+
+    const TBuzonCorreo lAjeno = LeerRemitente(lSesion.get(), QStringLiteral("CORREO2"));
+    EXPECT_EQ(lAjeno.USU_MBOX, QStringLiteral("correo2@lurien.test"));
+    EXPECT_TRUE(lAjeno.PAS_MBOX.isEmpty());
+    EXPECT_TRUE(LeerRemitente(lSesion.get(), QStringLiteral("NADIE")).SinCuenta());
+
+    EXPECT_EQ(LeerDestinatario(lSesion.get(), QStringLiteral("CORREO2")),
+              QStringLiteral("correo2@lurien.test"));
+    EXPECT_TRUE(LeerDestinatario(lSesion.get(), QStringLiteral("NADIE")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, NotasCorreoCuentas,
+                         ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres));
