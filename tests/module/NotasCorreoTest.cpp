@@ -348,5 +348,65 @@ TEST_P(NotasCorreoCuentas, SenderGetsOnlyItsOwnPasswordAndAddresseeOnlyItsMailbo
     EXPECT_TRUE(LeerDestinatario(lSesion.get(), QStringLiteral("NADIE")).isEmpty());
 }
 
+// The whole send after a save: Textos.ini under the suite's root, accounts
+// through the server, delivery to the loopback SMTP server.
+TEST_P(NotasCorreoCuentas, SavedNoteGoesFromTheUsersMailboxToTheAlternateUsers)
+{
+    SmtpTestServer lSmtp(ServerMode::StartTls, QStringLiteral("correo1@lurien.test"),
+                         QStringLiteral("secreto-uno"));
+    QTemporaryDir lRaiz;
+    QDir(lRaiz.path()).mkpath(QStringLiteral("Version"));
+    const QByteArray lRaizAnterior = qgetenv("LURIEN_ROOT");
+    qputenv("LURIEN_ROOT", lRaiz.path().toLocal8Bit());
+    auto lSesion = testserver::loggedIn(server(), QStringLiteral("CORREO1"), 1,
+                                        QStringLiteral("clave-CORREO1"));
+    TNotaCorreo lNota = NotaMinima();
+    lNota.USU_ALTE = QStringLiteral("CORREO2");
+    ui::MessageScript lMensajes;
+
+    struct Caso {
+        QString servidor;
+        int puerto;
+        int recibidos;
+        QString aviso; // start of the message shown, empty for none
+    };
+    const Caso casos[] = {
+        {QStringLiteral("127.0.0.1"), lSmtp.port(), 1, QString()},
+        {QStringLiteral("127.0.0.1"), SmtpTestServer::unusedPort(), 1,
+         QStringLiteral("Imposible conectar con el servidor \"127.0.0.1\"\r")},
+    };
+    for (const Caso &c : casos) {
+        QFile lIni(QDir(lRaiz.path()).filePath(QStringLiteral("Version/Textos.ini")));
+        ASSERT_TRUE(lIni.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lIni.write(QStringLiteral("[CORREO]\nSERVIDOR=%1\nPORT=%2\nUSETLS=S\nCAFILE=%3\n")
+                       .arg(c.servidor)
+                       .arg(c.puerto)
+                       .arg(lSmtp.caFile())
+                       .toUtf8());
+        lIni.close();
+        const qsizetype lAntes = lMensajes.messages().size();
+        PEnviarMail(lSesion.get(), QStringLiteral("CORREO1"), lNota, QStringLiteral("Notas"));
+        EXPECT_EQ(lSmtp.received().size(), c.recibidos);
+        if (c.aviso.isEmpty()) {
+            EXPECT_EQ(lMensajes.messages().size(), lAntes);
+        } else {
+            ASSERT_EQ(lMensajes.messages().size(), lAntes + 1);
+            EXPECT_TRUE(lMensajes.messages().last().text.startsWith(c.aviso));
+        }
+    }
+    if (lRaizAnterior.isEmpty())
+        qunsetenv("LURIEN_ROOT");
+    else
+        qputenv("LURIEN_ROOT", lRaizAnterior);
+
+    const QJsonObject m = lSmtp.received().first();
+    EXPECT_EQ(m[QStringLiteral("login")].toString(), QStringLiteral("correo1@lurien.test"));
+    EXPECT_EQ(m[QStringLiteral("mail_from")].toString(), QStringLiteral("correo1@lurien.test"));
+    EXPECT_EQ(m[QStringLiteral("rcpt_tos")].toArray().first().toString(),
+              QStringLiteral("correo2@lurien.test"));
+    EXPECT_EQ(m[QStringLiteral("headers")].toObject()[QStringLiteral("From")].toString(),
+              QStringLiteral("Usuario CORREO1 <correo1@lurien.test>"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, NotasCorreoCuentas,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres));
