@@ -3,6 +3,7 @@
 #include "data/USDCOMConnection.h"
 #include "dialogs/UDlgDependInfo.h"
 
+#include "DialogScreenshot.h"
 #include "EngineTest.h"
 #include "TestDatabases.h"
 
@@ -30,6 +31,8 @@ TEST(FrmCliAncestro, StoredSizeAndFont)
     EXPECT_EQ(form.size(), QSize(527, 242));
     EXPECT_EQ(form.font().family(), "Tahoma");
     EXPECT_EQ(form.font().pointSize(), 8);
+    form.show();
+    EXPECT_TRUE(SaveDialogScreenshot(form, QStringLiteral("TFrmCliAncestro.png")));
 }
 
 TEST(FrmCliAncestro, CenterControlHalvesEachSizeTowardZero)
@@ -256,6 +259,23 @@ TEST_P(CliAncestroServerTest, ExecRemoteFunctionTSKeepsTheServersErrorAndStatus)
     EXPECT_EQ(error, "Función remota desconocida: NoExiste");
     ASSERT_TRUE(out.isArray());
     EXPECT_EQ(out.arrayCount(), 0);
+}
+
+TEST_P(CliAncestroServerTest, ACallTheServerRefusesGivesStatusOneAndTheComposedText)
+{
+    SDCOMConnection connection; // connected, not logged in: the server refuses Generic
+    connection.setComputerName(server().computerName());
+    connection.setServerName(dcomProgramId);
+    connection.setServerGuid(dcomClassId);
+    rtl::Variant out;
+    QString error;
+    EXPECT_EQ(TFrmCliAncestro::ExecRemoteFunction(connection, "Eco", rtl::Variant::arrayOf({1}),
+                                                  out, error),
+              1);
+    EXPECT_TRUE(connection.connected()) << "connected on the way";
+    const QString head = "Error al llamar la función remota 'Eco'\r\nError: ";
+    EXPECT_TRUE(error.startsWith(head)) << error.toStdString();
+    EXPECT_GT(error.size(), head.size()) << "the server's own message follows";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CliAncestroServerTest,
