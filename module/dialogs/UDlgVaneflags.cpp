@@ -4,6 +4,7 @@
 
 #include "dialogs/URejillaLectura.h"
 
+#include "data/UConsultaTemporal.h"
 #include "data/USClientDataSet.h"
 #include "data/USDCOMConnection.h"
 #include "data/USDataSource.h"
@@ -32,13 +33,9 @@ QString ParametroCodigo(int pInNumero)
 // no filter and the statement's parameters (those it had keep their types).
 void PrepararConsulta(SClientDataSet &pConsulta, SDCOMConnection *pConexion, const QString &pStSql)
 {
-    pConsulta.close();
-    pConsulta.setRemoteServer(pConexion);
-    pConsulta.setProviderName(kProveedor);
+    PrepararConsultaTemporal(pConsulta, pConexion, kProveedor, pStSql);
     pConsulta.setFiltered(false);
     pConsulta.setFilter(QString());
-    pConsulta.setCommandText(pStSql);
-    pConsulta.params().parseSql(pStSql);
 }
 
 } // namespace

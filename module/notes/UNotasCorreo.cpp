@@ -1,5 +1,6 @@
 #include "notes/UNotasCorreo.h"
 
+#include "data/UConsultaTemporal.h"
 #include "data/USClientDataSet.h"
 #include "db/AppServer.h"
 #include "db/Field.h"
@@ -38,17 +39,9 @@ auto ConsultarUsuario(db::AppServer *pConexion, const QString &pStSql, const QSt
                       Lectura pLectura)
 {
     SClientDataSet QryTemporal;
-    QryTemporal.setRemoteServer(pConexion);
-    QryTemporal.setProviderName(kProveedorUsuarios);
-    QryTemporal.setCommandText(pStSql);
-    QryTemporal.params().parseSql(pStSql);
+    PrepararConsultaTemporal(QryTemporal, pConexion, kProveedorUsuarios, pStSql);
     QryTemporal.params().paramByName(QStringLiteral("P_COD_USUA")).setAsString(pStCodigo);
-    struct Cierre {
-        SClientDataSet &query;
-        ~Cierre() { query.close(); }
-    } lCierre{QryTemporal};
-    QryTemporal.open();
-    return pLectura(QryTemporal);
+    return LeerYCerrar(QryTemporal, pLectura);
 }
 
 QString Recortado(SClientDataSet &pQuery, const QString &pStCampo)

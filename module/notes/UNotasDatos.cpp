@@ -3,6 +3,7 @@
 #include "data/USClientDataSet.h"
 #include "data/USDCOMConnection.h"
 
+#include "data/UConsultaTemporal.h"
 #include "db/Field.h"
 #include "db/Params.h"
 #include "rtl/Format.h"
@@ -16,29 +17,6 @@ const QString kProveedorTemporal = QStringLiteral("DtsPTemporal");
 const QString kProveedorNotas = QStringLiteral("DtsPGnNotas");
 const QString kPrefijoExiste = QStringLiteral("P_");
 const QString kPrefijoNotas = QStringLiteral("PST_");
-
-// Closes the query and points it at the provider with a new statement and
-// the statement's parameters.
-void PrepararConsulta(SClientDataSet &pQuery, SDCOMConnection *pConexion,
-                      const QString &pStProveedor, const QString &pStSql)
-{
-    pQuery.close();
-    pQuery.setRemoteServer(pConexion);
-    pQuery.setProviderName(pStProveedor);
-    pQuery.setCommandText(pStSql);
-    pQuery.params().parseSql(pStSql);
-}
-
-// Opens the query, hands it to `pLectura` and closes it, also after an error.
-template <typename Lectura> auto LeerYCerrar(SClientDataSet &pQuery, Lectura pLectura)
-{
-    struct Cierre {
-        SClientDataSet &query;
-        ~Cierre() { query.close(); }
-    } lCierre{pQuery};
-    pQuery.open();
-    return pLectura(pQuery);
-}
 
 } // namespace
 
@@ -147,8 +125,8 @@ QString SentenciaAlcance(const TConsultaAlcance &pConsulta, bool pBoConCampo)
 void PrepararAlcance(const TConsultaAlcance &pConsulta, SClientDataSet &pQuery,
                      SDCOMConnection *pConexion, const TAlcanceNotas &pAlcance)
 {
-    PrepararConsulta(pQuery, pConexion, pConsulta.proveedor,
-                     SentenciaAlcance(pConsulta, pAlcance.ConCampo()));
+    PrepararConsultaTemporal(pQuery, pConexion, pConsulta.proveedor,
+                             SentenciaAlcance(pConsulta, pAlcance.ConCampo()));
     AsignarAlcanceNotas(pQuery.params(), pConsulta.prefijo, pAlcance);
 }
 
@@ -200,7 +178,7 @@ int SiguienteNumeroNota(const rtl::Variant &pVrMaximo)
 int SiguienteNumeroNota(SDCOMConnection *pConexion, const QString &pStForma)
 {
     SClientDataSet lQryTemporal;
-    PrepararConsulta(lQryTemporal, pConexion, kProveedorTemporal, SentenciaMaximoNota());
+    PrepararConsultaTemporal(lQryTemporal, pConexion, kProveedorTemporal, SentenciaMaximoNota());
     lQryTemporal.params().paramByName(QStringLiteral("P_FOR_NOTA")).setAsString(pStForma);
     lQryTemporal.params()
         .paramByName(QStringLiteral("P_FOR_LIKE"))

@@ -3,10 +3,13 @@
 #include "data/USDatabase.h"
 #include "data/USProvider.h"
 #include "data/USQuery.h"
+#include "data/USReconcileDialog.h"
 
 #include "db/Definition.h"
 #include "db/LocalAppServer.h"
 #include "db/ReconcileDialog.h"
+#include "ui/MessageScript.h"
+#include "ui/ReconcileErrorDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +186,51 @@ TEST_F(DataComponentsTest, FailedRowsGoToTheDialogByDefaultOrRaiseWithLurienReco
         EXPECT_TRUE(e.message().contains("UNIQUE", Qt::CaseInsensitive)) << e.what();
     }
     EXPECT_EQ(shown, 1);
+}
+
+// The standard reconcile dialog, installed as the module installs it, decides
+// what happens to a change the server refused.
+TEST_F(DataComponentsTest, TheReconcileDialogsActionDecidesWhatHappensToTheRefusedChange)
+{
+    InstalarDialogoConciliacion();
+    cds.open();
+    const struct {
+        ui::ReconcileAction chosen;
+        int pendingAfter;
+    } cases[] = {
+        {ui::ReconcileAction::Skip, 1},
+        {ui::ReconcileAction::Cancel, 0},
+    };
+    for (const auto &c : cases) {
+        ui::MessageScript script;
+        ui::ReconcileError seen;
+        script.answerModal([&](QDialog &dialog) {
+            auto &reconcile = dynamic_cast<ui::ReconcileErrorDialog &>(dialog);
+            reconcile.setAction(c.chosen);
+            return int(QDialog::Accepted);
+        });
+        db::ReconcileDialog installed = db::reconcileDialogHook;
+        db::reconcileDialogHook = [&](db::DataSet &ds, db::UpdateKind kind,
+                                      const db::ReconcileError &error) {
+            seen = DescribirErrorConciliacion(ds, kind, error);
+            return installed(ds, kind, error);
+        };
+        cds.appendRecord({1, "Otra"});
+        db::reconcileDialogHook = installed;
+
+        ASSERT_EQ(script.modals().size(), 1);
+        EXPECT_EQ(cds.changeCount(), c.pendingAfter) << int(c.chosen);
+        EXPECT_EQ(seen.dataSetName, "CdsTerce");
+        EXPECT_EQ(seen.updateKind, ui::UpdateKind::Insert);
+        EXPECT_TRUE(seen.message.contains("UNIQUE", Qt::CaseInsensitive))
+            << seen.message.toStdString();
+        ASSERT_EQ(seen.fields.size(), 2);
+        EXPECT_EQ(seen.fields[1].name.toUpper(), "NOM_TERC");
+        EXPECT_EQ(seen.fields[1].modifiedValue, "Otra");
+        cds.cancelUpdates();
+        if (cds.state() != db::DataSetState::Browse)
+            cds.cancel();
+    }
 }
 
 // Every published property of the suite's data classes can be set by name
