@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace rtl
 {
@@ -30,7 +29,13 @@ DecimalDigits DecimalDigits::of(double value, int significant)
     const char *exponentMark = std::find(buffer, end, 'e');
     result.digits.append(buffer[0]);
     result.digits.append(buffer + 2, exponentMark - buffer - 2);
-    result.exponent = std::atoi(exponentMark + 1) + 1;
+    // The buffer has no terminating NUL: read the exponent within [mark, end).
+    const char *exponentText = exponentMark + 1;
+    if (exponentText != end && *exponentText == '+')
+        ++exponentText;
+    int exponent = 0;
+    std::from_chars(exponentText, end, exponent);
+    result.exponent = exponent + 1;
     result.roundKeeping(significant);
     return result;
 }
