@@ -1,5 +1,5 @@
 // lurien-menu: logs in on the application server, then lists the suite's
-// programs; a program opens in a frame of its own.
+// programs; the program opened runs in a frame of the menu's window.
 
 #include "LoginDialog.h"
 #include "MenuOptions.h"
@@ -34,7 +34,7 @@ int loadOnce(host::MenuWindow &window)
                               .arg(QString::fromLatin1(program->metaObject()->className()))
                               .arg(program->width())
                               .arg(program->height()));
-        frame->close();
+        window.closeProgram();
         printLine(stdout, QStringLiteral("Programa descargado"));
         return 0;
     } catch (const std::exception &error) {

@@ -1,6 +1,8 @@
 #pragma once
-// The menu's main window: the programs the user can open and the frame of
-// the one that is open.
+// The menu's main window: the programs the user can open, the frame the open
+// program runs in, and a status bar with the user, the server and what is
+// open. It stays for the whole session; a program is opened, closed and
+// opened again in the same frame, and closing the menu unloads it.
 
 #include "MenuOptions.h"
 #include "ModuleFrame.h"
@@ -8,9 +10,10 @@
 #include "db/RemoteHostLogin.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
+class QLabel;
 class QListWidget;
+class QPushButton;
 
 namespace host
 {
@@ -22,9 +25,11 @@ class MenuWindow : public QMainWindow
 public:
     MenuWindow(MenuOptions options, db::HostSession session, QWidget *parent = nullptr);
 
-    // Opens the selected program in a new frame, or brings its frame forward
-    // when it is open. The library's and the program's errors leave here.
+    // Opens the selected program in the frame; with a program open the frame
+    // is left as it is. The library's and the program's errors leave here.
     ModuleFrame *openProgram();
+    // Unloads the open program, if any.
+    void closeProgram();
     ModuleFrame *programFrame() const { return m_frame; }
 
 protected:
@@ -33,11 +38,16 @@ protected:
 
 private:
     void openSelected();
+    // Buttons and status follow whether a program is loaded.
+    void showState();
 
     MenuOptions m_options;
     db::HostSession m_session;
     QListWidget *m_programs;
-    QPointer<ModuleFrame> m_frame;
+    QPushButton *m_open;
+    QPushButton *m_close;
+    ModuleFrame *m_frame;
+    QLabel *m_state;
 };
 
 } // namespace host

@@ -3,40 +3,43 @@
 #include "rtl/Exception.h"
 #include "ui/Guard.h"
 
-#include <QCloseEvent>
+#include <QEvent>
 #include <QResizeEvent>
-#include <QVBoxLayout>
 
 namespace host
 {
 
-ModuleFrame::ModuleFrame(const QString &suiteName, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_suiteName(suiteName)
+ModuleFrame::ModuleFrame(QWidget *parent) : QWidget(parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    // Room for the program's form (674 x 477) and the margins its sizing keeps.
-    resize(676, 495);
+    setObjectName(QStringLiteral("FraPrograma"));
 }
 
 ModuleFrame::~ModuleFrame()
 {
-    unloadProgram(false);
+    if (m_library) {
+        ui::runGuarded(this, [this] { m_library->unload(); });
+        release();
+    }
 }
 
-void ModuleFrame::open(const EntryArguments &arguments)
+void ModuleFrame::open(const QString &suiteName, const EntryArguments &arguments)
 {
     if (m_library)
         return;
-    m_library = std::make_unique<ModuleLibrary>(m_suiteName);
+    m_suiteName = suiteName;
+    m_library = std::make_unique<ModuleLibrary>(suiteName);
     m_libraryFile = m_library->fileName();
     try {
         embed(m_library->load(arguments));
+        passSizeOn();
     } catch (...) {
-        unloadProgram(false);
+        if (m_library) {
+            ui::runGuarded(this, [this] { m_library->unload(); });
+            release();
+        }
         throw;
     }
-    passSizeOn();
+    emit loaded();
 }
 
 void ModuleFrame::embed(WId window)
@@ -46,15 +49,21 @@ void ModuleFrame::embed(WId window)
         throw rtl::Exception(
             QStringLiteral("%1 no devolvió una ventana de este proceso").arg(m_suiteName));
     programWindow->setParent(this);
-    layout()->addWidget(programWindow);
+    programWindow->move(0, 0);
+    programWindow->installEventFilter(this);
     programWindow->show();
     m_programWindow = programWindow;
 }
 
 void ModuleFrame::passSizeOn()
 {
-    if (m_library)
-        m_library->resize(height(), width());
+    if (!m_library)
+        return;
+    m_library->resize(height(), width());
+    // The program's form fills the frame up to the maximum size it was given.
+    if (m_programWindow)
+        m_programWindow->setGeometry(
+            QRect(QPoint(0, 0), size().boundedTo(m_programWindow->maximumSize())));
 }
 
 void ModuleFrame::resizeEvent(QResizeEvent *event)
@@ -63,23 +72,32 @@ void ModuleFrame::resizeEvent(QResizeEvent *event)
     ui::runGuarded(this, [this] { passSizeOn(); });
 }
 
-void ModuleFrame::closeEvent(QCloseEvent *event)
+bool ModuleFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    unloadProgram(true);
-    QWidget::closeEvent(event);
+    // Unloading inside the window's own close would free it under its
+    // handler: the frame unloads once the event is done.
+    if (watched == m_programWindow && event->type() == QEvent::Close && m_library)
+        QMetaObject::invokeMethod(this, &ModuleFrame::unload, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
-void ModuleFrame::unloadProgram(bool notify) noexcept
+void ModuleFrame::unload() noexcept
 {
     if (!m_library)
         return;
+    if (m_programWindow)
+        m_programWindow->removeEventFilter(this);
     ui::runGuarded(this, [this] { m_library->unload(); });
+    release();
+    emit unloaded();
+}
+
+void ModuleFrame::release() noexcept
+{
     // A window the program did not free goes before its code does.
     delete m_programWindow.data();
     m_library->release();
     m_library.reset();
-    if (notify)
-        emit unloaded();
 }
 
 } // namespace host
