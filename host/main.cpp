@@ -84,5 +84,7 @@ int main(int argc, char **argv)
     window.show();
     if (options->quitAfterLoad)
         return loadOnce(window);
+    if (!options->program.isEmpty() && !window.openAtStart(options->program))
+        printLine(stderr, QStringLiteral("Programa desconocido: %1").arg(options->program));
     return QApplication::exec();
 }

@@ -30,10 +30,13 @@ std::optional<MenuOptions> parseMenuOptions(const QStringList &arguments, QStrin
     const QCommandLineOption params(QStringLiteral("params"),
                                     QStringLiteral("Parámetros del programa."),
                                     QStringLiteral("texto"));
+    const QCommandLineOption program(
+        QStringLiteral("program"), QStringLiteral("Programa que se abre al iniciar (ZOrvalt.dll)."),
+        QStringLiteral("programa"));
     const QCommandLineOption quitAfterLoad(
         QStringLiteral("quit-after-load"),
         QStringLiteral("Carga el programa, lo muestra, lo descarga y termina."));
-    parser.addOptions({server, user, passwordStdin, company, mode, params, quitAfterLoad});
+    parser.addOptions({server, user, passwordStdin, company, mode, params, program, quitAfterLoad});
 
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -55,6 +58,7 @@ std::optional<MenuOptions> parseMenuOptions(const QStringList &arguments, QStrin
     options.companyAndType = parser.value(company);
     options.mode = parser.value(mode);
     options.params = parser.value(params);
+    options.program = parser.value(program);
     options.quitAfterLoad = parser.isSet(quitAfterLoad);
     if (options.passwordFromStdin && options.user.isEmpty()) {
         error = QStringLiteral("--password-stdin necesita --user");

@@ -16,8 +16,9 @@ struct MenuOptions {
     QString companyAndType = QStringLiteral("1C"); // company number and user-type letter
     QString mode = QStringLiteral("DCOM");         // connection mode handed to the module
     QString params;                                // parameter text handed to the module
-    bool quitAfterLoad = false;                    // load, embed and unload the module, then end
-    QString helpText; // set when the help was asked for: show it and end
+    QString program; // suite name of the program opened at the start ("ZOrvalt.dll"), or none
+    bool quitAfterLoad = false; // load, embed and unload the module, then end
+    QString helpText;           // set when the help was asked for: show it and end
 };
 
 // The options of `arguments` (program name first). Unknown options or a

@@ -126,6 +126,21 @@ ModuleFrame *MenuWindow::openProgram()
     return m_frame;
 }
 
+bool MenuWindow::openAtStart(const QString &suiteName)
+{
+    for (int row = 0; row < m_programs->count(); ++row) {
+        if (m_programs->item(row)
+                ->data(Qt::UserRole)
+                .toString()
+                .compare(suiteName, Qt::CaseInsensitive) == 0) {
+            m_programs->setCurrentRow(row);
+            openSelected();
+            return true;
+        }
+    }
+    return false;
+}
+
 void MenuWindow::closeProgram()
 {
     m_frame->unload();

@@ -28,6 +28,10 @@ public:
     // Opens the selected program in the frame; with a program open the frame
     // is left as it is. The library's and the program's errors leave here.
     ModuleFrame *openProgram();
+    // Selects the program of `suiteName` (case ignored) in the list and opens
+    // it as the user's "Abrir" does: an error is shown, not raised. False
+    // when the list holds no such program.
+    bool openAtStart(const QString &suiteName);
     // Unloads the open program, if any.
     void closeProgram();
     ModuleFrame *programFrame() const { return m_frame; }

@@ -202,6 +202,16 @@ TEST_F(MenuWindowTest, ClosingTheMenuUnloadsTheProgram)
     EXPECT_TRUE(program.isNull());
 }
 
+TEST_F(MenuWindowTest, AProgramNamedAtTheStartIsOpened)
+{
+    EXPECT_FALSE(window->openAtStart(QStringLiteral("ZOtro.dll")));
+    EXPECT_FALSE(window->programFrame()->isLoaded());
+
+    EXPECT_TRUE(window->openAtStart(QStringLiteral("zorvalt.DLL")));
+    EXPECT_TRUE(window->programFrame()->isLoaded());
+    EXPECT_EQ(window->programFrame()->suiteName(), kSuiteName);
+}
+
 TEST_F(MenuWindowTest, AProgramThatCannotBeLoadedIsShownAndNothingIsOpen)
 {
     // No program library carries this name: the list's entry is changed to it.

@@ -87,6 +87,7 @@ struct OptionsCase {
     const char *company;
     const char *mode;
     const char *params;
+    const char *program;
 };
 
 class MenuOptionsTest : public ::testing::TestWithParam<OptionsCase>
@@ -106,20 +107,22 @@ TEST_P(MenuOptionsTest, ReadsTheCommandLine)
     EXPECT_EQ(options->companyAndType.toStdString(), c.company);
     EXPECT_EQ(options->mode.toStdString(), c.mode);
     EXPECT_EQ(options->params.toStdString(), c.params);
+    EXPECT_EQ(options->program.toStdString(), c.program);
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, MenuOptionsTest,
-                         ::testing::Values(OptionsCase{{}, "", "", false, "1C", "DCOM", ""},
-                                           OptionsCase{{"--server", "srv:9000", "--user", "DEMOD",
-                                                        "--password-stdin", "--company", "2D",
-                                                        "--mode", "NET", "--params",
-                                                        "X1 \"AND COD_EMPR = 3\""},
-                                                       "srv:9000",
-                                                       "DEMOD",
-                                                       true,
-                                                       "2D",
-                                                       "NET",
-                                                       "X1 \"AND COD_EMPR = 3\""}));
+INSTANTIATE_TEST_SUITE_P(
+    Menu, MenuOptionsTest,
+    ::testing::Values(OptionsCase{{}, "", "", false, "1C", "DCOM", "", ""},
+                      OptionsCase{{"--server", "srv:9000", "--user", "DEMOD", "--password-stdin",
+                                   "--company", "2D", "--mode", "NET", "--params",
+                                   "X1 \"AND COD_EMPR = 3\"", "--program", "ZOrvalt.dll"},
+                                  "srv:9000",
+                                  "DEMOD",
+                                  true,
+                                  "2D",
+                                  "NET",
+                                  "X1 \"AND COD_EMPR = 3\"",
+                                  "ZOrvalt.dll"}));
 
 class MenuOptionsRefusedTest : public ::testing::TestWithParam<std::vector<const char *>>
 {
