@@ -27,6 +27,8 @@
 #include <QStyle>
 #include <QToolTip>
 
+#include <utility>
+
 bool gBoRestringirQBE = false;
 bool gBoPreguntarTodoQBE = true;
 
@@ -128,15 +130,16 @@ TZQBE::TZQBE(QWidget *AOwner) : QDialog(AOwner), FUi(std::make_unique<Ui::TZQBE>
     QFont lNegrita = FUi->StringGrid1->font();
     lNegrita.setBold(true);
     FUi->StringGrid1->setFont(lNegrita);
-    const int lAnchos[] = {180, 200, 29, 97};
+    // TIPO is a few pixels wider than designed so that its title is not cut
+    // in the bold font; CAMPO gives them up.
+    const int lAnchos[] = {180, 200, 34, 92};
     for (int c = 0; c < 4; ++c)
         FUi->StringGrid1->setColumnWidth(c, lAnchos[c]);
     for (QTableWidget *lGrilla : {FUi->SGAdicContr, FUi->SGAdicEmple}) {
         lGrilla->setColumnWidth(0, 190);
         lGrilla->setColumnWidth(1, 188);
     }
-    FUi->StringGrid1->setStyleSheet(
-        QStringLiteral("QTableWidget { background: palette(tooltip-base); }"));
+    PintarFondo(FUi->StringGrid1, QPalette::ToolTipBase);
 
     QStringList lEtiquetas, lCodigos;
     for (const TOperador &lOperador : kOperadores) {
@@ -500,6 +503,22 @@ void TZQBE::StringGrid1DblClick()
         FUi->ZsFchQBE->Click();
 }
 
+void TZQBE::MoverFila(int pInDesde, int pInHasta)
+{
+    QTableWidget *lGrilla = FUi->StringGrid1;
+    const auto lEsFilaDeDatos = [lGrilla](int r) { return r >= 1 && r < lGrilla->rowCount(); };
+    if (!lEsFilaDeDatos(pInDesde) || !lEsFilaDeDatos(pInHasta) || pInDesde == pInHasta)
+        return;
+    QList<QTableWidgetItem *> lCeldas;
+    for (int c = 0; c < lGrilla->columnCount(); ++c)
+        lCeldas << lGrilla->takeItem(pInDesde, c);
+    lGrilla->removeRow(pInDesde);
+    lGrilla->insertRow(pInHasta);
+    for (int c = 0; c < lCeldas.size(); ++c)
+        lGrilla->setItem(pInHasta, c, lCeldas[c]);
+    lGrilla->setCurrentCell(pInHasta, kColDescripcion);
+}
+
 void TZQBE::StringGrid1MouseMove(QTableWidget *pGrilla, int pInColumna, int pInFila)
 {
     if (pInColumna == 0 && pInFila >= 0) {
@@ -517,6 +536,18 @@ bool TZQBE::eventFilter(QObject *watched, QEvent *event)
         if (lInTecla == Qt::Key_Return || lInTecla == Qt::Key_Enter) {
             ui::runGuarded(this, [this, lInTecla] { FormKeyPress(lInTecla); });
             return true;
+        }
+    }
+    if (watched == FUi->StringGrid1->viewport() && (event->type() == QEvent::MouseButtonPress ||
+                                                    event->type() == QEvent::MouseButtonRelease)) {
+        const QPoint lPunto = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const int lInFila = FUi->StringGrid1->rowAt(lPunto.y());
+        if (event->type() == QEvent::MouseButtonPress) {
+            FInFilaArrastrada =
+                FUi->StringGrid1->columnAt(lPunto.x()) == kColDescripcion ? lInFila : -1;
+        } else {
+            const int lInDesde = std::exchange(FInFilaArrastrada, -1);
+            ui::runGuarded(this, [&] { MoverFila(lInDesde, lInFila); });
         }
     }
     if (event->type() == QEvent::MouseMove) {
@@ -627,16 +658,20 @@ void TZQBE::BuscarCampo(const QString &pStTexto)
 void TZQBE::ActivarFiltro(QTableWidget *pGrilla, bool pBoActivo)
 {
     pGrilla->setEnabled(pBoActivo);
-    QPalette lColores = pGrilla->palette();
-    lColores.setColor(QPalette::Base,
-                      palette().color(pBoActivo ? QPalette::ToolTipBase : QPalette::Button));
-    pGrilla->setPalette(lColores);
+    PintarFondo(pGrilla, pBoActivo ? QPalette::ToolTipBase : QPalette::Button);
     if (pBoActivo) {
         pGrilla->setEditTriggers(QAbstractItemView::AllEditTriggers);
         return;
     }
     for (int r = 1; r < pGrilla->rowCount(); ++r)
         AsignarCelda(pGrilla, r, 1, QString());
+}
+
+void TZQBE::PintarFondo(QTableWidget *pGrilla, QPalette::ColorRole pRol)
+{
+    QPalette lColores = pGrilla->palette();
+    lColores.setColor(QPalette::Base, palette().color(pRol));
+    pGrilla->setPalette(lColores);
 }
 
 void TZQBE::CBAdicContrClick()
@@ -745,19 +780,20 @@ bool TZQBE::FormClose(int pInResultado)
 {
     if (pInResultado != QDialog::Accepted)
         return true;
-    QString lStTodas;
-    bool lBoSoloMascaras = true;
+    // Blank entries state nothing, here as in the composition; the date mask
+    // still counts as an entry for the restrict switch.
+    bool lBoTodasEnBlanco = true;
+    bool lBoSinCriterio = true;
     for (int r = 1; r < FUi->StringGrid1->rowCount(); ++r) {
-        lStTodas += Entrada(r);
-        if (Entrada(r) != FStFormatoSesion && !Entrada(r).isEmpty())
-            lBoSoloMascaras = false;
+        lBoTodasEnBlanco = lBoTodasEnBlanco && Entrada(r).trimmed().isEmpty();
+        lBoSinCriterio = lBoSinCriterio && EntradaSinCriterio(Entrada(r), FStFormatoSesion);
     }
-    if (gBoRestringirQBE && lStTodas.isEmpty()) {
+    if (gBoRestringirQBE && lBoTodasEnBlanco) {
         ui::messageBox(QStringLiteral("Query Restringido a Filtrar Siempre"),
                        ui::MessageKind::Warning, ui::MessageButton::Ok, QString());
         return false;
     }
-    if (!gBoRestringirQBE && gBoPreguntarTodoQBE && lBoSoloMascaras)
+    if (!gBoRestringirQBE && gBoPreguntarTodoQBE && lBoSinCriterio)
         return ui::confirm(QStringLiteral("Consulta Todos los Registros ?"), QString());
     return true;
 }
@@ -811,8 +847,11 @@ void TZQBE::SpdBttnNuevaClick()
 void TZQBE::GuardarExpresion(const QString &pStFileName)
 {
     rtl::IniFile lArchivo(ArchivoConsulta(pStFileName));
+    // A row of blanks is written (as an empty value) like any typed entry, so
+    // the file holds what the grid shows; only an untouched row keeps a key
+    // the file already had.
     for (int r = 1; r < FUi->StringGrid1->rowCount(); ++r)
-        if (!Entrada(r).trimmed().isEmpty())
+        if (!Entrada(r).isEmpty())
             lArchivo.writeString(kSeccionSQL, Celda(FUi->StringGrid1, r, kColCampo),
                                  LimpiarSaltos(Entrada(r)));
 }

@@ -9,6 +9,7 @@
 #include "qbe/ZDBQBEDialogo.h"
 
 #include <QDialog>
+#include <QPalette>
 #include <QString>
 
 #include <array>
@@ -114,6 +115,10 @@ private:
     // The status boxes in the order A, I, P, J, B.
     std::array<QCheckBox *, 5> CajasEstado() const;
     void ActivarFiltro(QTableWidget *pGrilla, bool pBoActivo);
+    // The grid's background (its base colour) in the dialog's colour pRol.
+    void PintarFondo(QTableWidget *pGrilla, QPalette::ColorRole pRol);
+    // Drag and drop of a row by its description (the fixed column).
+    void MoverFila(int pInDesde, int pInHasta);
     void AjustarEdicion(QTableWidget *pGrilla, int pInColumna);
     QString Direccion() const;
     void CargarItem(int pInFila);
@@ -132,4 +137,6 @@ private:
     QString gStTabla;
     // The caption of the saved selection being renamed.
     QString FStNombreEditado;
+    // The criteria row being dragged by its description, or -1.
+    int FInFilaArrastrada = -1;
 };

@@ -28,9 +28,7 @@ bool esSentenciaProhibida(const QString &pStExpresion)
 // Whether the row's entry is left out of the criterion text.
 bool seOmite(const QString &E, const QString &T, const TGrillaCriterios &pGrilla)
 {
-    if (E.trimmed().isEmpty())
-        return true;
-    if (E.compare(pGrilla.MascaraFecha, Qt::CaseInsensitive) == 0)
+    if (EntradaSinCriterio(E, pGrilla.MascaraFecha))
         return true;
     if (T == u"D" && TieneParMascaraFecha(E, pGrilla.SeparadorFecha))
         return true;
@@ -102,6 +100,13 @@ QString PrefijoTabla(const QString &pStTabla)
     if (pStTabla.contains(u'.'))
         return pStTabla;
     return pStTabla + u'.';
+}
+
+bool EntradaSinCriterio(const QString &pStEntrada, const QString &pStMascaraFecha)
+{
+    const QString lStRecortada = pStEntrada.trimmed();
+    return lStRecortada.isEmpty() ||
+           lStRecortada.compare(pStMascaraFecha.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 bool TieneParMascaraFecha(const QString &pStTexto, QChar pChSeparador)

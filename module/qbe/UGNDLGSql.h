@@ -39,6 +39,11 @@ struct TGrillaCriterios {
 // blank text or ".", the text itself when it holds a ".", else text + ".".
 QString PrefijoTabla(const QString &pStTabla);
 
+// The entry states no criterion: blanks only, or the untouched date mask
+// (compared trimmed and without regard to case). The closing checks of the
+// dialog and the composition agree on it.
+bool EntradaSinCriterio(const QString &pStEntrada, const QString &pStMascaraFecha);
+
 // The text holds the date separator next to Y, M or D (as in "dd/mm/yyyy"):
 // an unfilled or partly filled date mask.
 bool TieneParMascaraFecha(const QString &pStTexto, QChar pChSeparador);

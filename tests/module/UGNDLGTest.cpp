@@ -13,10 +13,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -198,6 +202,7 @@ struct CasoCierre {
     ui::MessageButton respuesta;
     const char *mensaje; // expected message, or "" for none
     bool acepta;
+    const char *entrada = ""; // typed into the text row
 };
 
 class ZQBECierre : public ZQBE, public ::testing::WithParamInterface<CasoCierre>
@@ -215,6 +220,7 @@ TEST_P(ZQBECierre, AskAllAndRestrict)
     const bool acepto = Llamar([&](TZQBE &d) {
         if (caso.marcarEstado)
             d.findChild<QCheckBox *>("CBIndActiJ")->setChecked(true);
+        Escribir("StringGrid1", 1, 1, caso.entrada);
         d.SpdBttnAceptarClick();
         return d.result();
     });
@@ -229,6 +235,9 @@ TEST_P(ZQBECierre, AskAllAndRestrict)
     if (acepto && caso.marcarEstado) {
         EXPECT_EQ(filtros.FStValorIndicador, "J");
     }
+    if (acepto) {
+        EXPECT_EQ(llamada.SQL, "") << "the closing checks let through no criterion at all";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,7 +250,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCierre{"RestrictCountsMask", true, true, false, ui::MessageButton::Ok, "", true},
         CasoCierre{"RestrictEmpty", true, false, false, ui::MessageButton::Ok,
                    "Query Restringido a Filtrar Siempre", false},
-        CasoCierre{"StatusSkipsQuestion", false, false, true, ui::MessageButton::No, "", true}),
+        CasoCierre{"StatusSkipsQuestion", false, false, true, ui::MessageButton::No, "", true},
+        CasoCierre{"RestrictBlanks", true, false, false, ui::MessageButton::Ok,
+                   "Query Restringido a Filtrar Siempre", false, "   "},
+        CasoCierre{"BlanksAndMaskNo", false, true, false, ui::MessageButton::No,
+                   "Consulta Todos los Registros ?", false, " \t "},
+        CasoCierre{"BlanksAndMaskYes", false, true, false, ui::MessageButton::Yes,
+                   "Consulta Todos los Registros ?", true, "  "}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
 TEST_F(ZQBE, OrderingListComposesOrderBy)
@@ -408,6 +423,72 @@ TEST_F(ZQBE, SavesLoadsAndListsSelections)
     EXPECT_EQ(guardado.readString("SQL", "FEC_INGR"), kMascara);
 }
 
+TEST_F(ZQBE, SavingWritesARowOfBlanksOverAnOlderValue)
+{
+    ASSERT_TRUE(QDir().mkpath(raiz.filePath("Consultas/QWidget")));
+    {
+        rtl::IniFile viejo(Archivo("SQL001"));
+        viejo.writeString("SQL", "NOM_EMPL", "viejo%");
+        viejo.writeString("SQL", "VAL_TRAN", "7");
+    }
+    campos[0].lStValoCampo = "   ";
+    Llamar([](TZQBE &d) {
+        d.GuardarExpresion("SQL001");
+        return int(QDialog::Rejected);
+    });
+    rtl::IniFile guardado(Archivo("SQL001"));
+    EXPECT_EQ(guardado.readString("SQL", "NOM_EMPL", "ausente"), "")
+        << "the grid shows no criterion for NOM_EMPL";
+    EXPECT_EQ(guardado.readString("SQL", "VAL_TRAN"), "7") << "an untouched row keeps its key";
+}
+
+TEST_F(ZQBE, RowsMoveByTheirDescriptionAndKeepTheirEntries)
+{
+    campos[0].lStValoCampo = "pe%";
+    campos[2].lStValoCampo = "100";
+    llamada.clauswhere = 1;
+    ASSERT_TRUE(Llamar([&](TZQBE &) {
+        QTableWidget *grilla = Grilla("StringGrid1");
+        QWidget *vista = grilla->viewport();
+        const QPoint desde = grilla->visualItemRect(grilla->item(3, 0)).center();
+        const QPoint hasta = grilla->visualItemRect(grilla->item(1, 0)).center();
+        QTest::mousePress(vista, Qt::LeftButton, {}, desde);
+        QTest::mouseMove(vista, hasta);
+        QTest::mouseRelease(vista, Qt::LeftButton, {}, hasta);
+        EXPECT_EQ(Celda("StringGrid1", 1, 3), "VAL_TRAN");
+        EXPECT_EQ(Celda("StringGrid1", 1, 1), "100");
+        EXPECT_EQ(Celda("StringGrid1", 2, 3), "NOM_EMPL");
+        EXPECT_EQ(Celda("StringGrid1", 0, 0), "DESCRIPCION") << "the title row stays";
+
+        // A drag that starts in an entry cell moves nothing.
+        const QPoint entrada = grilla->visualItemRect(grilla->item(3, 1)).center();
+        QTest::mousePress(vista, Qt::LeftButton, {}, entrada);
+        QTest::mouseRelease(vista, Qt::LeftButton, {}, hasta);
+        EXPECT_EQ(Celda("StringGrid1", 3, 3), "FEC_INGR");
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_EQ(llamada.SQL, " where  (VAL_TRAN=100) and (UPPER(NOM_EMPL) like UPPER('pe%'))");
+    EXPECT_EQ(campos[0].lStValoCampo, "pe%");
+    EXPECT_EQ(campos[2].lStValoCampo, "100");
+}
+
+TEST_F(ZQBE, CriteriaGridHasTheInfoTipBackground)
+{
+    Llamar([&](TZQBE &d) {
+        d.show();
+        QTableWidget *grilla = Grilla("StringGrid1");
+        const QColor infoTip = d.palette().color(QPalette::ToolTipBase);
+        EXPECT_NE(infoTip, QColor(Qt::white));
+        const QImage imagen = grilla->viewport()->grab().toImage();
+        const QRect celda = grilla->visualItemRect(grilla->item(3, 1));
+        EXPECT_EQ(imagen.pixelColor(celda.center()), infoTip) << "an empty entry cell";
+        EXPECT_EQ(imagen.pixelColor(celda.center().x(), imagen.height() - 4), infoTip)
+            << "below the last row";
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+}
+
 TEST_F(ZQBE, NewNameFollowsTheCountAndMergesAnExistingFile)
 {
     const QString carpeta = raiz.filePath("Consultas/QWidget");
@@ -540,6 +621,16 @@ TEST_F(ZQBE, Screenshot)
         d.SpdBtnCriterioClick();
         d.show();
         EXPECT_TRUE(SaveDialogScreenshot(d, QStringLiteral("TZQBE.png")));
+        EXPECT_TRUE(ClippedTexts(d).isEmpty()) << ClippedTexts(d).join(", ").toStdString();
+        QHeaderView *titulos = Grilla("StringGrid1")->horizontalHeader();
+        for (int c = 0; c < 4; ++c) {
+            const QString titulo = Celda("StringGrid1", 0, c);
+            const int margen = 2 * (d.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+            EXPECT_LE(QFontMetrics(Grilla("StringGrid1")->font()).horizontalAdvance(titulo) +
+                          margen,
+                      titulos->sectionSize(c))
+                << titulo.toStdString();
+        }
         d.findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
         EXPECT_TRUE(SaveDialogScreenshot(d, QStringLiteral("TZQBE_Consultas.png")));
         d.hide();
