@@ -34,8 +34,10 @@ PartesArchivo SepararArchivo(const QString &pStFileName)
     lPartes.carpeta = pStFileName.left(lInSeparador + 1);
     const QString lStNombre = pStFileName.mid(lInSeparador + 1);
     const qsizetype lInPunto = lStNombre.lastIndexOf(u'.');
-    lPartes.base = lInPunto < 0 ? lStNombre : lStNombre.left(lInPunto);
     lPartes.extension = lInPunto < 0 ? QString() : lStNombre.mid(lInPunto);
+    // The base ends where the extension first occurs in the name, so that
+    // out.txt.txt numbers as out_001.txt.
+    lPartes.base = lInPunto < 0 ? lStNombre : lStNombre.left(lStNombre.indexOf(lPartes.extension));
     return lPartes;
 }
 
@@ -74,7 +76,7 @@ QString TDtmGnLibre::GenerarSecuenciaArchivo(const QString &pStFileName, bool pB
 void TDtmGnLibre::GenerarSecuenciaArchivo(const QString &pStFileName, const QString &pStFileExt,
                                           QString &pStArchivoError)
 {
-    QRandomGenerator lAzar(quint32(QDateTime::currentMSecsSinceEpoch()));
+    QRandomGenerator lAzar{quint32(QDateTime::currentMSecsSinceEpoch())};
     const auto Candidato = [&] {
         return pStFileName + rtl::formatFloat(QStringLiteral("00#"), lAzar.bounded(100)) +
                QStringLiteral(".") + pStFileExt;

@@ -5,23 +5,18 @@
 #include "data/USClientDataSet.h"
 #include "data/USQuery.h"
 
+#include "db/SqlFragment.h"
 #include "rtl/Exception.h"
-
-#include <QRegularExpression>
 
 namespace
 {
 
-// A sort order is a list of columns (a name, a qualified name or a position),
-// each with an optional direction; nothing else may enter the statement.
+// Any ordering expression may follow ORDER BY (functions, NULLS LAST,
+// COLLATE, quoted names, CASE ...); only text that would end the statement
+// or start another one is refused.
 void ValidarOrden(const QString &pStOrden)
 {
-    static const QRegularExpression lReOrden(
-        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?|[0-9]+)"
-                       "(\\s+(ASC|DESC))?\\s*(,\\s*([A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_]"
-                       "[A-Za-z0-9_]*)?|[0-9]+)(\\s+(ASC|DESC))?\\s*)*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (!lReOrden.match(pStOrden).hasMatch())
+    if (!db::staysWithinStatement(pStOrden))
         throw rtl::Exception(QStringLiteral("Orden de consulta no válido: \"%1\"").arg(pStOrden));
 }
 

@@ -210,7 +210,10 @@ TEST_F(GnLibreArchivosTest, NumberedNameIsTheFirstFreeOrTheFirstExistingNotInUse
         {"out.txt", {"out_001.txt", "out_002.txt"}, {"out_001.txt"}, true, "out_002.txt"},
         {"out.txt", {"out_001.txt"}, {"out_001.txt"}, true, "out_002.txt"},
         {"out", {}, {}, false, "out_001"},
-        {"out.txt.txt", {}, {}, false, "out.txt_001.txt"},
+        {"out.txt.txt", {}, {}, false, "out_001.txt"},
+        {"out.txt.txt", {"out_001.txt"}, {}, false, "out_002.txt"},
+        {"out.v2.txt", {}, {}, false, "out.v2_001.txt"},
+        {"a.b.a", {}, {}, false, "a.b_001.a"},
     };
     int numero = 0;
     for (const Caso &caso : casos) {

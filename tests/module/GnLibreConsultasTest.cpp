@@ -192,7 +192,21 @@ TEST_F(GnLibreReConsultarTest, SortOrderIsReplacedRemovedOrRefused)
     EXPECT_EQ(qry.sqlText(), QStringLiteral("SELECT N, L FROM T\n"));
     EXPECT_TRUE(qry.active());
 
-    for (const char *orden : {"L; DELETE FROM T", "(SELECT 1)", "L DESC --"}) {
+    // Any ordering expression the engine reads.
+    const std::pair<const char *, const char *> expresiones[] = {
+        {"lower(L) DESC", "C"}, {"L COLLATE NOCASE DESC NULLS LAST", "C"},
+        {"\"N\" DESC", "C"},    {"CASE WHEN L = 'A' THEN 1 ELSE 0 END, N DESC", "C"},
+        {"(SELECT 1), L", "A"}, {"replace(L, ';', '') DESC", "C"},
+    };
+    for (const auto &[orden, primera] : expresiones) {
+        EXPECT_NO_THROW(lib.VerOrden(&qry, QString::fromUtf8(orden))) << orden;
+        EXPECT_TRUE(qry.active()) << orden;
+        EXPECT_EQ(primeraLetra(), QString::fromUtf8(primera)) << orden;
+    }
+    lib.VerOrden(&qry, QString());
+
+    // Text that ends the statement or leaves a literal or comment open.
+    for (const char *orden : {"L; DELETE FROM T", "L;", "L DESC /* abierto", "L = 'x"}) {
         EXPECT_THROW(lib.VerOrden(&qry, QString::fromUtf8(orden)), rtl::Exception) << orden;
         EXPECT_EQ(qry.sqlText(), QStringLiteral("SELECT N, L FROM T\n"));
     }

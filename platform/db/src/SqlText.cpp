@@ -1,5 +1,7 @@
 #include "SqlText.h"
 
+#include "db/SqlFragment.h"
+
 namespace db::detail
 {
 
@@ -13,10 +15,13 @@ bool isWordChar(QChar c)
 }
 
 // Index just past a literal or comment starting at `i`, or `i` when none starts there.
-qsizetype skipLiteralOrComment(const QString &sql, qsizetype i)
+// `closed` (when given) tells whether the literal or block comment ends before the text does.
+qsizetype skipLiteralOrComment(const QString &sql, qsizetype i, bool *closed = nullptr)
 {
     const qsizetype n = sql.size();
     const QChar c = sql.at(i);
+    if (closed)
+        *closed = true;
     if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
         qsizetype j = i + 1;
         while (j < n) {
@@ -29,6 +34,8 @@ qsizetype skipLiteralOrComment(const QString &sql, qsizetype i)
             }
             ++j;
         }
+        if (closed)
+            *closed = false;
         return n;
     }
     if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
@@ -37,6 +44,8 @@ qsizetype skipLiteralOrComment(const QString &sql, qsizetype i)
     }
     if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
         const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+        if (closed)
+            *closed = end >= 0;
         return end < 0 ? n : end + 2;
     }
     return i;
@@ -110,3 +119,27 @@ QString firstTableName(const QString &sql)
 }
 
 } // namespace db::detail
+
+namespace db
+{
+
+bool staysWithinStatement(const QString &fragment)
+{
+    qsizetype i = 0;
+    while (i < fragment.size()) {
+        bool closed = true;
+        const qsizetype skipped = detail::skipLiteralOrComment(fragment, i, &closed);
+        if (!closed)
+            return false;
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        if (fragment.at(i) == QLatin1Char(';'))
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+} // namespace db
