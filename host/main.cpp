@@ -6,12 +6,14 @@
 #include "MenuWindow.h"
 
 #include "db/RemoteHostLogin.h"
+#include "rtl/VersionInfo.h"
 #include "ui/Guard.h"
 
 #include <QApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -47,10 +49,17 @@ int loadOnce(host::MenuWindow &window)
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
+    // The help and the version need no display: a plain core application
+    // reads the line, and the window system starts only when they were not
+    // what was asked for (a value such as --user --help).
+    std::unique_ptr<QCoreApplication> application;
+    if (host::asksOnlyForText(argc, argv))
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        application = std::make_unique<QApplication>(argc, argv);
     QString error;
     const std::optional<host::MenuOptions> options =
-        host::parseMenuOptions(QApplication::arguments(), error);
+        host::parseMenuOptions(QCoreApplication::arguments(), error);
     if (!options) {
         printLine(stderr, error);
         return 2;
@@ -58,6 +67,14 @@ int main(int argc, char **argv)
     if (!options->helpText.isEmpty()) {
         printLine(stdout, options->helpText);
         return 0;
+    }
+    if (options->version) {
+        printLine(stdout, rtl::versionLine(reinterpret_cast<const void *>(&printLine)));
+        return 0;
+    }
+    if (!qobject_cast<QApplication *>(application.get())) {
+        application.reset();
+        application = std::make_unique<QApplication>(argc, argv);
     }
 
     const host::LoginDialog::Login login = [server = options->server](const QString &user,

@@ -154,6 +154,7 @@ QString usageText()
         "  lurien-appserver --db URL [--key-file F] serve [--listen EQUIPO:PUERTO]\n"
         "      [--tls-cert F --tls-key F] [--threads N] [--date-format TEXTO] [--trace]\n"
         "      [--session-idle-minutes N] [--host-session-minutes N]\n"
+        "  lurien-appserver --help | --version\n"
         "URL: sqlite:RUTA o postgresql://usuario@equipo:puerto/base\n"
         "Las contraseñas se leen de la entrada estándar, una por línea.");
 }
@@ -162,6 +163,15 @@ CommandLine parseCommandLine(const QStringList &arguments)
 {
     Arguments args(arguments);
     CommandLine line;
+    if (arguments.size() == 1 && (arguments.first() == QLatin1String("--help") ||
+                                  arguments.first() == QLatin1String("-h"))) {
+        line.command = CommandLine::Help;
+        return line;
+    }
+    if (arguments.size() == 1 && arguments.first() == QLatin1String("--version")) {
+        line.command = CommandLine::Version;
+        return line;
+    }
     QString database;
     while (!args.atEnd() && args.peek().startsWith(QLatin1String("--"))) {
         const QString option = args.take();

@@ -20,7 +20,8 @@ namespace appserver
 {
 
 struct CommandLine {
-    enum Command { Init, UserAdd, Serve };
+    // Help and Version print their text and do nothing else.
+    enum Command { Init, UserAdd, Serve, Help, Version };
     Command command = Serve;
     ServerSettings settings; // database, key file, and the serve options
     InitOptions init;

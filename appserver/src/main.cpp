@@ -11,6 +11,7 @@
 #include "WorkerDatabase.h"
 
 #include "rtl/Exception.h"
+#include "rtl/VersionInfo.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -131,6 +132,13 @@ int main(int argc, char **argv)
     }
     try {
         switch (line.command) {
+        case CommandLine::Help:
+            std::cout << usageText().toStdString() << std::endl;
+            break;
+        case CommandLine::Version:
+            std::cout << rtl::versionLine(reinterpret_cast<const void *>(&runServe)).toStdString()
+                      << std::endl;
+            break;
         case CommandLine::Init:
             runInit(line);
             break;

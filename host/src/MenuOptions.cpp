@@ -11,6 +11,7 @@ std::optional<MenuOptions> parseMenuOptions(const QStringList &arguments, QStrin
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Lurien - menú de programas"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption server(QStringLiteral("server"),
                                     QStringLiteral("Servidor de aplicaciones (host[:puerto])."),
                                     QStringLiteral("host"));
@@ -47,6 +48,10 @@ std::optional<MenuOptions> parseMenuOptions(const QStringList &arguments, QStrin
         options.helpText = parser.helpText();
         return options;
     }
+    if (parser.isSet(QStringLiteral("version"))) {
+        options.version = true;
+        return options;
+    }
     if (!parser.positionalArguments().isEmpty()) {
         error =
             QStringLiteral("Argumento desconocido: %1").arg(parser.positionalArguments().first());
@@ -65,6 +70,17 @@ std::optional<MenuOptions> parseMenuOptions(const QStringList &arguments, QStrin
         return std::nullopt;
     }
     return options;
+}
+
+bool asksOnlyForText(int argc, const char *const *argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QLatin1String argument(argv[i]);
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h") ||
+            argument == QLatin1String("--version") || argument == QLatin1String("-v"))
+            return true;
+    }
+    return false;
 }
 
 } // namespace host

@@ -100,4 +100,10 @@ VersionInfo readVersionInfoOfAddress(const void *address)
     throw noVersionInfo(object->fileName);
 }
 
+QString versionLine(const void *address)
+{
+    const VersionInfo info = readVersionInfoOfAddress(address);
+    return info.internalName + u' ' + info.fileVersion;
+}
+
 } // namespace rtl

@@ -83,6 +83,8 @@ ExportOptions parseExportOptions(const QStringList &arguments)
         seen << option;
         if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
             options.help = true;
+        } else if (option == QLatin1String("--version")) {
+            options.version = true;
         } else if (option == QLatin1String("--password-stdin")) {
             options.passwordFromStdin = true;
         } else if (option == QLatin1String("--quiet")) {
@@ -95,7 +97,7 @@ ExportOptions parseExportOptions(const QStringList &arguments)
             refuse(QStringLiteral("opción desconocida: %1").arg(option));
         }
     }
-    if (options.help)
+    if (options.help || options.version)
         return options;
     const QList<std::pair<QString, bool>> required{
         {QStringLiteral("--server"), !options.server.trimmed().isEmpty()},
@@ -118,6 +120,7 @@ QString usageText()
         "  lurien-export --server EQUIPO[:PUERTO] --user CODIGO --password-stdin --company N\n"
         "      --date AAAA-MM-DD --out RUTA [--separator ,|tab|;|pipe|.] [--where TEXTO]\n"
         "      [--encoding windows-1252|utf-8] [--quiet]\n"
+        "  lurien-export --help | --version\n"
         "La contraseña se lee de la primera línea de la entrada estándar.\n"
         "--where añade un criterio de selección tras el de la empresa, p. ej. "
         "\"AND VAL_TRAN > 1000\".\n"

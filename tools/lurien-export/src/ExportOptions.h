@@ -25,7 +25,8 @@ struct ExportOptions {
     QString where;
     QByteArray codePage = "windows-1252";
     bool quiet = false;
-    bool help = false; // --help: print the usage and do nothing else
+    bool help = false;    // --help: print the usage and do nothing else
+    bool version = false; // --version: print the version and do nothing else
 };
 
 // The options of the arguments (program name excluded); RunnerError

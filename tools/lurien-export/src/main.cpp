@@ -6,6 +6,8 @@
 #include "Summary.h"
 #include "TerminalProgress.h"
 
+#include "rtl/VersionInfo.h"
+
 #include <QApplication>
 
 #include <csignal>
@@ -63,6 +65,11 @@ int main(int argc, char **argv)
             exportcli::parseExportOptions(application.arguments().mid(1));
         if (options.help) {
             printTo(stdout, exportcli::usageText() + u'\n');
+            return exportcli::ExitSuccess;
+        }
+        if (options.version) {
+            printTo(stdout,
+                    rtl::versionLine(reinterpret_cast<const void *>(&onStopSignal)) + u'\n');
             return exportcli::ExitSuccess;
         }
         const QString password = exportcli::readPassword();

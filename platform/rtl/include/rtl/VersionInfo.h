@@ -31,5 +31,8 @@ struct VersionInfo {
 VersionInfo readVersionInfo(const QString &file);
 // The version information of the loaded library or program holding address.
 VersionInfo readVersionInfoOfAddress(const void *address);
+// "<internal name> <file version>" of the program or library holding
+// address: what a program prints for --version.
+QString versionLine(const void *address);
 
 } // namespace rtl
