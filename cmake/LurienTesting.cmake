@@ -12,8 +12,11 @@ function(lurien_add_gtest name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # NO_PRETTY_VALUES: a parameterised case is named by its generator's name
+  # (".../Sqlite") alone, without the bytes of the parameter's value.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;LURIEN_SOURCE_DIR=${CMAKE_SOURCE_DIR};LURIEN_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
