@@ -13,21 +13,7 @@ constexpr quint32 kColorLineaImpar = 15329769;
 
 QFont Arial(int pInPixeles, bool pBoNegrita = false, bool pBoCursiva = false)
 {
-    QFont lFuente(QStringLiteral("Arial"));
-    lFuente.setPixelSize(pInPixeles);
-    lFuente.setBold(pBoNegrita);
-    lFuente.setItalic(pBoCursiva);
-    return lFuente;
-}
-
-report::Memo &Texto(report::Band &pBanda, const QString &pStNombre, const QRectF &pRect,
-                    const QString &pStTexto, const QFont &pFuente,
-                    Qt::Alignment pAlineacion = Qt::AlignLeft | Qt::AlignTop)
-{
-    report::Memo &lMemo = pBanda.addMemo(pStNombre, pRect, pStTexto);
-    lMemo.font = pFuente;
-    lMemo.alignment = pAlineacion;
-    return lMemo;
+    return report::pixelFont(QStringLiteral("Arial"), pInPixeles, pBoNegrita, pBoCursiva);
 }
 
 // A master band with one line per row of a list: tags rendered, the line
@@ -36,8 +22,9 @@ void BandaDeLista(report::Report &pRpt, const QString &pStBanda, const QString &
 {
     report::Band &lBanda = pRpt.addBand(report::BandKind::MasterData, pStBanda, 5.0);
     lBanda.setDataSetName(pStDatos);
-    report::Memo &lMemo = Texto(lBanda, QStringLiteral("Mem") + pStDatos, QRectF(0, 0, kAncho, 5),
-                                QStringLiteral("[%1.\"TXT_ERRO\"]").arg(pStDatos), Arial(11));
+    report::Memo &lMemo =
+        lBanda.addMemo(QStringLiteral("Mem") + pStDatos, QRectF(0, 0, kAncho, 5),
+                       QStringLiteral("[%1.\"TXT_ERRO\"]").arg(pStDatos), Arial(11));
     lMemo.allowTags = true;
     lMemo.stretch = true;
     lMemo.highlight = {QStringLiteral("(<LINE> MOD 2)<>0"),
@@ -63,33 +50,34 @@ report::Report *CrearRptErrores(QObject *pDueno)
     report::Picture &lLogo = lCabecera.addPicture(QStringLiteral("PicLogo"), QRectF(0, 0, 30, 24));
     lLogo.dataSetName = QStringLiteral("QryGnEmpre");
     lLogo.fieldName = QStringLiteral("BMP_REPO");
-    Texto(lCabecera, QStringLiteral("MemNomEmpr"), QRectF(34, 0, 120, 6),
-          QStringLiteral("[QryGnEmpre.\"NOM_EMPR\"]"), Arial(13, true));
-    Texto(lCabecera, QStringLiteral("MemNitEmpr"), QRectF(34, 6, 120, 5),
-          QStringLiteral("NIT: [QryGnEmpre.\"NIT_EMPR\"]"), Arial(11));
-    Texto(lCabecera, QStringLiteral("MemTitulo"), QRectF(34, 12, 120, 5),
-          QStringLiteral("[gStTituloReporte]"), Arial(11));
-    Texto(lCabecera, QStringLiteral("MemDefinicion"), QRectF(34, 18, 120, 5),
-          QStringLiteral("[gStRptDefinicion]"), Arial(11))
+    lCabecera.addMemo(QStringLiteral("MemNomEmpr"), QRectF(34, 0, 120, 6),
+                      QStringLiteral("[QryGnEmpre.\"NOM_EMPR\"]"), Arial(13, true));
+    lCabecera.addMemo(QStringLiteral("MemNitEmpr"), QRectF(34, 6, 120, 5),
+                      QStringLiteral("NIT: [QryGnEmpre.\"NIT_EMPR\"]"), Arial(11));
+    lCabecera.addMemo(QStringLiteral("MemTitulo"), QRectF(34, 12, 120, 5),
+                      QStringLiteral("[gStTituloReporte]"), Arial(11));
+    lCabecera
+        .addMemo(QStringLiteral("MemDefinicion"), QRectF(34, 18, 120, 5),
+                 QStringLiteral("[gStRptDefinicion]"), Arial(11))
         .stretch = true;
     const Qt::Alignment lDerecha = Qt::AlignRight | Qt::AlignTop;
-    Texto(lCabecera, QStringLiteral("MemPagina"), QRectF(kAncho - 40, 0, 40, 4),
-          QStringLiteral("Página: [PAGE#]"), Arial(8), lDerecha);
-    Texto(lCabecera, QStringLiteral("MemFecha"), QRectF(kAncho - 40, 4, 40, 4),
-          QStringLiteral("Fecha: [DATE]"), Arial(8), lDerecha);
-    Texto(lCabecera, QStringLiteral("MemHora"), QRectF(kAncho - 40, 8, 40, 4),
-          QStringLiteral("Hora: [TIME]"), Arial(8), lDerecha);
+    lCabecera.addMemo(QStringLiteral("MemPagina"), QRectF(kAncho - 40, 0, 40, 4),
+                      QStringLiteral("Página: [PAGE#]"), Arial(8), lDerecha);
+    lCabecera.addMemo(QStringLiteral("MemFecha"), QRectF(kAncho - 40, 4, 40, 4),
+                      QStringLiteral("Fecha: [DATE]"), Arial(8), lDerecha);
+    lCabecera.addMemo(QStringLiteral("MemHora"), QRectF(kAncho - 40, 8, 40, 4),
+                      QStringLiteral("Hora: [TIME]"), Arial(8), lDerecha);
 
     BandaDeLista(*lRpt, QStringLiteral("MasterData1"), QStringLiteral("CdsRptErrores"));
     BandaDeLista(*lRpt, QStringLiteral("MasterData2"), QStringLiteral("QryGnDloge"));
 
     report::Band &lPie =
         lRpt->addBand(report::BandKind::PageFooter, QStringLiteral("PageFooter1"), 6.0);
-    Texto(lPie, QStringLiteral("MemUsuario"), QRectF(0, 0, 70, 5),
-          QStringLiteral("Usuario: [gStCodUsua]"), Arial(11));
-    Texto(lPie, QStringLiteral("MemFabricante"), QRectF(72, 0, 50, 5), QStringLiteral("Norvane"),
-          Arial(11, false, true), Qt::AlignHCenter | Qt::AlignTop);
-    Texto(lPie, QStringLiteral("MemPrograma"), QRectF(kAncho - 70, 0, 70, 5),
-          QStringLiteral("LurieN: [gStNomProg]"), Arial(11), lDerecha);
+    lPie.addMemo(QStringLiteral("MemUsuario"), QRectF(0, 0, 70, 5),
+                 QStringLiteral("Usuario: [gStCodUsua]"), Arial(11));
+    lPie.addMemo(QStringLiteral("MemFabricante"), QRectF(72, 0, 50, 5), QStringLiteral("Norvane"),
+                 Arial(11, false, true), Qt::AlignHCenter | Qt::AlignTop);
+    lPie.addMemo(QStringLiteral("MemPrograma"), QRectF(kAncho - 70, 0, 70, 5),
+                 QStringLiteral("LurieN: [gStNomProg]"), Arial(11), lDerecha);
     return lRpt;
 }

@@ -5,6 +5,7 @@
 
 #include "data/UConsultaTemporal.h"
 #include "db/Field.h"
+#include "db/LikeLiteral.h"
 #include "db/Params.h"
 #include "rtl/Format.h"
 #include "rtl/Variant.h"
@@ -52,18 +53,6 @@ QString TextoValorCampo(const db::Field &pField)
     }
 }
 
-QString LiteralLike(const QString &pStTexto)
-{
-    QString lStLiteral;
-    lStLiteral.reserve(pStTexto.size());
-    for (const QChar lCh : pStTexto) {
-        if (lCh == u'\\' || lCh == u'%' || lCh == u'_')
-            lStLiteral += u'\\';
-        lStLiteral += lCh;
-    }
-    return lStLiteral;
-}
-
 QString CondicionAlcanceNotas(bool pBoConCampo, const QString &pStPrefijo)
 {
     const auto lCoincide = [&pStPrefijo](const QString &pStColumna) {
@@ -86,12 +75,12 @@ void AsignarAlcanceNotas(db::Params &pParams, const QString &pStPrefijo,
     const auto lAsignar = [&](const QString &pStColumna, const QString &pStValor) {
         pParams.paramByName(pStPrefijo + pStColumna).setAsString(pStValor);
     };
-    lAsignar(QStringLiteral("FOR_NOTA"), LiteralLike(pAlcance.Forma.toUpper()));
-    lAsignar(QStringLiteral("USU_NOTA"), LiteralLike(pAlcance.Usuario.toUpper()));
+    lAsignar(QStringLiteral("FOR_NOTA"), db::likeLiteral(pAlcance.Forma.toUpper()));
+    lAsignar(QStringLiteral("USU_NOTA"), db::likeLiteral(pAlcance.Usuario.toUpper()));
     lAsignar(QStringLiteral("TIP_ALER"), QStringLiteral("G"));
     if (pAlcance.ConCampo()) {
-        lAsignar(QStringLiteral("CAM_NOTA"), LiteralLike(pAlcance.Campo.toUpper()));
-        lAsignar(QStringLiteral("CON_CAMP"), LiteralLike(pAlcance.Valor.toUpper()));
+        lAsignar(QStringLiteral("CAM_NOTA"), db::likeLiteral(pAlcance.Campo.toUpper()));
+        lAsignar(QStringLiteral("CON_CAMP"), db::likeLiteral(pAlcance.Valor.toUpper()));
     }
 }
 
@@ -143,6 +132,41 @@ void PrepararNotasEnAlcance(SClientDataSet &pQuery, SDCOMConnection *pConexion,
     PrepararAlcance(ConsultaNotas(), pQuery, pConexion, pAlcance);
 }
 
+QString SentenciaNotaUnica()
+{
+    return QStringLiteral("SELECT ") + ColumnasGnNotas().join(QStringLiteral(", ")) +
+           QStringLiteral(
+               " FROM GN_NOTAS WHERE UPPER(FOR_NOTA) LIKE :P_FOR_NOTA ESCAPE '\\' AND "
+               "UPPER(USU_NOTA) LIKE :P_USU_NOTA ESCAPE '\\' AND RMT_NOTA = :P_RMT_NOTA");
+}
+
+void PrepararNotaUnica(SClientDataSet &pQuery, SDCOMConnection *pConexion,
+                       const QString &pStUsuario, const QString &pStForma, int pInRmtNota)
+{
+    PrepararConsultaTemporal(pQuery, pConexion, kProveedorNotas, SentenciaNotaUnica());
+    db::Params &lParams = pQuery.params();
+    lParams.paramByName(QStringLiteral("P_FOR_NOTA"))
+        .setAsString(db::likeLiteral(pStForma.toUpper()));
+    lParams.paramByName(QStringLiteral("P_USU_NOTA"))
+        .setAsString(db::likeLiteral(pStUsuario.toUpper()));
+    lParams.paramByName(QStringLiteral("P_RMT_NOTA")).setAsInteger(pInRmtNota);
+}
+
+QString SentenciaVerNota()
+{
+    return QStringLiteral("SELECT ") + ColumnasGnNotas().join(QStringLiteral(", ")) +
+           QStringLiteral(
+               " FROM GN_NOTAS WHERE UPPER(FOR_NOTA) = :FOR_NOTA AND RMT_NOTA = :RMT_NOTA");
+}
+
+void PrepararVerNota(SClientDataSet &pQuery, SDCOMConnection *pConexion, const QString &pStForma,
+                     int pInRmtNota)
+{
+    PrepararConsultaTemporal(pQuery, pConexion, kProveedorNotas, SentenciaVerNota());
+    pQuery.params().paramByName(QStringLiteral("FOR_NOTA")).setAsString(pStForma);
+    pQuery.params().paramByName(QStringLiteral("RMT_NOTA")).setAsInteger(pInRmtNota);
+}
+
 QString SentenciaExistenNotas(bool pBoConCampo)
 {
     return SentenciaAlcance(ConsultaExiste(), pBoConCampo);
@@ -182,7 +206,7 @@ int SiguienteNumeroNota(SDCOMConnection *pConexion, const QString &pStForma)
     lQryTemporal.params().paramByName(QStringLiteral("P_FOR_NOTA")).setAsString(pStForma);
     lQryTemporal.params()
         .paramByName(QStringLiteral("P_FOR_LIKE"))
-        .setAsString(LiteralLike(pStForma.trimmed()));
+        .setAsString(db::likeLiteral(pStForma.trimmed()));
     return LeerYCerrar(lQryTemporal, [](SClientDataSet &pQuery) {
         return SiguienteNumeroNota(pQuery.fieldByName(QStringLiteral("MAXIMO"))->value());
     });

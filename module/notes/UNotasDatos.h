@@ -29,10 +29,6 @@ const QStringList &ColumnasGnNotas();
 // values in the process-wide default formats, every other type empty.
 QString TextoValorCampo(const db::Field &pField);
 
-// The argument of a LIKE with the wildcards "%" and "_" (and the escape
-// character itself) taken literally, for use with ESCAPE '\'.
-QString LiteralLike(const QString &pStTexto);
-
 // Which notes a user sees: notes of the form key F (and, for record-level
 // notes, of field C with value text V) that are the user's own or generic.
 struct TAlcanceNotas {
@@ -58,6 +54,17 @@ QString SentenciaNotasEnAlcance(bool pBoConCampo);
 // scope; opening it lists them.
 void PrepararNotasEnAlcance(SClientDataSet &pQuery, SDCOMConnection *pConexion,
                             const TAlcanceNotas &pAlcance);
+
+// One note of the caller's own: upper-cased FOR_NOTA and USU_NOTA compared
+// with LIKE to P_FOR_NOTA and P_USU_NOTA, and RMT_NOTA = P_RMT_NOTA.
+QString SentenciaNotaUnica();
+void PrepararNotaUnica(SClientDataSet &pQuery, SDCOMConnection *pConexion,
+                       const QString &pStUsuario, const QString &pStForma, int pInRmtNota);
+// One note of a form key, whoever wrote it: upper-cased FOR_NOTA equal to
+// FOR_NOTA (taken as given) and RMT_NOTA = RMT_NOTA.
+QString SentenciaVerNota();
+void PrepararVerNota(SClientDataSet &pQuery, SDCOMConnection *pConexion, const QString &pStForma,
+                     int pInRmtNota);
 
 // "SELECT COUNT(FOR_NOTA) AS EXISTE FROM GN_NOTAS WHERE <scope>", parameters P_*.
 QString SentenciaExistenNotas(bool pBoConCampo);

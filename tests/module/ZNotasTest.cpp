@@ -13,6 +13,7 @@
 #include "data/USDCOMConnection.h"
 #include "db/ClientDataSet.h"
 #include "db/Field.h"
+#include "db/LikeLiteral.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exception.h"
 #include "rtl/FormatSettings.h"
@@ -97,7 +98,8 @@ TEST(LiteralLikeTest, EscapesTheWildcardsAndTheEscapeCharacter)
                                                             {"C:\\x", "C:\\\\x"},
                                                             {"", ""}};
     for (const auto &[lEntrada, lSalida] : lCasos)
-        EXPECT_EQ(LiteralLike(QString::fromUtf8(lEntrada)), QString::fromUtf8(lSalida)) << lEntrada;
+        EXPECT_EQ(db::likeLiteral(QString::fromUtf8(lEntrada)), QString::fromUtf8(lSalida))
+            << lEntrada;
 }
 
 TEST(SiguienteNumeroNotaTest, OneMoreThanTheMaximumOrOne)

@@ -5,6 +5,15 @@ namespace report
 
 ReportObject::~ReportObject() = default;
 
+QFont pixelFont(const QString &family, int pixels, bool bold, bool italic)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
 Band::Band(BandKind kind, const QString &name, double height)
     : m_kind(kind), m_name(name), m_height(height)
 {
@@ -17,6 +26,15 @@ Memo &Band::addMemo(const QString &name, const QRectF &bounds, const QString &te
     Memo &added = *memo;
     m_objects.push_back(std::move(memo));
     return added;
+}
+
+Memo &Band::addMemo(const QString &name, const QRectF &bounds, const QString &text,
+                    const QFont &font, Qt::Alignment alignment)
+{
+    Memo &memo = addMemo(name, bounds, text);
+    memo.font = font;
+    memo.alignment = alignment;
+    return memo;
 }
 
 Picture &Band::addPicture(const QString &name, const QRectF &bounds)

@@ -30,6 +30,9 @@ public:
     void setDataSetName(const QString &name) { m_dataSetName = name; }
 
     Memo &addMemo(const QString &name, const QRectF &bounds, const QString &text = {});
+    // A memo with its font and alignment.
+    Memo &addMemo(const QString &name, const QRectF &bounds, const QString &text, const QFont &font,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
     Picture &addPicture(const QString &name, const QRectF &bounds);
     const std::vector<std::unique_ptr<ReportObject>> &objects() const { return m_objects; }
     // By name without regard to case; nullptr when missing.

@@ -11,6 +11,9 @@
 namespace report
 {
 
+// A font of `pixels` pixels of a 96 dpi screen, as report fonts are given.
+QFont pixelFont(const QString &family, int pixels, bool bold = false, bool italic = false);
+
 class ReportObject
 {
 public:

@@ -1,0 +1,147 @@
+#pragma once
+// TFrmNotas: the notes window. It lists, writes, edits and deletes the notes
+// of a process form or of one of its records, turns a note into an alert,
+// keeps the paths of files attached to a note and opens them, e-mails a note
+// when it is saved with "Correo", prints notes through the suite's printing
+// library, and answers without being shown whether notes are in scope.
+// Created by its caller for one entry operation and freed by it.
+
+#include "notes/IFrmNotas.h"
+
+#include "rtl/Variant.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+class SClientDataSet;
+class SDataSource;
+class SDCOMConnection;
+
+namespace Ui
+{
+class TFrmNotas;
+}
+
+namespace db
+{
+class DataSet;
+class Field;
+} // namespace db
+
+class TFrmNotas : public QDialog, public IFrmNotas
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmNotas(QWidget *AOwner = nullptr);
+    ~TFrmNotas() override;
+
+    // ---- entry operations (each points every data set at pDCServidor first)
+    void PGenerarNotas(QObject *pOwner, SDCOMConnection *pDCServidor, const QString &pCodigoUsuario,
+                       const QString &pNombreForma, const QString &pTituloForma,
+                       const QString &pNombreCampo, const QString &pTituloCampo,
+                       const QString &pTemaCampo) override;
+    // The caller's own note of number pRmtNota, modally.
+    void PGenerarNotaUnica(QObject *pOwner, SDCOMConnection *pDCServidor,
+                           const QString &pCodigoUsuario, const QString &pNombreForma,
+                           const QString &pTituloForma, const QString &pNombreCampo,
+                           const QString &pTituloCampo, const QString &pTemaCampo, int pRmtNota);
+    bool PExistenNotas(QObject *pOwner, SDCOMConnection *pDCServidor, const QString &pCodigoUsuario,
+                       const QString &pNombreForma, const QString &pNombreCampo,
+                       const QString &pTemaCampo, const QString &pAliasName) override;
+    // The note pInRmtNota of the form key, whoever wrote it; "S" when a note
+    // was saved or deleted while shown, otherwise "N".
+    QString PVerNota(QObject *pOwner, SDCOMConnection *pDCServidor, const QString &pCodUsua,
+                     const QString &pStForNota, int pInRmtNota);
+
+    // ---- window events
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void SpdBttnGrillaClick();
+    // Prints the notes through "ZOpNota.dll"; nothing when it is missing.
+    void SpeedButton1Click();
+    void DBChckBxAlertaClick();
+    void DBCCBPrioDrawItem(int pInIndice, QPainter &pPintor, const QRect &pRect);
+
+    // ---- notes
+    void QryGnNotasNewRecord();
+    void ALE_NOTAChange();
+    void QryGnNotasBeforePost();
+    void QryGnNotasAfterPost();
+    void QryGnNotasAfterEdit();
+    void QryGnNotasBeforeDelete();
+    void QryGnNotasAfterDelete();
+    void QryGnNotasAfterOpen();
+    void QryGnNotasAfterScroll();
+    // The e-mail of the current note, from the current user's mailbox to
+    // the alternate user's.
+    void PEnviarMail();
+
+    // ---- attachments
+    void CargarArchivos();
+    void QryGnNfileNewRecord();
+    void QryGnNfileAfterEdit();
+    void QryGnNfileAfterPost();
+    // The ellipsis of the path column: a file dialog on the current path.
+    void DBGrid2EditButtonClick();
+    // Double click on the list or "&Abrir": the file with the desktop's program.
+    void BtnAbrirClick();
+
+    // ---- employees of the note
+    void AbrirEmpleados(bool pBoFormaMayusculas);
+    void QryGnConotBeforeInsertOrEdit();
+    void QryGnConotNewRecord();
+    void COD_EMPLChange();
+    void QryGnConotCalcFields();
+    void QryGnConotAfterPost();
+
+    // The data sets (owned by the window).
+    SClientDataSet *QryGnNotas = nullptr;
+    SDataSource *DtsGnNotas = nullptr;
+    SClientDataSet *QryExiste = nullptr;
+    SClientDataSet *QryTemporal = nullptr;
+    SClientDataSet *QryUsuarios = nullptr;
+    SDataSource *DtsUsuarios = nullptr;
+    SClientDataSet *QryGnConot = nullptr;
+    SClientDataSet *QryValidar = nullptr;
+    SClientDataSet *QryGnNfile = nullptr;
+    SDataSource *DtsGnNfile = nullptr;
+
+    Ui::TFrmNotas *Controles() const { return FUi.get(); }
+
+    QString FUsuario;
+    QString FNombreForma;
+    QString FNombreCampo;
+    QString FTemaCampo;
+    QString FAliasName;
+    QString FTituloForma;
+    int FRMT_NOTA = 0;
+    bool gBoModificado = false;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int r) override;
+
+private:
+    void ConectarEventos();
+    void ApuntarDataSets(SDCOMConnection *pDCServidor);
+    void PanelesEstado();
+    // Data sets, status panels and window state of an operation that shows.
+    void PrepararVentana(SDCOMConnection *pDCServidor, const QString &pStUsuario,
+                         const QString &pStForma, const QString &pStCampo, const QString &pStTema);
+    void MostrarModal();
+    void HabilitarAlerta(bool pBoAlerta);
+    // The server's date and time (BuscarFechaServidor).
+    rtl::Variant FechaHoraServidor() const;
+    QString NombreEmpleado(double pDbCodEmpl, bool pBoSoloActivo, qint16 *pSmCodEmpr) const;
+
+    std::unique_ptr<Ui::TFrmNotas> FUi;
+    SDCOMConnection *FServidor = nullptr;
+};
+
+// Makes TFrmNotas the window of the notes buttons.
+void RegistrarFrmNotas();
