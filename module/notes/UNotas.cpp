@@ -71,6 +71,7 @@ TFrmNotas::TFrmNotas(QWidget *AOwner) : QDialog(AOwner), FUi(std::make_unique<Ui
 TFrmNotas::~TFrmNotas()
 {
     // The controls go before the data sets; no handler may reach them then.
+    DtsGnNotas->onDataChange = nullptr;
     for (SClientDataSet *lDataSet :
          {QryGnNotas, QryExiste, QryTemporal, QryUsuarios, QryGnConot, QryValidar, QryGnNfile}) {
         lDataSet->afterScroll = nullptr;
@@ -131,7 +132,7 @@ void TFrmNotas::PanelesEstado()
 {
     FUi->StatusBar1->findChild<QLabel *>(QStringLiteral("PnlUsuario"))->setText(FUsuario);
     FUi->StatusBar1->findChild<QLabel *>(QStringLiteral("PnlFecha"))
-        ->setText(rtl::dateTimeToStr(rtl::DateTime::now()));
+        ->setText(rtl::formatDateTime(QStringLiteral("ddddd hh:nn"), rtl::DateTime::now()));
 }
 
 void TFrmNotas::MostrarModal()

@@ -111,8 +111,6 @@ public:
     SClientDataSet *QryGnNfile = nullptr;
     SDataSource *DtsGnNfile = nullptr;
 
-    Ui::TFrmNotas *Controles() const { return FUi.get(); }
-
     QString FUsuario;
     QString FNombreForma;
     QString FNombreCampo;

@@ -5,6 +5,7 @@
 #include "notes/IFrmNotas.h"
 #include "notes/UNotasDatos.h"
 
+#include "NotasSupport.h"
 #include "RemoteSession.h"
 #include "ServerProcess.h"
 #include "TestDatabases.h"
@@ -169,15 +170,7 @@ protected:
     {
         testserver::ServerProcess &lServidor = testserver::sharedServer(GetParam());
         PrepararNotas(lServidor);
-        m_conexion = std::make_unique<SDCOMConnection>();
-        m_conexion->setComputerName(lServidor.computerName());
-        m_conexion->setServerGuid(testserver::dcomClassId);
-        m_conexion->setServerName(testserver::dcomProgramId);
-        m_conexion->open();
-        const testserver::LoginAnswer lLogin = testserver::programLogin(
-            *m_conexion,
-            testserver::loginRequest(testserver::hostSession(lServidor, "DEMOC"), "DEMOC", 1));
-        ASSERT_EQ(lLogin.status, 0) << lLogin.error.toStdString();
+        m_conexion = notastest::Conectar(lServidor, QStringLiteral("DEMOC"));
     }
 
     std::unique_ptr<SDCOMConnection> m_conexion;

@@ -1,0 +1,440 @@
+// The notes window against the real application server on both engines:
+// new notes, alerts, numbering, edit stamps, deletions with their questions,
+// attachments, the e-mail of a saved note to the loopback SMTP server, the
+// printed report (read back with pdftotext) and pictures of the window.
+#include "notes/UNotas.h"
+
+#include "DialogScreenshot.h"
+#include "EngineTest.h"
+#include "NotasSupport.h"
+#include "SmtpTestServer.h"
+#include "TestDatabases.h"
+
+#include "controls/UZNavegador.h"
+#include "data/USClientDataSet.h"
+#include "db/Field.h"
+#include "report/PreviewDialog.h"
+#include "rtl/DateTime.h"
+#include "rtl/Exception.h"
+#include "ui/MessageScript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+const QString kForma = QStringLiteral("FrmVentanaNotas");
+const QString kFormaVacia = QStringLiteral("FrmVentanaSinNotas");
+const QString kUsuario = QStringLiteral("DEMOC");
+
+QString Texto(const db::Field &pCampo)
+{
+    return pCampo.isNull() ? QStringLiteral("<null>") : pCampo.asString().trimmed();
+}
+
+class FrmNotasTest : public testserver::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        Ejecutar("DELETE FROM GN_NFILE WHERE UPPER(FOR_NOTA) LIKE 'FRMVENTANA%'");
+        Ejecutar("DELETE FROM GN_NOTAS WHERE UPPER(FOR_NOTA) LIKE 'FRMVENTANA%'");
+        const char *lInsertar =
+            "INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, TEM_NOTA, USU_NOTA, USU_ALTE, TIP_ALER, "
+            "ALE_NOTA, MOS_NOTA, DES_NOT1, LIT_NOTA) VALUES (?, ?, ?, 'DEMOC', 'DEMOC', ?, 'N', "
+            "'S', ?, ?)";
+        Ejecutar(lInsertar, {kForma, 1, "Revisar cierre", "U", "Primera línea", "Texto libre"});
+        Ejecutar(lInsertar, {kForma, 4, "Con archivos", "G", QVariant(), QVariant()});
+        for (const char *lRuta : {"/datos/uno.pdf", "/datos/dos.xls"})
+            Ejecutar("INSERT INTO GN_NFILE (FOR_NOTA, RMT_NOTA, RUT_FILE, DES_FILE, ACT_ESTA) "
+                     "VALUES (?, 4, ?, 'Adjunto', 'A')",
+                     {kForma, lRuta});
+        m_conexion = notastest::Conectar(server(), kUsuario);
+    }
+
+    void Ejecutar(const char *pSql, const QVariantList &pValores = {})
+    {
+        notastest::Ejecutar(server(), QString::fromUtf8(pSql), pValores);
+    }
+    int Contar(const char *pSql, const QVariantList &pValores = {})
+    {
+        return notastest::Consultar(server(), QString::fromUtf8(pSql), pValores).toInt();
+    }
+
+    // Shows the notes of kForma (form-level) and runs pPaso on the shown window.
+    void ConVentana(const std::function<void()> &pPaso, const QString &pStForma = kForma)
+    {
+        guion.answerModal([this, pPaso](QDialog &) {
+            frm.show();
+            pPaso();
+            frm.hide();
+            return int(QDialog::Accepted);
+        });
+        frm.PGenerarNotas(nullptr, m_conexion.get(), kUsuario, pStForma,
+                          QStringLiteral("Exportación de movimientos"), QString(), QString(),
+                          QString());
+    }
+
+    void Clic(TBotonNavegador pBoton)
+    {
+        QTest::mouseClick(Control<TZNavegador>("DBNvgNotas")->Boton(pBoton), Qt::LeftButton);
+    }
+
+    template <class T = QWidget> T *Control(const char *pNombre)
+    {
+        T *lControl = frm.findChild<T *>(QString::fromLatin1(pNombre));
+        EXPECT_NE(lControl, nullptr) << pNombre;
+        return lControl;
+    }
+
+    db::Field &Nota(const char *pNombre) { return *frm.QryGnNotas->fieldByName(pNombre); }
+
+    ui::MessageScript guion;
+    TFrmNotas frm;
+    std::unique_ptr<SDCOMConnection> m_conexion;
+};
+
+TEST_P(FrmNotasTest, ANewRecordLevelNoteStartsWithTheRecordsKeyAsSubject)
+{
+    QStringList lValores;
+    guion.answerModal([&](QDialog &) {
+        frm.show();
+        Clic(TBotonNavegador::Insertar);
+        for (const char *lCampo : {"TEM_NOTA", "CON_CAMP", "CAM_NOTA", "FOR_NOTA", "TIP_ALER",
+                                   "ALE_NOTA", "MOS_NOTA", "CUM_ALER", "COR_ALER", "FEC_ALER",
+                                   "PRI_ALER", "USU_NOTA", "USU_ALTE", "ACT_ESTA", "RMT_NOTA"})
+            lValores << Texto(Nota(lCampo));
+        EXPECT_FALSE(Nota("FEC_NOTA").isNull());
+        frm.QryGnNotas->cancel();
+        return int(QDialog::Rejected);
+    });
+    frm.PGenerarNotas(nullptr, m_conexion.get(), kUsuario, kFormaVacia,
+                      QStringLiteral("Exportación"), QStringLiteral("COD_EMPL"),
+                      QStringLiteral("Identificación"), QStringLiteral("1234"));
+    EXPECT_EQ(lValores, (QStringList{"1234", "1234", "COD_EMPL", kFormaVacia, "U", "N", "S", "N",
+                                     "N", "<null>", "<null>", "DEMOC", "DEMOC", "A", "<null>"}));
+    ASSERT_EQ(guion.modals().size(), 1);
+    EXPECT_EQ(guion.modals().first().windowTitle,
+              QStringLiteral("Exportación-Identificación-1234"));
+    EXPECT_FALSE(frm.QryGnNotas->active());
+}
+
+TEST_P(FrmNotasTest, AnAlertNeedsADateAndClearingItEmptiesDateAndPriority)
+{
+    ConVentana([&] {
+        Clic(TBotonNavegador::Insertar);
+        Nota("TEM_NOTA").setAsString(QStringLiteral("Alerta de cierre"));
+        Nota("ALE_NOTA").setAsString(QStringLiteral("S"));
+        EXPECT_EQ(Texto(Nota("PRI_ALER")), QStringLiteral("1"));
+        EXPECT_EQ(Texto(Nota("MOS_NOTA")), QStringLiteral("S"));
+        EXPECT_TRUE(Control("DBEdtFecha")->isEnabled());
+        try {
+            frm.QryGnNotas->post();
+            ADD_FAILURE() << "saved without a date";
+        } catch (const rtl::Exception &e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("No Existe Fecha de Control Para Cumplimiento de Alerta!!"));
+        }
+        EXPECT_EQ(frm.QryGnNotas->state(), db::DataSetState::Insert);
+
+        Nota("FEC_ALER").setAsDateTime(rtl::DateTime::encodeDate(2027, 1, 15));
+        Nota("ALE_NOTA").setAsString(QStringLiteral("N"));
+        EXPECT_TRUE(Nota("FEC_ALER").isNull());
+        EXPECT_TRUE(Nota("PRI_ALER").isNull());
+        EXPECT_EQ(Texto(Nota("MOS_NOTA")), QStringLiteral("N"));
+        EXPECT_FALSE(Control("DBEdtFecha")->isEnabled());
+        EXPECT_FALSE(Control("DBCCBPrio")->isEnabled());
+
+        Nota("TEM_NOTA").clear();
+        EXPECT_THROW(frm.QryGnNotas->post(), rtl::Exception);
+        frm.QryGnNotas->cancel();
+    });
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_NOTAS WHERE FOR_NOTA = ?", {kForma}), 2);
+}
+
+TEST_P(FrmNotasTest, ASavedNoteGetsTheNextNumberAndAnEditTheServersStamp)
+{
+    ConVentana([&] {
+        Clic(TBotonNavegador::Insertar);
+        Nota("TEM_NOTA").setAsString(QStringLiteral("Nueva"));
+        Clic(TBotonNavegador::Aplicar);
+        EXPECT_EQ(frm.FRMT_NOTA, 5);
+        ASSERT_TRUE(frm.QryGnNotas->locate(QStringLiteral("RMT_NOTA"), rtl::Variant(1)));
+        Clic(TBotonNavegador::Editar);
+        EXPECT_EQ(Texto(Nota("ACT_ESTA")), QStringLiteral("M"));
+        EXPECT_FALSE(Nota("ACT_HORA").isNull());
+        Nota("DES_NOT2").setAsString(QStringLiteral("Segunda línea"));
+        Clic(TBotonNavegador::Aplicar);
+    });
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_NOTAS WHERE FOR_NOTA = ? AND RMT_NOTA = 5 AND "
+                     "ACT_ESTA = 'A' AND TIP_ALER = 'U'",
+                     {kForma}),
+              1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_NOTAS WHERE FOR_NOTA = ? AND RMT_NOTA = 1 AND "
+                     "ACT_ESTA = 'M' AND ACT_HORA IS NOT NULL AND DES_NOT2 = 'Segunda línea'",
+                     {kForma}),
+              1);
+    EXPECT_TRUE(frm.gBoModificado);
+}
+
+TEST_P(FrmNotasTest, DeletingAsksOnceOrTwiceWithAttachmentsAndNoDeletesNothing)
+{
+    struct Caso {
+        const char *nombre;
+        int numero;
+        QList<ui::MessageButton> respuestas;
+        int preguntas;
+        bool borrada;
+    };
+    using B = ui::MessageButton;
+    const Caso lCasos[] = {
+        {"no attachments, no", 1, {B::No}, 1, false},
+        {"attachments, yes then no", 4, {B::Yes, B::No}, 2, false},
+        {"attachments, no", 4, {B::No}, 1, false},
+        {"attachments, yes twice", 4, {B::Yes, B::Yes}, 2, true},
+        {"no attachments, yes", 1, {B::Yes}, 1, true},
+    };
+    for (const Caso &c : lCasos) {
+        SCOPED_TRACE(c.nombre);
+        const qsizetype lAntes = guion.messages().size();
+        ConVentana([&] {
+            ASSERT_TRUE(frm.QryGnNotas->locate(QStringLiteral("RMT_NOTA"), rtl::Variant(c.numero)));
+            for (B lRespuesta : c.respuestas)
+                guion.answer(lRespuesta);
+            Clic(TBotonNavegador::Borrar);
+        });
+        const QList<ui::ShownMessage> lMensajes = guion.messages().mid(lAntes);
+        ASSERT_EQ(lMensajes.size(), c.preguntas);
+        EXPECT_EQ(lMensajes[0].text, QStringLiteral("Desea Eliminar el Registro?"));
+        EXPECT_EQ(lMensajes[0].kind, ui::MessageKind::Question);
+        EXPECT_EQ(lMensajes[0].caption, QStringLiteral("Exportación de movimientos"));
+        if (c.preguntas == 2)
+            EXPECT_EQ(lMensajes[1].text,
+                      QStringLiteral("La nota seleccionada contiene archivos asociados que "
+                                     "serán eliminados.\nDesea continuar?"));
+        const int lNotas = Contar("SELECT COUNT(*) FROM GN_NOTAS WHERE FOR_NOTA = ? AND "
+                                  "RMT_NOTA = ?",
+                                  {kForma, c.numero});
+        EXPECT_EQ(lNotas, c.borrada ? 0 : 1);
+        EXPECT_EQ(frm.gBoModificado, c.borrada);
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_NFILE WHERE FOR_NOTA = ?", {kForma}), 0);
+}
+
+TEST_P(FrmNotasTest, PVerNotaTellsWhetherANoteWasSavedOrDeleted)
+{
+    struct Caso {
+        const char *nombre;
+        std::function<void(TFrmNotas &)> accion;
+        const char *resultado;
+    };
+    const QString lFormaMayusculas = kForma.toUpper();
+    Ejecutar("UPDATE GN_NOTAS SET FOR_NOTA = ? WHERE FOR_NOTA = ?", {lFormaMayusculas, kForma});
+    const Caso lCasos[] = {
+        {"only looked", [](TFrmNotas &) {}, "N"},
+        {"saved",
+         [](TFrmNotas &f) {
+             f.QryGnNotas->edit();
+             f.QryGnNotas->fieldByName("DES_NOT3")->setAsString(QStringLiteral("Visto"));
+             f.QryGnNotas->post();
+         },
+         "S"},
+        {"deleted",
+         [this](TFrmNotas &f) {
+             guion.answer(ui::MessageButton::Yes);
+             f.QryGnNotas->deleteRecord();
+         },
+         "S"},
+    };
+    for (const Caso &c : lCasos) {
+        TFrmNotas lFrm;
+        int lFilas = -1;
+        guion.answerModal([&](QDialog &) {
+            lFrm.show();
+            lFilas = lFrm.QryGnNotas->recordCount();
+            c.accion(lFrm);
+            return int(QDialog::Accepted);
+        });
+        EXPECT_EQ(
+            lFrm.PVerNota(nullptr, m_conexion.get(), QStringLiteral("OTRO"), lFormaMayusculas, 1),
+            QString::fromLatin1(c.resultado))
+            << c.nombre;
+        EXPECT_EQ(lFilas, 1) << c.nombre;
+        EXPECT_EQ(guion.modals().last().windowTitle, QStringLiteral("Nota"));
+    }
+}
+
+TEST_P(FrmNotasTest, PExistenNotasOnAKeyWithoutNotesIsFalseAndLeavesNothingOpen)
+{
+    EXPECT_FALSE(frm.PExistenNotas(nullptr, m_conexion.get(), kUsuario, kFormaVacia, QString(),
+                                   QString(), QString()));
+    EXPECT_FALSE(frm.QryGnNotas->active());
+    EXPECT_FALSE(frm.QryExiste->active());
+    EXPECT_TRUE(frm.PExistenNotas(nullptr, m_conexion.get(), kUsuario, kForma, QString(), QString(),
+                                  QString()));
+    EXPECT_FALSE(frm.QryExiste->active());
+    EXPECT_TRUE(guion.modals().isEmpty());
+}
+
+TEST_P(FrmNotasTest, AttachmentsAreAddedByPathAndAMissingFileReportsNothing)
+{
+    QTemporaryDir lDir;
+    const QString lStNuevo = lDir.filePath(QStringLiteral("acta.txt"));
+    ConVentana([&] {
+        ASSERT_TRUE(frm.QryGnNotas->locate(QStringLiteral("RMT_NOTA"), rtl::Variant(4)));
+        ASSERT_TRUE(frm.QryGnNfile->active());
+        EXPECT_EQ(frm.QryGnNfile->recordCount(), 2);
+
+        guion.answerDesktop(false);
+        frm.QryGnNfile->first();
+        QTest::mouseClick(Control("BtnAbrir"), Qt::LeftButton);
+
+        frm.QryGnNfile->append();
+        guion.answerFile(QStringLiteral("  ") + lStNuevo + QStringLiteral(" "));
+        frm.DBGrid2EditButtonClick();
+        frm.QryGnNfile->fieldByName("DES_FILE")->setAsString(QStringLiteral("Acta"));
+        frm.QryGnNfile->post();
+        EXPECT_EQ(frm.QryGnNfile->recordCount(), 3);
+    });
+    EXPECT_TRUE(guion.messages().isEmpty());
+    ASSERT_EQ(guion.openedFiles().size(), 1);
+    EXPECT_EQ(guion.openedFiles().first(), QStringLiteral("/datos/uno.pdf"));
+    ASSERT_EQ(guion.fileDialogs().size(), 1);
+    EXPECT_EQ(guion.fileDialogs().first().options.title, QStringLiteral("Archivo a Adicionar"));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_NFILE WHERE FOR_NOTA = ? AND RMT_NOTA = 4 AND "
+                     "RUT_FILE = ? AND ACT_ESTA = 'A' AND ACT_USUA = 'DEMOC'",
+                     {kForma, lStNuevo}),
+              1);
+}
+
+TEST_P(FrmNotasTest, TheBothViewsAndThePrintedPageArePictured)
+{
+    QTemporaryDir lDir;
+    const QString lStPdf = lDir.filePath(QStringLiteral("notas.pdf"));
+    ConVentana([&] {
+        EXPECT_TRUE(Control("PageControl1")->isVisible());
+        EXPECT_FALSE(Control("DBGrid1")->isVisible());
+        // One engine draws the pictures.
+        const bool lBoFotos = GetParam() == suitedb::Dialect::Sqlite;
+        if (lBoFotos)
+            SaveDialogScreenshot(frm, QStringLiteral("FrmNotas.png"));
+        QTest::mouseClick(Control("SpdBttnGrilla"), Qt::LeftButton);
+        EXPECT_TRUE(Control("DBGrid1")->isVisible());
+        EXPECT_FALSE(Control("PageControl1")->isVisible());
+        if (lBoFotos)
+            SaveDialogScreenshot(frm, QStringLiteral("FrmNotasGrilla.png"));
+
+        guion.answerModal([&](QDialog &pDialogo) {
+            auto *lVista = qobject_cast<report::PreviewDialog *>(&pDialogo);
+            EXPECT_NE(lVista, nullptr);
+            if (!lVista)
+                return int(QDialog::Rejected);
+            guion.answerFile(lStPdf);
+            EXPECT_TRUE(lVista->exportPdf());
+            if (lBoFotos)
+                SaveDialogScreenshot(*lVista, QStringLiteral("RptNotas.png"));
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(Control("SpeedButton1"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(guion.messages().isEmpty());
+    QProcess lProceso;
+    lProceso.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), lStPdf, "-"});
+    ASSERT_TRUE(lProceso.waitForFinished(60000));
+    const QString lStTexto = QString::fromUtf8(lProceso.readAllStandardOutput());
+    for (const char *lEsperado :
+         {"Revisar cierre", "Primera línea", "Texto libre", "Con archivos", "FrmVentanaNotas"})
+        EXPECT_TRUE(lStTexto.contains(QString::fromUtf8(lEsperado))) << lEsperado << "\n"
+                                                                     << lStTexto.toStdString();
+}
+
+// A note saved with "Correo" goes from the author's mailbox to the alternate
+// user's, with its body, before the row reaches the server.
+TEST_P(FrmNotasTest, ANoteSavedWithCorreoReachesTheMailServerWithItsBody)
+{
+    for (const char *lCodigo : {"NOTACOR1", "NOTACOR2"})
+        server().run({"user", "add", lCodigo, "--name", QStringLiteral("Usuario ") + lCodigo,
+                      "--company", "1", "--type", "D", "--rights", "SS", "--password-stdin",
+                      "--mailbox", QString::fromLatin1(lCodigo).toLower() + "@lurien.test",
+                      "--mailbox-password-stdin"},
+                     QByteArray("clave-") + lCodigo + "\nbuzon-" + lCodigo + "\n");
+    m_conexion =
+        notastest::Conectar(server(), QStringLiteral("NOTACOR1"), QStringLiteral("clave-NOTACOR1"));
+    SmtpTestServer lSmtp(ServerMode::StartTls, QStringLiteral("notacor1@lurien.test"),
+                         QStringLiteral("buzon-NOTACOR1"));
+    QTemporaryDir lRaiz;
+    QDir(lRaiz.path()).mkpath(QStringLiteral("Version"));
+    QFile lIni(QDir(lRaiz.path()).filePath(QStringLiteral("Version/Textos.ini")));
+    ASSERT_TRUE(lIni.open(QIODevice::WriteOnly));
+    lIni.write(QStringLiteral("[CORREO]\nSERVIDOR=127.0.0.1\nPORT=%1\nUSETLS=S\nCAFILE=%2\n")
+                   .arg(lSmtp.port())
+                   .arg(lSmtp.caFile())
+                   .toUtf8());
+    lIni.close();
+    const QByteArray lRaizAnterior = qgetenv("LURIEN_ROOT");
+    qputenv("LURIEN_ROOT", lRaiz.path().toLocal8Bit());
+
+    int lEnviadosAlGuardar = -1;
+    guion.answerModal([&](QDialog &) {
+        frm.show();
+        frm.QryGnNotas->beforeApplyUpdates = [&](db::DataSet &) {
+            lEnviadosAlGuardar = int(lSmtp.received().size());
+        };
+        Clic(TBotonNavegador::Insertar);
+        Nota("TEM_NOTA").setAsString(QStringLiteral("Cierre de diciembre"));
+        Nota("ALE_NOTA").setAsString(QStringLiteral("S"));
+        Nota("FEC_ALER").setAsDateTime(rtl::DateTime::encodeDate(2027, 1, 15));
+        Nota("COR_ALER").setAsString(QStringLiteral("S"));
+        Nota("USU_ALTE").setAsString(QStringLiteral("NOTACOR2"));
+        Nota("DES_NOT1").setAsString(QStringLiteral("Revisar la exportación"));
+        Nota("LIT_NOTA").setAsString(QStringLiteral("Antes del cierre"));
+        Clic(TBotonNavegador::Aplicar);
+        return int(QDialog::Accepted);
+    });
+    frm.PGenerarNotas(nullptr, m_conexion.get(), QStringLiteral("NOTACOR1"), kForma,
+                      QStringLiteral("Exportación de movimientos"), QString(), QString(),
+                      QString());
+    if (lRaizAnterior.isEmpty())
+        qunsetenv("LURIEN_ROOT");
+    else
+        qputenv("LURIEN_ROOT", lRaizAnterior);
+
+    EXPECT_TRUE(guion.messages().isEmpty());
+    EXPECT_EQ(lEnviadosAlGuardar, 1);
+    const QList<QJsonObject> lRecibidos = lSmtp.received();
+    ASSERT_EQ(lRecibidos.size(), 1);
+    const QJsonObject m = lRecibidos.first();
+    EXPECT_EQ(m[QStringLiteral("rcpt_tos")].toArray().first().toString(),
+              QStringLiteral("notacor2@lurien.test"));
+    EXPECT_EQ(m[QStringLiteral("headers")].toObject()[QStringLiteral("Subject")].toString(),
+              QStringLiteral("Cierre de diciembre"));
+    const QString lCuerpo = m[QStringLiteral("body")].toString();
+    for (const char *lEsperado :
+         {"Prioridad: Media", "1: Revisar la exportación", "Texto: ", "Antes del cierre"})
+        EXPECT_TRUE(lCuerpo.contains(QString::fromUtf8(lEsperado)))
+            << lEsperado << " in " << lCuerpo.toStdString();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_NOTAS WHERE FOR_NOTA = ? AND RMT_NOTA = 5 AND "
+                     "COR_ALER = 'S' AND USU_NOTA = 'NOTACOR1'",
+                     {kForma}),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, FrmNotasTest,
+                         ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
+                         testdb::dialectName);
+
+} // namespace

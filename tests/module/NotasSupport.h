@@ -1,0 +1,30 @@
+#pragma once
+// What the notes tests share: the module's own connection to the shared test
+// server, logged in as a user, and statements on the server's database.
+
+#include "ServerProcess.h"
+
+#include "data/USDCOMConnection.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+namespace notastest
+{
+
+// Connected to the DCOM-mode server object and logged in on company 1.
+std::unique_ptr<SDCOMConnection> Conectar(testserver::ServerProcess &pServidor,
+                                          const QString &pStUsuario,
+                                          const QString &pStClave = testserver::demoPassword);
+
+// Runs a statement with its values on the server's database (a failure
+// fails the test).
+void Ejecutar(testserver::ServerProcess &pServidor, const QString &pStSql,
+              const QVariantList &pValores = {});
+// The first column of the first row of a query; an invalid value when none.
+QVariant Consultar(testserver::ServerProcess &pServidor, const QString &pStSql,
+                   const QVariantList &pValores = {});
+
+} // namespace notastest
