@@ -76,7 +76,7 @@ ui::Application &moduleApplication()
     return gModuleApplication.get();
 }
 
-WId IniciarModulo(const TArgumentosEntrada &pArArgumentos)
+void AsignarArgumentosSesion(const TArgumentosEntrada &pArArgumentos)
 {
     gStServidor = pArArgumentos[3];
     gStUsuarioMenu = pArArgumentos[4];
@@ -89,7 +89,11 @@ WId IniciarModulo(const TArgumentosEntrada &pArArgumentos)
     gStTipoConexion = pArArgumentos[1];
     AsignarIdentidadServidores();
     SepararVersionFecha(pArArgumentos[8]);
+}
 
+WId IniciarModulo(const TArgumentosEntrada &pArArgumentos)
+{
+    AsignarArgumentosSesion(pArArgumentos);
     // Changes the server refuses are offered to the user in the standard dialog.
     InstalarDialogoConciliacion();
     ui::Application &lAplicacion = moduleApplication();

@@ -62,6 +62,11 @@ using TArgumentosEntrada = std::array<QString, 9>;
 // The module's application object, created on first use.
 ui::Application &moduleApplication();
 
+// Fills the session values from the host's arguments (splitting the parameter
+// text when it is not blank, and the version and date) and the identity of
+// the server objects.
+void AsignarArgumentosSesion(const TArgumentosEntrada &pArArgumentos);
+
 // Fills the session values from the host's arguments, creates the export data
 // module, the shared process library and the process form (shown), and
 // returns the form's window id. An error while the objects are built leaves

@@ -157,6 +157,24 @@ TEST(DataPacket, NamesThatAreNoXmlNamesAreEncoded)
     expectSameRows(packet, back);
 }
 
+// A select list naming the same column of two tables gives two fields of one
+// name; each row must still carry every value once, under its own attribute.
+TEST(DataPacket, FieldsOfOneNameKeepTheirValuesApart)
+{
+    DataPacket packet({def("COD_EMPR", FieldType::SmallInt), def("COD_EMPR", FieldType::SmallInt),
+                       def("COD_EMPR_1", FieldType::String, 5),
+                       def("cod_empr", FieldType::Integer)});
+    const int row = packet.appendRow();
+    for (int c = 0; c < 4; ++c)
+        packet.setValue(row, c, c == 2 ? Variant(QStringLiteral("t")) : Variant(qint16(c + 1)));
+    const QString xml = packet.toXml();
+    EXPECT_TRUE(xml.contains(QStringLiteral("fieldname=\"COD_EMPR\" attrname=\"COD_EMPR_2\"")))
+        << xml.toStdString();
+    const DataPacket back = DataPacket::fromXml(xml);
+    EXPECT_EQ(back.fieldDefs(), packet.fieldDefs());
+    expectSameRows(packet, back);
+}
+
 TEST(DataPacket, TextsXmlCannotCarryAreRefusedNotDropped)
 {
     DataPacket packet({def("TXT", FieldType::String, 10)});

@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
 
 namespace
 {
@@ -39,8 +38,7 @@ Values readEverything(const rtl::IniFile &file)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("fuzz.ini"));
+    static const QString path = fuzz::scratchFolder() + QStringLiteral("/fuzz.ini");
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -50,6 +50,7 @@ public:
             res.set_content(nlohmann::json{{"result", {{"t", 3}, {"v", 0}}}, {"args", args}}.dump(),
                             "application/json");
         });
+        m_server.set_tcp_nodelay(true); // an answer's head and body go out at once
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
     }

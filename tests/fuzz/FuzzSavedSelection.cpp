@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QTemporaryDir>
 
 namespace
 {
@@ -22,14 +21,14 @@ namespace
 struct Dialog {
     Dialog()
     {
-        qputenv("LURIEN_ROOT", root.path().toUtf8());
+        const QString root = fuzz::scratchFolder();
+        qputenv("LURIEN_ROOT", root.toUtf8());
         rtl::setFormatsFollowSystem(false);
         rtl::formatSettings() = rtl::FormatSettings::spanish();
-        folder = root.filePath(QStringLiteral("Consultas/QWidget"));
+        folder = root + QStringLiteral("/Consultas/QWidget");
         QDir().mkpath(folder);
     }
 
-    QTemporaryDir root;
     QString folder;
     QWidget owner;
     TZQBE dialog{&owner};

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,15 @@ QString text(const std::uint8_t *data, std::size_t size)
 }
 
 Lines::Lines(const std::uint8_t *data, std::size_t size) : m_lines(text(data, size).split(u'\n')) {}
+
+QString scratchFolder()
+{
+    static const QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
+                                          ? QStringLiteral("/dev/shm/lurien-fuzz-XXXXXX")
+                                          : QDir::tempPath() +
+                                                QStringLiteral("/lurien-fuzz-XXXXXX"));
+    return folder.path();
+}
 
 void ensureApplication(bool gui)
 {

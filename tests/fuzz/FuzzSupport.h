@@ -36,6 +36,11 @@ private:
     QStringList m_lines;
 };
 
+// A folder for the files a target writes, made once for the run and removed
+// at exit: in memory (/dev/shm) where there is one, since saving a settings
+// file syncs it to disk.
+QString scratchFolder();
+
 // A QCoreApplication (or QApplication on the offscreen platform with gui),
 // created by the first call and kept for the whole run.
 void ensureApplication(bool gui = false);

@@ -5,6 +5,7 @@
 #include "rtl/Exception.h"
 
 #include <QLocale>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -113,6 +114,28 @@ QString encodeName(const QString &name)
                 QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper() + u'_');
     }
     return encoded.isEmpty() ? QStringLiteral("_") : encoded;
+}
+
+// The attribute names of the columns: each column's encoded name, and for a
+// column whose name an earlier column already took (a select list naming the
+// same column of two tables) that name with "_1", "_2"... added, so that no
+// row carries an attribute twice; the field keeps its own name.
+QStringList attributeNames(const FieldDefs &defs)
+{
+    QStringList names;
+    for (const FieldDef &def : defs)
+        names.append(encodeName(def.name));
+    QSet<QString> taken(names.begin(), names.end());
+    for (qsizetype i = 1; i < names.size(); ++i) {
+        if (!names.first(i).contains(names[i]))
+            continue;
+        QString unique;
+        for (int n = 1; taken.contains(unique = names[i] + u'_' + QString::number(n)); ++n) {
+        }
+        taken.insert(unique);
+        names[i] = unique;
+    }
+    return names;
 }
 
 QString currencyText(qint64 scaled)
@@ -340,9 +363,7 @@ void writeParams(QXmlStreamWriter &w, const Params &params, bool delta)
 
 QString DataPacket::toXml() const
 {
-    QStringList attrNames;
-    for (const FieldDef &def : m_fieldDefs)
-        attrNames.append(encodeName(def.name));
+    const QStringList attrNames = attributeNames(m_fieldDefs);
 
     QString xml = QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>");
     QXmlStreamWriter w(&xml);
