@@ -46,7 +46,7 @@ SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/lurien-fuzz.XXXXXX")
 [ "$KEEP" -eq 1 ] || trap 'find "$SCRATCH" -mindepth 2 -maxdepth 2 -name corpus -exec rm -rf {} +' EXIT
 
 run_target() {
-    local name=$1 work=$SCRATCH/$1
+    local name=$1 work=$SCRATCH/$1 start=$SECONDS
     mkdir -p "$work/corpus" "$work/artifacts"
     cp "$CORPORA/$name"/* "$work/corpus/"
     QT_QPA_PLATFORM=offscreen \
@@ -56,6 +56,7 @@ run_target() {
         "$BIN/fuzz_$name" -max_total_time="$TIME" -rss_limit_mb="$RSS_MB" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" \
         >"$work/log" 2>&1 || true
+    echo $((SECONDS - start)) >"$work/seconds"
 }
 
 echo "==> fuzzing ${#TARGETS[@]} targets, ${TIME} s each, ${JOBS} at once (scratch: $SCRATCH)"
@@ -83,7 +84,7 @@ for name in "${TARGETS[@]}"; do
     artifacts=$(find "$work/artifacts" -type f | wc -l)
     cov=$(grep -o 'cov: [0-9]*' "$work/log" | tail -1 | awk '{print $2}')
     corpus=$(find "$work/corpus" -type f | wc -l)
-    printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$(stat "$work/log" time_seconds || true)" \
+    printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$(cat "$work/seconds")" \
         "$(stat "$work/log" number_of_executed_units)" "$(stat "$work/log" average_exec_per_sec)" \
         "${cov:-?}" "$corpus" "$artifacts"
     if [ "$artifacts" -gt 0 ] || ! grep -q '^stat::number_of_executed_units' "$work/log"; then
