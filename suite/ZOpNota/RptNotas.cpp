@@ -81,7 +81,8 @@ QString CuerpoNota(const db::DataSet &pNotas)
     const db::Field *lTexto = pNotas.findField(QStringLiteral("LIT_NOTA"));
     if (lTexto && !lTexto->isNull() && !lTexto->asString().trimmed().isEmpty())
         lLineas << QString() << lTexto->asString();
-    return lLineas.join(u'\n');
+    // A blank line sets the next note apart.
+    return lLineas.isEmpty() ? QString() : lLineas.join(u'\n') + u'\n';
 }
 
 report::Report *CrearRptNotas(QObject *pDueno, db::DataSet &pNotas, const QString &pStContexto,

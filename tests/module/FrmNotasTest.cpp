@@ -3,6 +3,7 @@
 // attachments, the e-mail of a saved note to the loopback SMTP server, the
 // printed report (read back with pdftotext) and pictures of the window.
 #include "notes/UNotas.h"
+#include "notes/ZNotas.h"
 
 #include "DialogScreenshot.h"
 #include "EngineTest.h"
@@ -33,6 +34,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+
+// Failed comparisons of texts show the texts.
+static void PrintTo(const QString &pStTexto, std::ostream *pSalida)
+{
+    *pSalida << '"' << pStTexto.toStdString() << '"';
+}
 
 namespace
 {
@@ -40,6 +48,15 @@ namespace
 const QString kForma = QStringLiteral("FrmVentanaNotas");
 const QString kFormaVacia = QStringLiteral("FrmVentanaSinNotas");
 const QString kUsuario = QStringLiteral("DEMOC");
+
+// The text of a PDF file as pdftotext lays it out.
+QString TextoPdf(const QString &pStRuta)
+{
+    QProcess lProceso;
+    lProceso.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pStRuta, "-"});
+    EXPECT_TRUE(lProceso.waitForFinished(60000));
+    return QString::fromUtf8(lProceso.readAllStandardOutput());
+}
 
 QString Texto(const db::Field &pCampo)
 {
@@ -87,6 +104,22 @@ protected:
         frm.PGenerarNotas(nullptr, m_conexion.get(), kUsuario, pStForma,
                           QStringLiteral("Exportación de movimientos"), QString(), QString(),
                           QString());
+    }
+
+    // Answers the next preview window by exporting its report to pStPdf.
+    void ExportarVistaPrevia(const QString &pStPdf, const QString &pStFoto = QString())
+    {
+        guion.answerModal([this, pStPdf, pStFoto](QDialog &pDialogo) {
+            auto *lVista = qobject_cast<report::PreviewDialog *>(&pDialogo);
+            EXPECT_NE(lVista, nullptr);
+            if (!lVista)
+                return int(QDialog::Rejected);
+            guion.answerFile(pStPdf);
+            EXPECT_TRUE(lVista->exportPdf());
+            if (!pStFoto.isEmpty())
+                SaveDialogScreenshot(*lVista, pStFoto);
+            return int(QDialog::Accepted);
+        });
     }
 
     void Clic(TBotonNavegador pBoton)
@@ -338,24 +371,11 @@ TEST_P(FrmNotasTest, TheBothViewsAndThePrintedPageArePictured)
         if (lBoFotos)
             SaveDialogScreenshot(frm, QStringLiteral("FrmNotasGrilla.png"));
 
-        guion.answerModal([&](QDialog &pDialogo) {
-            auto *lVista = qobject_cast<report::PreviewDialog *>(&pDialogo);
-            EXPECT_NE(lVista, nullptr);
-            if (!lVista)
-                return int(QDialog::Rejected);
-            guion.answerFile(lStPdf);
-            EXPECT_TRUE(lVista->exportPdf());
-            if (lBoFotos)
-                SaveDialogScreenshot(*lVista, QStringLiteral("RptNotas.png"));
-            return int(QDialog::Accepted);
-        });
+        ExportarVistaPrevia(lStPdf, lBoFotos ? QStringLiteral("RptNotas.png") : QString());
         QTest::mouseClick(Control("SpeedButton1"), Qt::LeftButton);
     });
     EXPECT_TRUE(guion.messages().isEmpty());
-    QProcess lProceso;
-    lProceso.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), lStPdf, "-"});
-    ASSERT_TRUE(lProceso.waitForFinished(60000));
-    const QString lStTexto = QString::fromUtf8(lProceso.readAllStandardOutput());
+    const QString lStTexto = TextoPdf(lStPdf);
     for (const char *lEsperado :
          {"Revisar cierre", "Primera línea", "Texto libre", "Con archivos", "FrmVentanaNotas"})
         EXPECT_TRUE(lStTexto.contains(QString::fromUtf8(lEsperado))) << lEsperado << "\n"
@@ -431,6 +451,56 @@ TEST_P(FrmNotasTest, ANoteSavedWithCorreoReachesTheMailServerWithItsBody)
                      "COR_ALER = 'S' AND USU_NOTA = 'NOTACOR1'",
                      {kForma}),
               1);
+}
+
+TEST_P(FrmNotasTest, OneNoteOfTheCallerIsShownAndPrintedAlone)
+{
+    QTemporaryDir lDir;
+    const QString lStPdf = lDir.filePath(QStringLiteral("nota.pdf"));
+    QList<bool> lVisibles;
+    guion.answerModal([&](QDialog &) {
+        frm.show();
+        for (int i = 0; i < kInBotonesNavegador; ++i)
+            lVisibles << Control<TZNavegador>("DBNvgNotas")->BotonVisible(TBotonNavegador(i));
+        EXPECT_EQ(frm.QryGnNotas->recordCount(), 1);
+        ExportarVistaPrevia(lStPdf);
+        QTest::mouseClick(Control("SpeedButton1"), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    frm.PGenerarNotaUnica(nullptr, m_conexion.get(), QStringLiteral("democ"), kForma.toLower(),
+                          QStringLiteral("Exportación"), QString(), QString(), QString(), 1);
+    EXPECT_EQ(lVisibles, (QList<bool>{false, false, false, false, false, true, true, true, true,
+                                      false, false, false}));
+    EXPECT_EQ(guion.modals().last().windowTitle, kForma.toLower());
+    const QString lStTexto = TextoPdf(lStPdf);
+    EXPECT_TRUE(lStTexto.contains(QStringLiteral("Revisar cierre"))) << lStTexto.toStdString();
+    EXPECT_FALSE(lStTexto.contains(QStringLiteral("Con archivos"))) << lStTexto.toStdString();
+}
+
+TEST_P(FrmNotasTest, TheNotesButtonOfAFormOpensThisWindow)
+{
+    QWidget lForma;
+    TZNotas *lBoton = new TZNotas(&lForma);
+    lBoton->SetServidor(m_conexion.get());
+    lBoton->SetUsuario(kUsuario);
+    lBoton->SetForma(kForma);
+    lBoton->SetTituloForma(QStringLiteral("Exportación de movimientos"));
+    int lNotas = -1;
+    guion.answerModal([&](QDialog &pVentana) {
+        auto *lFrm = qobject_cast<TFrmNotas *>(&pVentana);
+        EXPECT_NE(lFrm, nullptr);
+        if (lFrm)
+            lNotas = lFrm->QryGnNotas->recordCount();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(lBoton, Qt::LeftButton);
+    EXPECT_EQ(lNotas, 2);
+    ASSERT_EQ(guion.modals().size(), 1);
+    EXPECT_EQ(guion.modals().first().objectName, QStringLiteral("FrmNotas"));
+    EXPECT_EQ(guion.modals().first().windowTitle, QStringLiteral("Exportación de movimientos"));
+    EXPECT_TRUE(lBoton->MuestraNotas());
+    EXPECT_TRUE(lBoton->ExistenNotas());
+    EXPECT_TRUE(guion.messages().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, FrmNotasTest,

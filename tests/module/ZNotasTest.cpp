@@ -3,6 +3,7 @@
 // and PostgreSQL), and the notes button against a scripted notes window.
 #include "notes/ZNotas.h"
 #include "notes/IFrmNotas.h"
+#include "notes/UNotas.h"
 #include "notes/UNotasDatos.h"
 
 #include "NotasSupport.h"
@@ -345,7 +346,8 @@ protected:
         m_boton->SetTituloForma(QStringLiteral("Exportación de movimientos"));
         m_boton->OnClick = [this](TZNotas &) { m_guion.eventos.push_back("OnClick"); };
     }
-    void TearDown() override { RegistrarFabricaFrmNotas({}); }
+    // The module's own window opens notes again for the tests that follow.
+    void TearDown() override { RegistrarFrmNotas(); }
 
     // A data set of one key field with the given values, on its first record.
     void Registros(db::ClientDataSet &pCds, const QList<rtl::Variant> &pValores)
