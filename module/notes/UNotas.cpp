@@ -16,6 +16,8 @@
 #include "ui/Resources.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
@@ -35,6 +37,26 @@ QLabel *PanelEstado(QStatusBar &pBarra, const QString &pStNombre, int pInAncho)
     lPanel->setFrameShadow(QFrame::Sunken);
     pBarra.addWidget(lPanel);
     return lPanel;
+}
+
+// The print button's picture: a small printer with its sheet.
+QIcon IconoImprimir()
+{
+    QPixmap lImagen(20, 20);
+    lImagen.fill(Qt::transparent);
+    QPainter lPintor(&lImagen);
+    lPintor.setRenderHint(QPainter::Antialiasing);
+    lPintor.setPen(QPen(QColor(40, 40, 40), 1));
+    lPintor.setBrush(Qt::white);
+    lPintor.drawRect(QRectF(5.5, 1.5, 9, 6));
+    lPintor.setBrush(QColor(150, 150, 160));
+    lPintor.drawRoundedRect(QRectF(1.5, 7.5, 17, 7), 1.5, 1.5);
+    lPintor.setBrush(Qt::white);
+    lPintor.drawRect(QRectF(5.5, 12.5, 9, 6));
+    lPintor.setPen(QPen(QColor(120, 120, 120), 1));
+    lPintor.drawLine(QPointF(7, 15), QPointF(13, 15));
+    lPintor.drawLine(QPointF(7, 17), QPointF(12, 17));
+    return QIcon(lImagen);
 }
 
 } // namespace
@@ -63,7 +85,7 @@ TFrmNotas::TFrmNotas(QWidget *AOwner) : QDialog(AOwner), FUi(std::make_unique<Ui
 
     FUi->ImgNotas->setPixmap(ui::resourcePicture(QStringLiteral("NOTAS")));
     FUi->SpdBttnGrilla->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    FUi->SpeedButton1->setIcon(ui::resourceIcon(QStringLiteral("NOTAS")));
+    FUi->SpeedButton1->setIcon(IconoImprimir());
     ConectarEventos();
     FormCreate();
 }
