@@ -391,6 +391,16 @@ int DataSet::recNo() const
 void DataSet::setRecNo(int recNo)
 {
     checkBrowseMode();
+    if (!m_filtered) {
+        if (recNo >= 1 && recNo <= int(m_order.size()) && recNo - 1 != m_current) {
+            doBeforeScroll();
+            m_current = recNo - 1;
+            m_bof = false;
+            m_eof = false;
+            doAfterScroll();
+        }
+        return;
+    }
     int number = 0;
     for (int i = 0; i < int(m_order.size()); ++i) {
         if (!isVisible(m_order[size_t(i)]) || ++number != recNo)
@@ -1106,6 +1116,20 @@ rtl::Variant DataSet::recordValue(RecordId record, const Field *field) const
     if (m_store.columnTypes().at(field->m_column) == field->dataType())
         return value;
     return convertValue(value, field->dataType());
+}
+
+void DataSet::readRecord(RecordId record, const std::function<void()> &read) const
+{
+    auto *self = const_cast<DataSet *>(this);
+    RecordOverride override(self->m_state, self->m_overrideRecord, m_state, record);
+    read();
+}
+
+int DataSet::insertIndex() const
+{
+    if (m_state != DataSetState::Insert)
+        return -1;
+    return std::clamp(m_insertPosition, 0, int(m_order.size()));
 }
 
 // --- row filling for subclasses

@@ -207,6 +207,17 @@ public:
     RecordId originalRecord() const;
     // The value of a field in any record of this data set.
     rtl::Variant recordValue(RecordId record, const Field *field) const;
+    // Runs `read` with the fields reading `record` (values, display texts,
+    // onGetText) instead of the current record, for controls that show many
+    // records at once; the cursor and the state stay as they are.
+    void readRecord(RecordId record, const std::function<void()> &read) const;
+    // Whether a record passes the filter (every record does when unfiltered).
+    bool recordVisible(RecordId record) const { return isVisible(record); }
+    // Index of the current record in recordOrder(); -1 when none.
+    int currentIndex() const { return m_current; }
+    // Where the record being inserted will go in recordOrder(); -1 unless
+    // inserting.
+    int insertIndex() const;
 
 protected:
     // Brings the rows: set the field definitions, then initStore() and
@@ -239,9 +250,6 @@ protected:
     // Makes `record` current again, or the visible row nearest `fallback`
     // (an index into recordOrder()) when it is gone.
     void reposition(RecordId record, int fallback);
-    // Index of the current record in recordOrder(); -1 when none.
-    int currentIndex() const { return m_current; }
-
     // Sends a notice to the data sources (unless controls are disabled).
     void dataEvent(DataEvent event, Field *field = nullptr);
     // Raises a DatabaseError "<name>: <message>".
