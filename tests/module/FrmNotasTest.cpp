@@ -34,13 +34,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
-
-// Failed comparisons of texts show the texts.
-static void PrintTo(const QString &pStTexto, std::ostream *pSalida)
-{
-    *pSalida << '"' << pStTexto.toStdString() << '"';
-}
 
 namespace
 {
@@ -475,6 +468,53 @@ TEST_P(FrmNotasTest, OneNoteOfTheCallerIsShownAndPrintedAlone)
     const QString lStTexto = TextoPdf(lStPdf);
     EXPECT_TRUE(lStTexto.contains(QStringLiteral("Revisar cierre"))) << lStTexto.toStdString();
     EXPECT_FALSE(lStTexto.contains(QStringLiteral("Con archivos"))) << lStTexto.toStdString();
+}
+
+TEST_P(FrmNotasTest, EmployeesOfANoteAreNamedFromTheirContracts)
+{
+    Ejecutar("DELETE FROM GN_CONOT WHERE UPPER(FOR_NOTA) LIKE 'FRMVENTANA%'");
+    Ejecutar("DELETE FROM NM_CONTR WHERE COD_EMPL IN (77000001, 77000002)");
+    Ejecutar("DELETE FROM BI_EMPLE WHERE COD_EMPL IN (77000001, 77000002)");
+    Ejecutar("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL) VALUES "
+             "(1, 77000001, 'Ana', 'Ruiz'), (1, 77000002, 'Luis', 'Paz')");
+    Ejecutar("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI) VALUES "
+             "(1, 77000001, 1, 'A'), (1, 77000002, 1, 'R')");
+    ConVentana([&] {
+        ASSERT_TRUE(frm.QryGnConot->active());
+        SClientDataSet &lEmpleados = *frm.QryGnConot;
+
+        frm.QryGnNotas->edit();
+        // Refused without a word while the note is being edited.
+        EXPECT_THROW(lEmpleados.append(), rtl::Abort);
+        EXPECT_EQ(lEmpleados.state(), db::DataSetState::Browse);
+        frm.QryGnNotas->cancel();
+
+        lEmpleados.append();
+        EXPECT_EQ(lEmpleados.fieldByName("RMT_NOTA")->asInteger(), frm.FRMT_NOTA);
+        EXPECT_EQ(Texto(*lEmpleados.fieldByName("ACT_ESTA")), QStringLiteral("A"));
+        EXPECT_FALSE(lEmpleados.fieldByName("ACT_HORA")->isNull());
+        lEmpleados.fieldByName("COD_EMPL")->setAsFloat(77000001);
+        EXPECT_EQ(lEmpleados.fieldByName("COD_EMPR")->asInteger(), 1);
+        EXPECT_EQ(Texto(*lEmpleados.fieldByName("DtfNmbEmpleado")), QStringLiteral("Ruiz Ana"));
+        lEmpleados.cancel();
+
+        // Without an active contract the company is not taken; the name shows.
+        lEmpleados.append();
+        lEmpleados.fieldByName("COD_EMPR")->setAsInteger(3);
+        lEmpleados.fieldByName("COD_EMPL")->setAsFloat(77000002);
+        EXPECT_EQ(lEmpleados.fieldByName("COD_EMPR")->asInteger(), 3);
+        EXPECT_EQ(Texto(*lEmpleados.fieldByName("DtfNmbEmpleado")), QStringLiteral("Paz Luis"));
+        lEmpleados.fieldByName("COD_EMPR")->setAsInteger(1);
+        lEmpleados.post();
+    });
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_CONOT WHERE COD_EMPL = 77000002 AND ACT_ESTA = "
+                     "'A' AND ACT_USUA = 'DEMOC'"),
+              1);
+    frm.QryGnConot->close();
+    frm.QryGnConot->params().paramByName("FOR_NOTA").setAsString(kForma);
+    frm.QryGnConot->open();
+    ASSERT_EQ(frm.QryGnConot->recordCount(), 1);
+    EXPECT_EQ(Texto(*frm.QryGnConot->fieldByName("DtfNmbEmpleado")), QStringLiteral("Paz Luis"));
 }
 
 TEST_P(FrmNotasTest, TheNotesButtonOfAFormOpensThisWindow)
