@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -352,6 +353,14 @@ TEST_P(FrmNotasTest, TheBothViewsAndThePrintedPageArePictured)
     QTemporaryDir lDir;
     const QString lStPdf = lDir.filePath(QStringLiteral("notas.pdf"));
     ConVentana([&] {
+        EXPECT_EQ(frm.size(), QSize(375, 466));
+        EXPECT_EQ(Control<QTabWidget>("PageControl1")->currentIndex(), 0);
+        const std::pair<const char *, int> lPaneles[] = {
+            {"PnlUsuario", 80}, {"PnlEmpresa", 170}, {"PnlFecha", 90}};
+        for (const auto &[lPanel, lAncho] : lPaneles)
+            EXPECT_EQ(Control<QLabel>(lPanel)->width(), lAncho) << lPanel;
+        EXPECT_EQ(Control<QLabel>("PnlUsuario")->text(), kUsuario);
+        EXPECT_EQ(Control<QLabel>("PnlEmpresa")->text(), QStringLiteral("Norvane S.A."));
         EXPECT_TRUE(Control("PageControl1")->isVisible());
         EXPECT_FALSE(Control("DBGrid1")->isVisible());
         // One engine draws the pictures.
