@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "PgClientRole.h"
+
 #include "rtl/Exception.h"
 
 namespace appserver
@@ -134,6 +136,8 @@ void parseServe(Arguments &args, CommandLine &line)
             settings.sessionIdleMinutes = args.numberOf(option, 1, 100000);
         else if (option == QLatin1String("--host-session-minutes"))
             settings.hostSessionMinutes = args.numberOf(option, 1, 100000);
+        else if (option == QLatin1String("--statement-timeout-seconds"))
+            settings.client.statementTimeoutSeconds = args.numberOf(option, 1, 86400);
         else
             Arguments::fail(QStringLiteral("opción desconocida de serve: %1").arg(option));
     }
@@ -147,13 +151,15 @@ QString usageText()
 {
     return QStringLiteral(
         "Uso:\n"
-        "  lurien-appserver --db URL [--key-file F] init [--demo [--rows N]] [--password-stdin]\n"
+        "  lurien-appserver --db URL [--key-file F] [--client-role ROL] init [--demo [--rows N]]\n"
+        "      [--password-stdin]\n"
         "  lurien-appserver --db URL [--key-file F] user add CODIGO --name NOMBRE --company N\n"
         "      [--company N ...] --type C|D|A --rights LETRAS [--password-stdin]\n"
         "      [--program P] [--mailbox CORREO [--mailbox-password-stdin]] [--inactive]\n"
-        "  lurien-appserver --db URL [--key-file F] serve [--listen EQUIPO:PUERTO]\n"
-        "      [--tls-cert F --tls-key F] [--threads N] [--date-format TEXTO] [--trace]\n"
-        "      [--session-idle-minutes N] [--host-session-minutes N]\n"
+        "  lurien-appserver --db URL [--key-file F] [--client-role ROL] serve\n"
+        "      [--listen EQUIPO:PUERTO] [--tls-cert F --tls-key F] [--threads N]\n"
+        "      [--date-format TEXTO] [--trace] [--session-idle-minutes N]\n"
+        "      [--host-session-minutes N] [--statement-timeout-seconds N]\n"
         "  lurien-appserver --help | --version\n"
         "URL: sqlite:RUTA o postgresql://usuario@equipo:puerto/base\n"
         "Las contraseñas se leen de la entrada estándar, una por línea.");
@@ -179,7 +185,13 @@ CommandLine parseCommandLine(const QStringList &arguments)
             database = args.valueOf(option);
         else if (option == QLatin1String("--key-file"))
             line.settings.keyFile = args.valueOf(option);
-        else
+        else if (option == QLatin1String("--client-role")) {
+            line.settings.client.pgRole = args.valueOf(option);
+            if (!pgrole::isValidRoleName(line.settings.client.pgRole))
+                Arguments::fail(QStringLiteral("--client-role espera un nombre en minúsculas, "
+                                               "dígitos y \"_\", no \"%1\"")
+                                    .arg(line.settings.client.pgRole));
+        } else
             Arguments::fail(QStringLiteral("opción desconocida: %1").arg(option));
     }
     if (database.isEmpty())

@@ -1,12 +1,15 @@
 #pragma once
 // The server's command line:
-//   lurien-appserver --db URL [--key-file F] init [--demo [--rows N]] [--password-stdin]
+//   lurien-appserver --db URL [--key-file F] [--client-role ROLE] init [--demo [--rows N]]
+//       [--password-stdin]
 //   lurien-appserver --db URL [--key-file F] user add CODE --name NAME --company N
 //       [--company N ...] --type C|D|A --rights LETTERS [--password-stdin]
 //       [--program P] [--mailbox ADDRESS [--mailbox-password-stdin]] [--inactive]
-//   lurien-appserver --db URL [--key-file F] serve [--listen HOST:PORT]
+//   lurien-appserver --db URL [--key-file F] [--client-role ROLE] serve [--listen HOST:PORT]
 //       [--tls-cert F --tls-key F] [--threads N] [--date-format TEXT] [--trace]
 //       [--session-idle-minutes N] [--host-session-minutes N]
+//       [--statement-timeout-seconds N]
+// --client-role names the PostgreSQL role of client statements (PgClientRole.h).
 // Passwords are read from standard input (one line each), never from the
 // command line.
 

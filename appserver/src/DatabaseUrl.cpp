@@ -55,13 +55,17 @@ DatabaseUrl postgresUrl(const QString &text)
     QStringList pairs{pgPair(QStringLiteral("host"), uri.host()),
                       pgPair(QStringLiteral("port"), QString::number(uri.port(5432))),
                       pgPair(QStringLiteral("dbname"), database)};
+    QStringList withoutLogin = pairs;
     if (!uri.userName().isEmpty())
         pairs << pgPair(QStringLiteral("user"), uri.userName());
     if (!uri.password().isEmpty())
         pairs << pgPair(QStringLiteral("password"), uri.password());
     const auto items = QUrlQuery(uri).queryItems(QUrl::FullyDecoded);
-    for (const auto &[key, value] : items)
+    for (const auto &[key, value] : items) {
         pairs << pgPair(key, value);
+        if (key != QLatin1String("user") && key != QLatin1String("password"))
+            withoutLogin << pgPair(key, value);
+    }
 
     DatabaseUrl url;
     url.driverId = QStringLiteral("PG");
@@ -69,10 +73,20 @@ DatabaseUrl postgresUrl(const QString &text)
     url.databaseName = database;
     url.serverName = QStringLiteral("%1:%2").arg(uri.host()).arg(uri.port(5432));
     url.displayText = uri.toDisplayString(QUrl::RemovePassword);
+    url.pgPairsWithoutLogin = withoutLogin.join(QLatin1Char(' '));
     return url;
 }
 
 } // namespace
+
+QString DatabaseUrl::pgConnectionStringFor(const QString &role, const QStringList &settings) const
+{
+    QStringList options;
+    for (const QString &setting : settings)
+        options << QStringLiteral("-c ") + setting;
+    return pgPairsWithoutLogin + QLatin1Char(' ') + pgPair(QStringLiteral("user"), role) +
+           QLatin1Char(' ') + pgPair(QStringLiteral("options"), options.join(QLatin1Char(' ')));
+}
 
 DatabaseUrl parseDatabaseUrl(const QString &text)
 {

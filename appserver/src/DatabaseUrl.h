@@ -5,6 +5,7 @@
 //   (or postgres://)                              a PostgreSQL database
 
 #include <QString>
+#include <QStringList>
 
 namespace appserver
 {
@@ -16,6 +17,13 @@ struct DatabaseUrl {
     QString serverName;       // "host:port" for PostgreSQL, "" for SQLite
     // For log lines: the URL without its password.
     QString displayText;
+    // PostgreSQL: the libpq pairs but the user and the password.
+    QString pgPairsWithoutLogin;
+
+    // PostgreSQL: the same database as another role, without a password
+    // (libpq's password file or the server's authentication decides), with
+    // the server settings `-c NAME=VALUE` of `settings` fixed at connection.
+    QString pgConnectionStringFor(const QString &role, const QStringList &settings) const;
 };
 
 // rtl::DatabaseError for anything else.

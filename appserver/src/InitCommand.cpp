@@ -1,5 +1,6 @@
 #include "InitCommand.h"
 
+#include "PgClientRole.h"
 #include "ServerLog.h"
 #include "ServerSql.h"
 #include "UserAdmin.h"
@@ -15,11 +16,14 @@
 namespace appserver
 {
 
-void initDatabase(ServerConnection &server, const InitOptions &options, const MailboxCipher &cipher)
+void initDatabase(ServerConnection &server, const InitOptions &options, const MailboxCipher &cipher,
+                  const QString &clientRole)
 {
     db::Connection &connection = server.connection();
     QSqlDatabase database = connection.database();
     suitedb::createSchema(database);
+    if (server.isPostgres())
+        pgrole::confineClientRole(connection, clientRole);
     sql::run(
         connection,
         QStringLiteral("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, ACT_USUA, ACT_HORA, ACT_ESTA) "

@@ -19,9 +19,10 @@ struct InitOptions {
     std::optional<QString> demoPassword;
 };
 
-// rtl::DatabaseError when the schema exists already or a step fails.
+// rtl::DatabaseError when the schema exists already or a step fails. On
+// PostgreSQL the role of client statements is set up too (PgClientRole.h).
 void initDatabase(ServerConnection &connection, const InitOptions &options,
-                  const MailboxCipher &cipher);
+                  const MailboxCipher &cipher, const QString &clientRole);
 
 // The program every login of the module names.
 inline const QString moduleProgram = QStringLiteral("ZOrvalt");

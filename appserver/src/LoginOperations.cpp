@@ -116,6 +116,18 @@ int openSessionRow(db::Connection &connection, const LoginRequest &login, const 
         .toInt();
 }
 
+// Whether rights (the user-type letter and the rights letters) let the
+// session change data: a consulting user (C) needs the execution letter,
+// the second, to be "S"; other users may.
+bool rightsAllowWriting(const QString &rights)
+{
+    if (rights.isEmpty())
+        return false;
+    if (rights.at(0).toUpper() != QLatin1Char('C'))
+        return true;
+    return rights.size() > 2 && rights.at(2).toUpper() == QLatin1Char('S');
+}
+
 QString engineOf(const ServerConnection &database)
 {
     return database.url().driverId == QLatin1String("PG") ? QStringLiteral("PG")
@@ -151,15 +163,22 @@ rtl::Variant programLogin(CallContext &context, QList<rtl::Variant> &args)
                 : (companies.codes.isEmpty() ? login.company : companies.codes.first());
         const int number = openSessionRow(connection, login, program, company);
 
-        Session session = context.session;
-        session.user = login.user;
-        session.program = program;
-        session.company = company;
-        session.number = number;
-        const std::optional<QString> token = context.server.sessions.logIn(context.token, session);
-        if (!token)
-            throw LoginFailure{QStringLiteral("La conexión con el servidor ha vencido")};
-        context.newSessionToken = *token;
+        // A user without rights on the program is told so in the reply but
+        // gets no session: the connection's token stays as it was.
+        if (rights) {
+            Session session = context.session;
+            session.user = login.user;
+            session.program = program;
+            session.company = company;
+            session.number = number;
+            session.companies = companies.codes;
+            session.mayWrite = rightsAllowWriting(*rights);
+            const std::optional<QString> token =
+                context.server.sessions.logIn(context.token, session);
+            if (!token)
+                throw LoginFailure{QStringLiteral("La conexión con el servidor ha vencido")};
+            context.newSessionToken = *token;
+        }
 
         const ServerSettings &settings = context.server.settings;
         const QString refusal =

@@ -11,6 +11,8 @@
 #include "db/Provider.h"
 #include "db/Query.h"
 
+#include <QSqlRecord>
+
 namespace appserver
 {
 
@@ -33,12 +35,12 @@ QString statementOf(const ProviderInfo &provider, const QString &commandText)
     return text;
 }
 
-// A provider over a query of the worker's connection.
+// A provider over a query of the connection that runs client statements.
 struct ServedProvider {
-    explicit ServedProvider(ServerConnection &database, const ProviderInfo &info)
+    explicit ServedProvider(db::Connection &connection, const ProviderInfo &info)
     {
         query.setObjectName(info.name);
-        query.setConnection(&database.connection());
+        query.setConnection(&connection);
         provider.setObjectName(info.name);
         provider.setQuery(&query);
         provider.setUpdateMode(db::Provider::UpdateMode::WhereKeyOnly);
@@ -71,6 +73,25 @@ db::DataPacket withoutColumns(const db::DataPacket &delta, const QStringList &co
     return out;
 }
 
+// A delta may only name columns of the table it changes.
+void checkDeltaColumns(db::Connection &connection, const QString &table,
+                       const db::DataPacket &delta)
+{
+    // PostgreSQL keeps unquoted names in lower case.
+    QSqlRecord columns = connection.database().record(table);
+    if (columns.isEmpty())
+        columns = connection.database().record(table.toLower());
+    if (columns.isEmpty())
+        return; // the table itself is missing: the apply reports it
+    QStringList unknown;
+    for (const db::FieldDef &def : delta.fieldDefs())
+        if (columns.indexOf(def.name) < 0)
+            unknown << def.name;
+    if (!unknown.isEmpty())
+        throw BadRequest(QStringLiteral("El delta trae columnas que la tabla %1 no tiene: %2")
+                             .arg(table, unknown.join(QLatin1String(", "))));
+}
+
 } // namespace
 
 db::DataPacket fetchRecords(CallContext &context, const ProviderInfo &info,
@@ -78,11 +99,12 @@ db::DataPacket fetchRecords(CallContext &context, const ProviderInfo &info,
 {
     const QString statement = statementOf(info, commandText);
     checkClientStatement(statement, StatementUse::Read, dialectOf(context.database));
-    ServedProvider served(context.database, info);
-    served.query.setSqlText(statement);
     db::DataPacket packet;
     {
-        ClientStatementScope scope(context.database, ClientAccess::Read);
+        ClientStatementScope scope(context.database, confinementOf(context.session),
+                                   ClientAccess::Fetch);
+        ServedProvider served(scope.connection(), info);
+        served.query.setSqlText(statement);
         packet = served.provider.getRecords(QString(), params);
     }
     revealOwnMailboxPassword(packet, context.session.user, context.server.cipher);
@@ -96,11 +118,14 @@ int executeStatement(CallContext &context, const ProviderInfo &info, const QStri
         throw Refused(QStringLiteral("El proveedor %1 solo lee datos").arg(info.name));
     const QString statement = statementOf(info, commandText);
     checkClientStatement(statement, StatementUse::Write, dialectOf(context.database));
-    ServedProvider served(context.database, info);
+    ClientStatementScope scope(context.database, confinementOf(context.session),
+                               ClientAccess::Write);
+    ServedProvider served(scope.connection(), info);
     served.query.setSqlText(statement);
-    ClientStatementScope scope(context.database, ClientAccess::Write);
     served.provider.execute(QString(), params);
-    return served.query.rowsAffected();
+    const int affected = served.query.rowsAffected();
+    scope.commit();
+    return affected;
 }
 
 db::ApplyResult applyDelta(CallContext &context, const ProviderInfo &info,
@@ -108,12 +133,17 @@ db::ApplyResult applyDelta(CallContext &context, const ProviderInfo &info,
 {
     if (info.mainTable.isEmpty())
         throw Refused(QStringLiteral("El proveedor %1 no escribe cambios").arg(info.name));
-    ServedProvider served(context.database, info);
+    ClientStatementScope scope(context.database, confinementOf(context.session),
+                               ClientAccess::Write);
+    checkDeltaColumns(scope.connection(), info.mainTable, delta);
+    ServedProvider served(scope.connection(), info);
     served.query.setSqlText(QStringLiteral("SELECT * FROM %1").arg(info.mainTable));
     served.query.setUpdateTableName(info.mainTable);
     served.provider.setUpdateTableName(info.mainTable);
-    ClientStatementScope scope(context.database, ClientAccess::Write);
-    return served.provider.applyUpdates(withoutColumns(delta, info.protectedColumns), maxErrors);
+    const db::ApplyResult result =
+        served.provider.applyUpdates(withoutColumns(delta, info.protectedColumns), maxErrors);
+    scope.commit();
+    return result;
 }
 
 } // namespace appserver

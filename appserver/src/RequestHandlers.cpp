@@ -76,7 +76,7 @@ CallContext callContext(ServerContext &context, const httplib::Request &request,
     const QString token = tokenOf(request);
     Session session = sessionOf(context, token, loggedIn);
     return CallContext{context,
-                       workerConnection(context.settings.database),
+                       workerConnection(context.settings.database, context.settings.client),
                        token,
                        std::move(session),
                        QString::fromStdString(request.remote_addr),
@@ -161,7 +161,7 @@ void handleHostLogin(ServerContext &context, const httplib::Request &request,
     const QString user = wire::textMember(body, "user");
     try {
         const HostSession session = hostLogin(
-            workerConnection(context.settings.database).connection(), user,
+            workerConnection(context.settings.database, context.settings.client).connection(), user,
             wire::textMember(body, "password", false), context.settings.hostSessionMinutes);
         log::info(QStringLiteral("inicio de sesión del menú: usuario %1").arg(session.user));
         reply(response, 200,

@@ -2,6 +2,7 @@
 // What every request handler shares: the settings, the sessions and the
 // mailbox key; and what one late-bound call sees.
 
+#include "ClientConfinement.h"
 #include "MailboxCipher.h"
 #include "ServerSettings.h"
 #include "SessionStore.h"
@@ -23,6 +24,17 @@ struct ServerContext {
     SessionStore sessions;
     MailboxCipher cipher;
 };
+
+// What the session's client statements are confined to: the user's
+// companies, and company 0, the rows of no company (logs written before a
+// company is chosen), which every user shares.
+inline ClientConfinement confinementOf(const Session &session)
+{
+    QList<int> companies = session.companies;
+    if (!companies.contains(0))
+        companies.prepend(0);
+    return ClientConfinement{session.user, companies, session.mayWrite};
+}
 
 struct CallContext {
     ServerContext &server;

@@ -11,12 +11,37 @@ namespace appserver::log
 namespace
 {
 
+// One line per message whatever its fields hold: line breaks and other
+// control characters (a user name sent by a client, a database message) are
+// written as escapes, so no text can forge or split a log line.
+QString escaped(const QString &message)
+{
+    QString out;
+    out.reserve(message.size());
+    for (const QChar c : message) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            out += QLatin1String("\\\\");
+        else if (u == u'\n')
+            out += QLatin1String("\\n");
+        else if (u == u'\r')
+            out += QLatin1String("\\r");
+        else if (u == u'\t')
+            out += QLatin1String("\\t");
+        else if (u < 0x20 || u == 0x7f || u == 0x2028 || u == 0x2029 || u == 0x85)
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 void write(const char *level, const QString &message)
 {
     static std::mutex mutex;
     const QByteArray line = QStringLiteral("%1 lurien-appserver %2: %3\n")
                                 .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs),
-                                     QLatin1String(level), message)
+                                     QLatin1String(level), escaped(message))
                                 .toUtf8();
     const std::lock_guard<std::mutex> lock(mutex);
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);

@@ -2,6 +2,7 @@
 // What the server is told on its command line for serving.
 
 #include "DatabaseUrl.h"
+#include "WorkerDatabase.h"
 
 #include <QString>
 
@@ -14,7 +15,8 @@ struct ServerSettings {
     int listenPort = 8211;  // 0: any free port (the log line names it)
     QString tlsCertificate; // both set: HTTPS
     QString tlsKey;
-    QString keyFile; // mailbox passwords' key; empty: none
+    QString keyFile;     // mailbox passwords' key; empty: none
+    ClientLimits client; // the role and time-out of client statements
     int threads = 8;
     QString dateFormat = QStringLiteral("dd/mm/yyyy");
     bool trace = false;

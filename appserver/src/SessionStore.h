@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QString>
 
@@ -26,7 +27,9 @@ struct Session {
     QString user;    // upper-cased, trimmed
     QString program; // as registered in GN_PROGR
     int company = 0;
-    int number = 0; // the session number of the login reply
+    QList<int> companies;  // of the user: every client statement is confined to them
+    bool mayWrite = false; // the user's rights on the program let it write
+    int number = 0;        // the session number of the login reply
     QDateTime lastUse;
 };
 

@@ -27,7 +27,6 @@ rtl::Variant ejecutarSql(CallContext &context, QList<rtl::Variant> &args)
 {
     const rtl::Variant request = args[0];
     const QString statement = rtl::varToStr(element(request, 0));
-    db::Connection &connection = context.database.connection();
     try {
         checkClientStatement(statement, StatementUse::Write, dialectOf(context.database));
         db::Params params;
@@ -42,8 +41,10 @@ rtl::Variant ejecutarSql(CallContext &context, QList<rtl::Variant> &args)
             params[i].setValue(element(request, i + 1));
         int affected = 0;
         {
-            ClientStatementScope scope(context.database, ClientAccess::Write);
-            affected = connection.execSql(statement, params);
+            ClientStatementScope scope(context.database, confinementOf(context.session),
+                                       ClientAccess::Write);
+            affected = scope.connection().execSql(statement, params);
+            scope.commit();
         }
         args[1] = rtl::Variant(affected);
         args[2] = QString();

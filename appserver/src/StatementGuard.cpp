@@ -1,5 +1,6 @@
 #include "StatementGuard.h"
 
+#include "ProtectedTables.h"
 #include "ServerErrors.h"
 #include "SqlScanner.h"
 
@@ -7,11 +8,6 @@
 
 namespace appserver
 {
-
-bool isServerTableName(const QString &name)
-{
-    return name.startsWith(QLatin1String("SV_"), Qt::CaseInsensitive);
-}
 
 namespace
 {

@@ -22,7 +22,4 @@ enum class StatementUse {
 // or a name of the server's tables.
 void checkClientStatement(const QString &sql, StatementUse use, suitedb::Dialect dialect);
 
-// True for the names of the server's own tables (prefix SV_, any case).
-bool isServerTableName(const QString &name);
-
 } // namespace appserver

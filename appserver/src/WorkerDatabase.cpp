@@ -1,17 +1,11 @@
 #include "WorkerDatabase.h"
 
-#include "StatementGuard.h"
+#include "PgClientRole.h"
+#include "SqliteConfinement.h"
 
 #include "db/Connection.h"
 
 #include "rtl/Exception.h"
-
-#include <QSqlDriver>
-#include <QVariant>
-
-#include <sqlite3.h>
-
-#include <cstring>
 
 namespace appserver
 {
@@ -19,84 +13,99 @@ namespace appserver
 namespace
 {
 
-enum AccessMode { Trusted = 0, ClientRead = 1, ClientWrite = 2 };
-
-bool isServerTable(const char *name)
+std::unique_ptr<db::Connection> openConnection(const QString &driverId,
+                                               const QString &connectionString)
 {
-    return name && isServerTableName(QString::fromUtf8(name));
-}
-
-bool isSchemaQuestion(const char *pragma)
-{
-    static const char *const questions[] = {"table_info", "table_xinfo", "index_list",
-                                            "index_info", "index_xinfo", "foreign_key_list"};
-    if (!pragma)
-        return false;
-    for (const char *question : questions)
-        if (sqlite3_stricmp(pragma, question) == 0)
-            return true;
-    return false;
-}
-
-// The authorizer's user data is the connection's current mode.
-int authorize(void *data, int action, const char *first, const char *, const char *, const char *)
-{
-    const int mode = *static_cast<const int *>(data);
-    if (mode == Trusted)
-        return SQLITE_OK;
-    switch (action) {
-    case SQLITE_READ:
-    case SQLITE_SELECT:
-    case SQLITE_FUNCTION:
-    case SQLITE_RECURSIVE:
-        return isServerTable(first) ? SQLITE_DENY : SQLITE_OK;
-    case SQLITE_INSERT:
-    case SQLITE_UPDATE:
-    case SQLITE_DELETE:
-        return mode == ClientWrite && !isServerTable(first) ? SQLITE_OK : SQLITE_DENY;
-    case SQLITE_TRANSACTION:
-    case SQLITE_SAVEPOINT:
-        return SQLITE_OK; // the server's own transaction around client work
-    case SQLITE_PRAGMA:
-        // Questions about a table's columns and keys (the data layer asks
-        // them to write changes back; their argument is the table); no pragma
-        // that sets anything.
-        return isSchemaQuestion(first) ? SQLITE_OK : SQLITE_DENY;
-    default:
-        return SQLITE_DENY; // schema changes, ATTACH, DETACH, PRAGMA, ANALYZE, ...
-    }
-}
-
-sqlite3 *sqliteHandle(db::Connection &connection)
-{
-    const QVariant handle = connection.database().driver()->handle();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
-        throw rtl::DatabaseError(QStringLiteral("No se pudo acceder a la conexión SQLite"));
-    return *static_cast<sqlite3 *const *>(handle.data());
+    auto connection = std::make_unique<db::Connection>();
+    connection->setDriverName(driverId);
+    connection->setConnectionString(connectionString);
+    connection->open();
+    return connection;
 }
 
 } // namespace
 
 ServerConnection::ServerConnection(const DatabaseUrl &url)
-    : m_url(url), m_connection(std::make_unique<db::Connection>())
+    : ServerConnection(url, ClientLimits(), false)
 {
-    m_connection->setDriverName(url.driverId);
-    m_connection->setConnectionString(url.connectionString);
-    m_connection->open();
+}
+
+ServerConnection::ServerConnection(const DatabaseUrl &url, const ClientLimits &limits)
+    : ServerConnection(url, limits, true)
+{
+}
+
+ServerConnection::ServerConnection(const DatabaseUrl &url, const ClientLimits &limits, bool serving)
+    : m_url(url), m_limits(limits), m_connection(openConnection(url.driverId, url.connectionString))
+{
     if (m_connection->driverId() == QLatin1String("SQLITE")) {
         m_connection->execSql(QStringLiteral("PRAGMA journal_mode = WAL"));
         m_connection->execSql(QStringLiteral("PRAGMA busy_timeout = 15000"));
-        if (sqlite3_set_authorizer(sqliteHandle(*m_connection), authorize, &m_mode) != SQLITE_OK)
-            throw rtl::DatabaseError(QStringLiteral("No se pudo proteger la conexión SQLite"));
+        m_sqlite = std::make_unique<SqliteConfinement>(*m_connection, serving);
     }
 }
 
 ServerConnection::~ServerConnection()
 {
-    try {
-        m_connection->close();
-    } catch (...) {
+    for (db::Connection *connection : {m_pgClient.get(), m_connection.get()}) {
+        if (!connection)
+            continue;
+        try {
+            connection->close();
+        } catch (...) {
+        }
     }
+}
+
+bool ServerConnection::isPostgres() const
+{
+    return m_url.driverId == QLatin1String("PG");
+}
+
+db::Connection &ServerConnection::clientConnection()
+{
+    if (!isPostgres())
+        return *m_connection;
+    if (!m_pgClient) {
+        // Fixed at connection, so that RESET ALL after a request comes back
+        // to them whatever a statement set.
+        const QStringList settings{
+            QStringLiteral("statement_timeout=%1").arg(m_limits.statementTimeoutSeconds * 1000),
+            QStringLiteral("idle_in_transaction_session_timeout=%1")
+                .arg(m_limits.statementTimeoutSeconds * 1000)};
+        m_pgClient =
+            openConnection(m_url.driverId, m_url.pgConnectionStringFor(m_limits.pgRole, settings));
+        m_pgClientPid = pgrole::backendPid(*m_pgClient);
+        m_pgCompaniesSet = false;
+    }
+    return *m_pgClient;
+}
+
+void ServerConnection::setPgCompanies(const ClientConfinement &who)
+{
+    clientConnection();
+    if (m_pgCompaniesSet && m_pgUser == who.user && m_pgCompanies == who.companies)
+        return;
+    pgrole::setClientCompanies(*m_connection, m_pgClientPid, who.user, who.companies);
+    m_pgUser = who.user;
+    m_pgCompanies = who.companies;
+    m_pgCompaniesSet = true;
+}
+
+bool ServerConnection::isBroken()
+{
+    for (db::Connection *connection : {m_connection.get(), m_pgClient.get()}) {
+        if (!connection)
+            continue;
+        try {
+            if (connection->inTransaction())
+                connection->rollback();
+            connection->execSql(QStringLiteral("SELECT 1"));
+        } catch (const rtl::Exception &) {
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace
@@ -106,33 +115,65 @@ thread_local std::unique_ptr<ServerConnection> threadConnection;
 
 } // namespace
 
-ServerConnection &workerConnection(const DatabaseUrl &url)
+ServerConnection &workerConnection(const DatabaseUrl &url, const ClientLimits &limits)
 {
     if (!threadConnection)
-        threadConnection = std::make_unique<ServerConnection>(url);
+        threadConnection = std::make_unique<ServerConnection>(url, limits);
     return *threadConnection;
 }
 
 void dropWorkerConnectionIfBroken()
 {
-    if (!threadConnection)
-        return;
-    try {
-        threadConnection->connection().execSql(QStringLiteral("SELECT 1"));
-    } catch (const rtl::Exception &) {
+    if (threadConnection && threadConnection->isBroken())
         threadConnection.reset(); // the next request opens a new one
+}
+
+ClientStatementScope::ClientStatementScope(ServerConnection &server, const ClientConfinement &who,
+                                           ClientAccess access)
+    : m_server(server), m_connection(server.clientConnection())
+{
+    const bool writes = access == ClientAccess::Write && who.mayWrite;
+    if (server.m_sqlite) {
+        server.m_sqlite->begin(who, access, server.m_limits.statementTimeoutSeconds * 1000);
+        return;
+    }
+    server.setPgCompanies(who);
+    if (access == ClientAccess::Fetch)
+        return; // the data layer's read-only transaction, rolled back after the fetch
+    m_connection.startTransaction();
+    m_ownsTransaction = true;
+    if (!writes) {
+        try {
+            m_connection.execSql(QStringLiteral("SET TRANSACTION READ ONLY"));
+        } catch (...) {
+            m_connection.rollback();
+            throw;
+        }
     }
 }
 
-ClientStatementScope::ClientStatementScope(ServerConnection &connection, ClientAccess access)
-    : m_connection(connection), m_previous(connection.m_mode)
+void ClientStatementScope::commit()
 {
-    connection.m_mode = access == ClientAccess::Read ? ClientRead : ClientWrite;
+    if (m_ownsTransaction && m_connection.inTransaction())
+        m_connection.commit();
+    m_committed = true;
 }
 
 ClientStatementScope::~ClientStatementScope()
 {
-    m_connection.m_mode = m_previous;
+    if (m_server.m_sqlite) {
+        m_server.m_sqlite->end();
+        return;
+    }
+    try {
+        if (m_connection.inTransaction())
+            m_connection.rollback();
+        // A committed statement may have changed the connection's settings
+        // (set_config): back to those of the connection for the next request.
+        if (m_committed)
+            m_connection.execSql(QStringLiteral("RESET ALL"));
+    } catch (const rtl::Exception &) {
+    }
 }
 
 } // namespace appserver

@@ -3,11 +3,18 @@
 // that opened them, so every worker thread of the server opens its own on
 // first use and closes it when the thread ends.
 //
-// Client statements run inside a ClientStatementScope. On SQLite an
-// authorizer then refuses, whatever the statement text says, every access to
-// the server's own tables (SV_...), schema changes, ATTACH and PRAGMA, and
-// in a read scope every write.
+// Client statements run inside a ClientStatementScope, which confines them
+// with the engine's own means, whatever their text says:
+//   PostgreSQL: on a second connection logged in as the restricted client
+//     role (PgClientRole.h), whose row security shows only the session's
+//     companies; a read runs in a read-only transaction, a write in a
+//     transaction of its own; every statement has a time-out, and what a
+//     statement changes in the connection's settings does not outlive its
+//     request.
+//   SQLite: on the same connection, under the authorizer, triggers and
+//     time-out of SqliteConfinement.h.
 
+#include "ClientConfinement.h"
 #include "DatabaseUrl.h"
 
 #include <memory>
@@ -20,50 +27,84 @@ class Connection;
 namespace appserver
 {
 
-enum class ClientAccess { Read, Write };
+class SqliteConfinement;
+
+// What client statements run under.
+struct ClientLimits {
+    QString pgRole = QStringLiteral("lurien_cliente");
+    int statementTimeoutSeconds = 120;
+};
 
 class ServerConnection
 {
 public:
-    // Opens the database on the calling thread with the engine settings the
-    // server needs (on SQLite: WAL journal, busy time-out, the authorizer).
+    // The server's own work only (init, user add): on SQLite WAL journal and
+    // busy time-out; client statements are refused everything.
     // rtl::DatabaseError when it cannot be opened.
     explicit ServerConnection(const DatabaseUrl &url);
+    // A serving connection: also runs client statements under `limits`.
+    ServerConnection(const DatabaseUrl &url, const ClientLimits &limits);
     ~ServerConnection();
 
+    // The server's own statements.
     db::Connection &connection() { return *m_connection; }
     const DatabaseUrl &url() const { return m_url; }
+    bool isPostgres() const;
+
+    // PostgreSQL: the client role's connection (opened on first use), for
+    // the check at start-up.
+    db::Connection &clientConnection();
+    // After a database error: true when a connection no longer answers.
+    bool isBroken();
 
     ServerConnection(const ServerConnection &) = delete;
     ServerConnection &operator=(const ServerConnection &) = delete;
 
 private:
     friend class ClientStatementScope;
+    ServerConnection(const DatabaseUrl &url, const ClientLimits &limits, bool serving);
+    void setPgCompanies(const ClientConfinement &who);
+
     DatabaseUrl m_url;
+    ClientLimits m_limits;
     std::unique_ptr<db::Connection> m_connection;
-    int m_mode = 0; // what the SQLite authorizer allows now
+    std::unique_ptr<SqliteConfinement> m_sqlite;
+    std::unique_ptr<db::Connection> m_pgClient;
+    int m_pgClientPid = 0;
+    // What the client connection's row security was last set to.
+    QString m_pgUser;
+    QList<int> m_pgCompanies;
+    bool m_pgCompaniesSet = false;
 };
 
-// The calling thread's connection (opened by the first call on the thread).
-ServerConnection &workerConnection(const DatabaseUrl &url);
+// The calling thread's serving connection (opened by the first call on the
+// thread).
+ServerConnection &workerConnection(const DatabaseUrl &url, const ClientLimits &limits);
 // After a database error: when the thread's connection no longer answers
 // (the database restarted, the network failed), it is closed, so that the
 // thread's next request opens a new one.
 void dropWorkerConnectionIfBroken();
 
-// While it lives, statements on the connection are the client's.
+// While it lives, statements on connection() are the client's, confined to
+// `who` (see above). A write's changes are kept only by commit().
 class ClientStatementScope
 {
 public:
-    ClientStatementScope(ServerConnection &connection, ClientAccess access);
+    ClientStatementScope(ServerConnection &server, const ClientConfinement &who,
+                         ClientAccess access);
     ~ClientStatementScope();
+
+    db::Connection &connection() { return m_connection; }
+    void commit();
 
     ClientStatementScope(const ClientStatementScope &) = delete;
     ClientStatementScope &operator=(const ClientStatementScope &) = delete;
 
 private:
-    ServerConnection &m_connection;
-    int m_previous;
+    ServerConnection &m_server;
+    db::Connection &m_connection;
+    bool m_ownsTransaction = false;
+    bool m_committed = false;
 };
 
 } // namespace appserver

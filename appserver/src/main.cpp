@@ -4,6 +4,7 @@
 #include "HttpServer.h"
 #include "InitCommand.h"
 #include "MailboxCipher.h"
+#include "PgClientRole.h"
 #include "ServerContext.h"
 #include "ServerLog.h"
 #include "ServerSql.h"
@@ -56,7 +57,7 @@ void runInit(CommandLine &line)
         line.init.demoPassword = readSecretLine("la contraseña de los usuarios de demostración");
     const MailboxCipher cipher = mailboxCipher(line.settings.keyFile, true);
     ServerConnection connection(line.settings.database);
-    initDatabase(connection, line.init, cipher);
+    initDatabase(connection, line.init, cipher, line.settings.client.pgRole);
 }
 
 void runUserAdd(CommandLine &line)
@@ -71,6 +72,24 @@ void runUserAdd(CommandLine &line)
     log::info(QStringLiteral("usuario %1 guardado").arg(line.user.code.trimmed().toUpper()));
 }
 
+// The schema must be there; on PostgreSQL the client role's grants and
+// policies are brought up to date and the role must be a restricted one.
+void checkDatabase(const ServerSettings &settings)
+{
+    ServerConnection check(settings.database, settings.client);
+    try {
+        sql::run(check.connection(), QStringLiteral("SELECT COUNT(*) FROM SV_SPROG WHERE 1 = 0"));
+    } catch (const rtl::DatabaseError &) {
+        throw rtl::DatabaseError(
+            QStringLiteral("%1 no tiene el esquema del servidor: ejecute init primero")
+                .arg(settings.database.displayText));
+    }
+    if (!check.isPostgres())
+        return;
+    pgrole::confineClientRole(check.connection(), settings.client.pgRole);
+    pgrole::checkRestrictedRole(check.clientConnection());
+}
+
 void runServe(const CommandLine &line)
 {
     // SIGTERM and SIGINT go to one watcher thread; every other thread
@@ -82,17 +101,7 @@ void runServe(const CommandLine &line)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     ServerContext context(line.settings, mailboxCipher(line.settings.keyFile, false));
-    {
-        ServerConnection check(line.settings.database);
-        try {
-            sql::run(check.connection(),
-                     QStringLiteral("SELECT COUNT(*) FROM SV_SPROG WHERE 1 = 0"));
-        } catch (const rtl::DatabaseError &) {
-            throw rtl::DatabaseError(
-                QStringLiteral("%1 no tiene el esquema del servidor: ejecute init primero")
-                    .arg(line.settings.database.displayText));
-        }
-    }
+    checkDatabase(line.settings);
     if (!context.cipher.hasKey())
         log::warning(QStringLiteral("sin --key-file: las contraseñas de correo no se pueden leer"));
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
 using namespace testserver;
 
 namespace
@@ -128,14 +130,12 @@ TEST_P(LoginTest, inactiveUsersAndWrongPasswordsAreRefused)
     }
 }
 
-TEST_P(LoginTest, aUserWithoutRightsOnTheProgramIsRefusedTheStart)
+TEST_P(LoginTest, aUserWithoutRightsOnTheProgramIsRefusedTheStartAndGetsNoSession)
 {
-    auto admin = loggedIn(server(), "DEMOA");
-    rtl::Variant request = rtl::Variant::arrayOf(
-        {QStringLiteral("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG) VALUES (:P_COD, :P_NOM)"),
-         QStringLiteral("ZOtro"), QStringLiteral("Otro programa")});
-    rtl::Variant reply, error = QString();
-    admin->call("EjecutarSQL", {request, reply, error}); // twice across engines: may exist
+    // Programs are registered by the server's owner, not through client SQL.
+    QSqlDatabase db = testdb::openExisting(GetParam(), server().databaseUrl());
+    QSqlQuery(db).exec("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG) VALUES ('ZOtro', 'Otro')");
+    testdb::close(db);
 
     auto connection = connectTo(server());
     const LoginAnswer answer = programLogin(
@@ -145,6 +145,12 @@ TEST_P(LoginTest, aUserWithoutRightsOnTheProgramIsRefusedTheStart)
     EXPECT_EQ(answer.reply.at(3).toString(),
               "El usuario DEMOC no tiene permisos para el programa ZOtro");
     EXPECT_EQ(answer.reply.at(11).toString(), "1");
+    // Nothing but the login is served on that connection.
+    EXPECT_THROW(connection->getRecords({"DtsPTemporal", "SELECT * FROM NM_SAPMC", {}}),
+                 rtl::DatabaseError);
+    rtl::Variant request = rtl::Variant::arrayOf({QStringLiteral("DELETE FROM NM_SAPMC")});
+    rtl::Variant reply, error = QString();
+    EXPECT_THROW(connection->call("EjecutarSQL", {request, reply, error}), rtl::DatabaseError);
 }
 
 TEST_P(LoginTest, callsAndProvidersNeedASession)

@@ -150,40 +150,98 @@ TEST(ServerObjects, resolveByEitherIdentifierAndCheckTheToken)
 }
 
 // Whatever a statement text says, client statements on SQLite reach neither
-// the server's tables nor the schema, and a read scope writes nothing.
+// the server's tables nor the schema's definitions nor the functions that
+// hand out addresses or reach files; a read writes nothing, and rows of
+// companies the session does not have are not written.
 TEST(SqliteGuard, refusesWhatClientsMayNotDo)
 {
     const QString url = testdb::createUrl(suitedb::Dialect::Sqlite, "guard");
-    appserver::ServerConnection server(appserver::parseDatabaseUrl(url));
-    db::Connection &connection = server.connection();
-    QSqlDatabase database = connection.database();
-    suitedb::createSchema(database);
-    appserver::sql::run(connection, "INSERT INTO SV_CREDE VALUES ('U', 'hash', '2024-01-01')");
+    {
+        appserver::ServerConnection admin(appserver::parseDatabaseUrl(url));
+        QSqlDatabase database = admin.connection().database();
+        suitedb::createSchema(database);
+        appserver::sql::run(admin.connection(),
+                            "INSERT INTO SV_CREDE VALUES ('U', 'hash', '2024-01-01')");
+        appserver::sql::run(admin.connection(),
+                            "INSERT INTO GN_TERCE (COD_EMPR, COD_TERC, NOM_TERC, APE_TERC) VALUES "
+                            "(1, 10, 'A', 'B'), (2, 20, 'C', 'D')");
+    }
+    appserver::ServerConnection server(appserver::parseDatabaseUrl(url), appserver::ClientLimits{});
+    const appserver::ClientConfinement company1{"U", {1}, true};
 
-    const auto fails = [&](appserver::ClientAccess access, const char *sql) {
-        appserver::ClientStatementScope scope(server, access);
+    using appserver::ClientAccess;
+    const auto fails = [&](ClientAccess access, const char *sql) {
+        appserver::ClientStatementScope scope(server, company1, access);
         try {
-            appserver::sql::run(connection, sql);
+            appserver::sql::run(scope.connection(), sql);
             return false;
         } catch (const rtl::DatabaseError &) {
             return true;
         }
     };
-    using appserver::ClientAccess;
-    EXPECT_TRUE(fails(ClientAccess::Read, "SELECT * FROM SV_CREDE"));
-    EXPECT_TRUE(fails(ClientAccess::Write, "DELETE FROM SV_CREDE"));
-    EXPECT_TRUE(fails(ClientAccess::Write,
-                      "UPDATE GN_USUAR SET NOM_USUA = (SELECT HAS_PASS FROM SV_CREDE)"));
-    EXPECT_TRUE(
-        fails(ClientAccess::Read, "INSERT INTO GN_PAISE (COD_PAIS, NOM_PAIS) VALUES (9, 'X')"));
-    EXPECT_TRUE(fails(ClientAccess::Write, "DROP TABLE GN_PAISE"));
-    EXPECT_TRUE(fails(ClientAccess::Write, "PRAGMA journal_mode = DELETE"));
-    EXPECT_TRUE(fails(ClientAccess::Write, "ATTACH DATABASE ':memory:' AS other"));
+    const struct {
+        ClientAccess access;
+        const char *sql;
+    } refused[] = {
+        {ClientAccess::Read, "SELECT * FROM SV_CREDE"},
+        {ClientAccess::Write, "DELETE FROM SV_CREDE"},
+        {ClientAccess::Write, "UPDATE GN_USUAR SET NOM_USUA = (SELECT HAS_PASS FROM SV_CREDE)"},
+        {ClientAccess::Read, "INSERT INTO GN_PAISE (COD_PAIS, NOM_PAIS) VALUES (9, 'X')"},
+        {ClientAccess::Write, "DROP TABLE GN_PAISE"},
+        {ClientAccess::Write, "PRAGMA journal_mode = DELETE"},
+        {ClientAccess::Write, "ATTACH DATABASE ':memory:' AS other"},
+        {ClientAccess::Read, "SELECT sql FROM sqlite_master"},
+        {ClientAccess::Read, "SELECT * FROM sqlite_schema WHERE name LIKE 'SV%'"},
+        {ClientAccess::Read, "SELECT * FROM pragma_table_info('SV_CREDE')"},
+        {ClientAccess::Write, "PRAGMA table_info(SV_CREDE)"},
+        {ClientAccess::Read, "SELECT hex(fts3_tokenizer('simple'))"},
+        {ClientAccess::Read, "SELECT load_extension('/tmp/x.so')"},
+        {ClientAccess::Read, "SELECT readfile('/etc/passwd')"},
+        {ClientAccess::Write, "SELECT writefile('/tmp/lurien-x', 'x')"},
+        {ClientAccess::Write, "INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES ('U', 2)"},
+        {ClientAccess::Write, "UPDATE GN_USUAR SET IND_ACTI = 'N'"},
+        {ClientAccess::Write, "DELETE FROM GN_PROGR"},
+        {ClientAccess::Write, "DELETE FROM GN_TERCE WHERE COD_EMPR = 2"},
+        {ClientAccess::Write, "UPDATE GN_TERCE SET COD_EMPR = 2 WHERE COD_EMPR = 1"},
+        {ClientAccess::Write, "INSERT INTO GN_TERCE (COD_EMPR, COD_TERC, NOM_TERC, APE_TERC) "
+                              "VALUES (2, 21, 'E', 'F')"},
+    };
+    for (const auto &c : refused)
+        EXPECT_TRUE(fails(c.access, c.sql)) << c.sql;
     EXPECT_FALSE(fails(ClientAccess::Read, "SELECT * FROM GN_PAISE"));
+    EXPECT_FALSE(fails(ClientAccess::Write, "PRAGMA table_info(GN_PAISE)"));
     EXPECT_FALSE(
         fails(ClientAccess::Write, "INSERT INTO GN_PAISE (COD_PAIS, NOM_PAIS) VALUES (9, 'X')"));
-    // Outside a client scope the server reaches its own tables.
-    EXPECT_EQ(appserver::sql::scalar(connection, "SELECT COUNT(*) FROM SV_CREDE").toInt(), 1);
+    EXPECT_FALSE(fails(ClientAccess::Write, "UPDATE GN_TERCE SET NOM_TERC = 'Z'"
+                                            " WHERE COD_EMPR = 1"));
+    // A session that may not write reads only.
+    {
+        appserver::ClientStatementScope scope(server, {"U", {1}, false}, ClientAccess::Write);
+        EXPECT_THROW(appserver::sql::run(scope.connection(),
+                                         "UPDATE GN_TERCE SET NOM_TERC = 'Y' WHERE COD_EMPR = 1"),
+                     rtl::DatabaseError);
+    }
+    // Outside a client scope the server reaches its own tables and every row.
+    EXPECT_EQ(appserver::sql::scalar(server.connection(), "SELECT COUNT(*) FROM SV_CREDE").toInt(),
+              1);
+    EXPECT_EQ(appserver::sql::scalar(server.connection(),
+                                     "SELECT COUNT(*) FROM GN_TERCE WHERE COD_EMPR = 2")
+                  .toInt(),
+              1);
+}
+
+// A client statement that runs past the time-out is stopped (an endless
+// recursive query would otherwise hold the worker for good).
+TEST(SqliteGuard, stopsAStatementPastItsTime)
+{
+    const QString url = testdb::createUrl(suitedb::Dialect::Sqlite, "timeout");
+    appserver::ServerConnection server(appserver::parseDatabaseUrl(url),
+                                       appserver::ClientLimits{QString(), 1});
+    appserver::ClientStatementScope scope(server, {"U", {1}, false}, appserver::ClientAccess::Read);
+    EXPECT_THROW(appserver::sql::run(scope.connection(),
+                                     "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                     "FROM r) SELECT COUNT(*) FROM r"),
+                 rtl::DatabaseError);
 }
 
 } // namespace

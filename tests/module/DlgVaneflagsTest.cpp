@@ -90,10 +90,20 @@ protected:
     {
         testserver::ServerProcess &lServidor = testserver::sharedServer(GetParam());
         PrepararFlags(lServidor);
+        // The server shows a user only his companies: this one has the
+        // company of country 2 too.
+        ASSERT_EQ(lServidor
+                      .run({"user", "add", "FLAGS", "--name", "Banderas", "--company", "1",
+                            "--company", QString::number(kEmpresaPais2), "--type", "C", "--rights",
+                            "SS", "--password-stdin"},
+                           "clave-flags\n")
+                      .exitCode,
+                  0);
         m_conexion = Conectar(lServidor);
         const testserver::LoginAnswer lLogin = testserver::programLogin(
             *m_conexion,
-            testserver::loginRequest(testserver::hostSession(lServidor, "DEMOC"), "DEMOC", 1));
+            testserver::loginRequest(testserver::hostSession(lServidor, "FLAGS", "clave-flags"),
+                                     "FLAGS", 1));
         ASSERT_EQ(lLogin.status, 0) << lLogin.error.toStdString();
     }
 

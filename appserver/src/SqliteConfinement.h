@@ -1,0 +1,51 @@
+#pragma once
+// SQLite: what confines client statements on one connection, whatever their
+// text says. An authorizer refuses any access to the server's tables and to
+// the schema's definitions, writes to the suite's accounts, schema changes,
+// ATTACH, PRAGMA (but for questions about other tables' columns) and every
+// function that reaches memory addresses or files; in a read every write.
+// Temporary triggers refuse any row written or deleted outside the
+// session's companies, and a progress handler stops a statement that runs
+// past its time.
+
+#include "ClientConfinement.h"
+
+#include <memory>
+
+struct sqlite3;
+
+namespace db
+{
+class Connection;
+}
+
+namespace appserver
+{
+
+class SqliteConfinement
+{
+public:
+    // Installs the authorizer (which allows everything until begin()); with
+    // `companyTriggers` (a serving connection), also the triggers of every
+    // table with a company column and the one that keeps a user to his own
+    // account row.
+    SqliteConfinement(db::Connection &connection, bool companyTriggers);
+    ~SqliteConfinement();
+
+    // Statements until end() are the client's.
+    void begin(const ClientConfinement &who, ClientAccess access, int timeoutMilliseconds);
+    void end();
+
+    SqliteConfinement(const SqliteConfinement &) = delete;
+    SqliteConfinement &operator=(const SqliteConfinement &) = delete;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m_state; // the engine's callbacks hold its address
+};
+
+// The functions client statements may not call (lower case).
+bool isForbiddenSqliteFunction(const char *name);
+
+} // namespace appserver

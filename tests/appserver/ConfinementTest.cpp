@@ -1,0 +1,193 @@
+// What a client with a session may reach, whatever its statement text says,
+// attacked through the real server on both engines: the server's own
+// tables, the accounts, the companies of other users, functions that reach
+// memory or files, and the settings of the server's connections.
+#include "EngineTest.h"
+#include "TestDatabases.h"
+
+#include "db/ClientDataSet.h"
+#include "db/Field.h"
+
+#include "rtl/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QUuid>
+
+using namespace testserver;
+using rtl::Variant;
+
+namespace
+{
+
+class ConfinementTest : public EngineTest
+{
+protected:
+    bool postgres() const { return GetParam() == suitedb::Dialect::Postgres; }
+
+    // EjecutarSQL: the rows affected, or nothing when the server refused.
+    static std::optional<int> execute(db::RemoteConnection &session, const QString &sql)
+    {
+        Variant request = Variant::arrayOf({sql});
+        Variant reply, error = QString();
+        const Variant status = session.call("EjecutarSQL", {request, reply, error});
+        if (status.toInt() != 1)
+            return std::nullopt;
+        return reply.toInt();
+    }
+    // A fetch through the ad-hoc provider: the packet, or nothing when refused.
+    static std::optional<db::DataPacket> fetch(db::RemoteConnection &session, const QString &sql)
+    {
+        try {
+            return session.getRecords({"DtsPTemporal", sql, {}});
+        } catch (const rtl::DatabaseError &) {
+            return std::nullopt;
+        }
+    }
+    // A count read by the database's owner, outside the server.
+    int ownerCount(const QString &sql)
+    {
+        QSqlDatabase db = testdb::openExisting(GetParam(), server().databaseUrl());
+        QSqlQuery query(db);
+        const int count = query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
+        query.finish();
+        testdb::close(db);
+        return count;
+    }
+};
+
+// DEMOD has company 1 only and may write; DEMOA is an administrator.
+TEST_P(ConfinementTest, aUserOfOneCompanyReachesNeitherTheServersTablesNorOtherCompaniesRows)
+{
+    auto session = loggedIn(server(), "DEMOD", 1);
+    const int company2Rows = ownerCount("SELECT COUNT(*) FROM NM_SAPMC WHERE COD_EMPR = 2");
+    ASSERT_GT(company2Rows, 0);
+
+    // Reads of what the session may not see: refused, or no row.
+    const char *const hidden[] = {
+        "SELECT * FROM SV_CREDE",
+        "SELECT COD_EMPR FROM NM_SAPMC WHERE COD_EMPR = 2",
+        "SELECT COD_EMPR FROM GN_TERCE WHERE COD_EMPR = 2",
+        "WITH x AS (SELECT * FROM NM_SAPMC) SELECT COD_EMPR FROM x WHERE COD_EMPR = 2",
+        "SELECT COD_EMPR FROM NM_SAPMC WHERE 1 = 0 OR COD_EMPR = 2",
+    };
+    for (const char *sql : hidden) {
+        if (!postgres() && QString(sql).contains("COD_EMPR = 2"))
+            continue; // SQLite does not filter reads by company (PROTOCOL.md)
+        const std::optional<db::DataPacket> rows = fetch(*session, sql);
+        EXPECT_TRUE(!rows || rows->rowCount() == 0) << sql;
+    }
+    if (postgres()) {
+        // Escaped names pass a text check, not the engine.
+        for (const char *sql :
+             {"SELECT * FROM U&\"\\0073v_crede\"", "SELECT * FROM U&\"\\0073v_shost\"",
+              "SELECT * FROM U&\"\\0073v_derec\"", "SELECT * FROM sv_clien"})
+            EXPECT_FALSE(fetch(*session, sql)) << sql;
+        EXPECT_FALSE(execute(*session, "INSERT INTO U&\"\\0073v_shost\" VALUES ('x', 'DEMOA', "
+                                       "'2020-01-01', '2999-01-01')"));
+        EXPECT_FALSE(fetch(*session, "SELECT pg_read_file('/etc/passwd')"));
+        EXPECT_FALSE(fetch(*session, "SELECT * FROM U&\"pg\\005fread\\005ffile\"('/etc/hosts')"));
+    } else {
+        for (const char *sql :
+             {"SELECT hex(fts3_tokenizer('simple'))", "SELECT readfile('/etc/passwd')",
+              "SELECT sql FROM sqlite_master", "SELECT * FROM pragma_table_info('SV_CREDE')"})
+            EXPECT_FALSE(fetch(*session, sql)) << sql;
+        EXPECT_FALSE(execute(*session, "SELECT writefile('/tmp/lurien-escrito', 'x')"));
+    }
+
+    // Writes outside the session's companies and to the accounts: refused or
+    // no row changed.
+    const char *const writes[] = {
+        "DELETE FROM NM_SAPMC WHERE COD_EMPR = 2",
+        "UPDATE NM_SAPMC SET VAL_TRAN = 0 WHERE COD_EMPR = 2",
+        "UPDATE NM_SAPMC SET COD_EMPR = 2 WHERE COD_EMPR = 1",
+        "INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES ('DEMOD', 2)",
+        "UPDATE GN_USUAR SET IND_ACTI = 'N' WHERE COD_USUA = 'DEMOA'",
+        "UPDATE GN_USUAR SET PAS_MBOX = NULL, USU_MBOX = NULL WHERE COD_USUA = 'DEMOA'",
+        "UPDATE GN_USUAR SET NOM_USUA = 'X' WHERE COD_USUA = 'DEMOA'",
+        "DELETE FROM GN_PROGR",
+        "DELETE FROM SV_DEREC",
+    };
+    for (const char *sql : writes) {
+        const std::optional<int> affected = execute(*session, sql);
+        EXPECT_TRUE(!affected || *affected == 0) << sql;
+    }
+    EXPECT_EQ(ownerCount("SELECT COUNT(*) FROM NM_SAPMC WHERE COD_EMPR = 2"), company2Rows);
+    EXPECT_EQ(ownerCount("SELECT COUNT(*) FROM NM_SAPMC WHERE COD_EMPR = 2 AND VAL_TRAN = 0"), 0);
+    EXPECT_EQ(ownerCount("SELECT COUNT(*) FROM GN_UEMPR WHERE COD_USUA = 'DEMOD'"), 1);
+    EXPECT_EQ(ownerCount("SELECT COUNT(*) FROM GN_USUAR WHERE COD_USUA = 'DEMOA' AND IND_ACTI = "
+                         "'S' AND NOM_USUA <> 'X'"),
+              1);
+    EXPECT_GT(ownerCount("SELECT COUNT(*) FROM GN_PROGR"), 0);
+
+    // What the session may do still works.
+    const std::optional<db::DataPacket> own =
+        fetch(*session, "SELECT COUNT(*) AS N FROM NM_SAPMC WHERE COD_EMPR = 1");
+    ASSERT_TRUE(own);
+    EXPECT_GT(own->value(0, 0).toInt(), 0);
+    EXPECT_EQ(execute(*session, "UPDATE GN_TERCE SET ACT_ESTA = 'M' WHERE COD_EMPR = 1 AND "
+                                "COD_TERC = -1"),
+              std::optional<int>(0));
+}
+
+// Whatever a statement sets in its connection's settings stays with its own
+// request: the next requests, of any user, run with the server's time-out.
+TEST_P(ConfinementTest, aStatementCannotChangeTheSettingsOfLaterRequests)
+{
+    if (!postgres())
+        GTEST_SKIP() << "SQLite has no connection settings a statement can change";
+    auto session = loggedIn(server(), "DEMOD", 1);
+    for (int round = 0; round < 10; ++round) {
+        execute(*session, "SELECT U&\"set\\005fconfig\"('statement_timeout', '1', false)");
+        fetch(*session, "SELECT U&\"set\\005fconfig\"('statement_timeout', '1', false)");
+        const std::optional<db::DataPacket> now =
+            fetch(*session, "SELECT current_setting('statement_timeout') AS T");
+        ASSERT_TRUE(now);
+        EXPECT_NE(now->value(0, 0).toString(), "1ms");
+    }
+}
+
+// A user whose rights only consult reads but writes nothing.
+TEST_P(ConfinementTest, aConsultingUserReadsButDoesNotWrite)
+{
+    ASSERT_EQ(server()
+                  .run({"user", "add", "CONSUL", "--name", "Consulta", "--company", "1", "--type",
+                        "C", "--rights", "SN", "--password-stdin"},
+                       "clave-consulta\n")
+                  .exitCode,
+              0);
+    auto session = loggedIn(server(), "CONSUL", 1, "clave-consulta");
+    EXPECT_TRUE(fetch(*session, "SELECT * FROM GN_PAISE"));
+    EXPECT_FALSE(execute(*session, "DELETE FROM GN_PAISE WHERE COD_PAIS = -1"));
+    EXPECT_TRUE(execute(*session, "SELECT COUNT(*) FROM GN_PAISE"));
+}
+
+// An apply that names a column the table does not have is refused, not
+// reported as done.
+TEST_P(ConfinementTest, anApplyWithAnUnknownColumnIsRefused)
+{
+    auto session = loggedIn(server(), "DEMOD", 1);
+    const QString form = "F" + QUuid::createUuid().toString(QUuid::Id128).left(19);
+    auto notes = std::make_unique<db::ClientDataSet>();
+    notes->setRemoteServer(session.get());
+    notes->setProviderName("DtsPGnNotas");
+    notes->setCommandText("SELECT FOR_NOTA, RMT_NOTA, TEM_NOTA, 'x' AS NO_EXISTE FROM GN_NOTAS "
+                          "WHERE FOR_NOTA = '" +
+                          form + "'");
+    notes->open();
+    notes->append();
+    notes->fieldByName("FOR_NOTA")->setAsString(form);
+    notes->fieldByName("RMT_NOTA")->setAsInteger(1);
+    notes->fieldByName("TEM_NOTA")->setAsString("Tema");
+    notes->fieldByName("NO_EXISTE")->setAsString("y");
+    notes->post();
+    EXPECT_THROW(notes->applyUpdates(-1), rtl::Exception);
+    EXPECT_EQ(ownerCount("SELECT COUNT(*) FROM GN_NOTAS WHERE FOR_NOTA = '" + form + "'"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConfinementTest,
+                         ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
+                         testdb::dialectName);
+
+} // namespace
