@@ -51,6 +51,16 @@ TZNavegador::TZNavegador(QWidget *AOwner) : TNavegadorDatos(AOwner)
     }
     AcomodarBotones();
     ActualizarBotones();
+    resize(sizeHint().width(), height());
+}
+
+QSize TZNavegador::sizeHint() const
+{
+    int lInBotones = 0;
+    for (int i = 0; i < kInBotonesNavegador; ++i)
+        if (BotonVisible(static_cast<TBotonNavegador>(i)))
+            lInBotones = i + 1;
+    return {kInAnchoBoton * lInBotones, kInAltoBoton};
 }
 
 QString TZNavegador::NombreBoton(TBotonNavegador pBoton)

@@ -16,6 +16,10 @@ public:
     // The button's name its picture is named after ("PRIMERO" ...).
     static QString NombreBoton(TBotonNavegador pBoton);
 
+    // Room for the buttons up to the last visible one; the navigator starts
+    // at this width, so all twelve buttons show.
+    QSize sizeHint() const override;
+
 protected:
     void AcomodarBotones() override;
 };

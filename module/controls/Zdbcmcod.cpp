@@ -14,7 +14,10 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
@@ -101,6 +104,10 @@ TDBCmbCodigoBox::TDBCmbCodigoBox(QWidget *AOwner)
     for (auto lSenal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         ui::connectGuarded(model(), lSenal, this, [this] { DataChange(); });
     ui::connectGuarded(model(), &QAbstractItemModel::modelReset, this, [this] { DataChange(); });
+    ui::connectGuarded(this, &QComboBox::currentIndexChanged, this, [this](int pInIndice) {
+        if (FListaSimple)
+            FListaSimple->setCurrentIndex(model()->index(pInIndice, modelColumn()));
+    });
 }
 
 TDBCmbCodigoBox::~TDBCmbCodigoBox()
@@ -125,8 +132,90 @@ void TDBCmbCodigoBox::setStyle(TComboStyle pStyle)
     }
     EditingChange();
     FPaintControl->DestroyHandle();
+    if (pStyle == TComboStyle::Simple && !FListaSimple) {
+        FListaSimple = new QListView(this);
+        FListaSimple->setObjectName(QStringLiteral("ListaSimple"));
+        FListaSimple->setModel(model());
+        FListaSimple->setModelColumn(modelColumn());
+        FListaSimple->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        FListaSimple->setFocusPolicy(Qt::NoFocus);
+        FListaSimple->viewport()->installEventFilter(this);
+        ui::connectGuarded(FListaSimple, &QListView::clicked, this, [this](const QModelIndex &i) {
+            setCurrentIndex(i.row());
+            ItemElegido();
+        });
+    }
+    if (FListaSimple)
+        FListaSimple->setVisible(pStyle == TComboStyle::Simple);
+    updateGeometry();
+    if (pStyle == TComboStyle::Simple && height() < minimumSizeHint().height())
+        resize(width(), sizeHint().height());
+    AcomodarListaSimple();
     DataChange();
+    if (FListaSimple)
+        FListaSimple->setCurrentIndex(model()->index(currentIndex(), modelColumn()));
     update();
+}
+
+QAbstractItemView *TDBCmbCodigoBox::ListaSimple() const
+{
+    return FStyle == TComboStyle::Simple ? FListaSimple : nullptr;
+}
+
+int TDBCmbCodigoBox::AltoEdicion() const
+{
+    return QComboBox::sizeHint().height();
+}
+
+QSize TDBCmbCodigoBox::sizeHint() const
+{
+    QSize lTamano = QComboBox::sizeHint();
+    if (FStyle != TComboStyle::Simple || !FListaSimple)
+        return lTamano;
+    const int lInFila = count() > 0 ? FListaSimple->sizeHintForRow(0) : fontMetrics().height() + 2;
+    const int lInFilas = qBound(1, count(), maxVisibleItems());
+    lTamano.rheight() += lInFilas * lInFila + 2 * FListaSimple->frameWidth();
+    return lTamano;
+}
+
+QSize TDBCmbCodigoBox::minimumSizeHint() const
+{
+    QSize lTamano = QComboBox::minimumSizeHint();
+    if (FStyle == TComboStyle::Simple && FListaSimple)
+        lTamano.rheight() =
+            AltoEdicion() + fontMetrics().height() + 2 + 2 * FListaSimple->frameWidth();
+    return lTamano;
+}
+
+// The simple style: the edit part along the top, the list part below it.
+void TDBCmbCodigoBox::AcomodarListaSimple()
+{
+    if (FStyle != TComboStyle::Simple || !FListaSimple)
+        return;
+    const int lInAlto = AltoEdicion();
+    FListaSimple->setGeometry(0, lInAlto, width(), qMax(0, height() - lInAlto));
+    if (QLineEdit *lEdicion = lineEdit()) {
+        QStyleOptionFrame lMarco;
+        lMarco.initFrom(this);
+        lMarco.rect = QRect(0, 0, width(), lInAlto);
+        lMarco.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &lMarco, this);
+        lEdicion->setGeometry(style()->subElementRect(QStyle::SE_LineEditContents, &lMarco, this));
+    }
+}
+
+// A click in the list part of the simple style is ignored unless the record
+// can be edited.
+bool TDBCmbCodigoBox::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool lBoClic =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (FListaSimple && watched == FListaSimple->viewport() && lBoClic) {
+        bool lBoEdita = false;
+        ui::runGuarded(this, [&] { lBoEdita = FDataLink->edit(); });
+        if (!lBoEdita)
+            return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 QStringList TDBCmbCodigoBox::Items() const
@@ -360,6 +449,17 @@ void TDBCmbCodigoBox::focusOutEvent(QFocusEvent *event)
 
 void TDBCmbCodigoBox::paintEvent(QPaintEvent *event)
 {
+    if (FStyle == TComboStyle::Simple) {
+        // A frame around the edit part; the list part paints itself.
+        QStylePainter lPintor(this);
+        QStyleOptionFrame lMarco;
+        lMarco.initFrom(this);
+        lMarco.rect = QRect(0, 0, width(), AltoEdicion());
+        lMarco.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &lMarco, this);
+        lMarco.state |= QStyle::State_Sunken;
+        lPintor.drawPrimitive(QStyle::PE_PanelLineEdit, lMarco);
+        return;
+    }
     if (!DibujaItems()) {
         QComboBox::paintEvent(event);
         return;
@@ -406,7 +506,20 @@ bool TDBCmbCodigoBox::event(QEvent *event)
 {
     if (event->type() == QEvent::WinIdChange)
         FPaintControl->DestroyHandle();
-    return QComboBox::event(event);
+    const bool lBoAtendido = QComboBox::event(event);
+    // The base places its edit part over the whole control after these.
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::Polish:
+        AcomodarListaSimple();
+        break;
+    default:
+        break;
+    }
+    return lBoAtendido;
 }
 
 void TDBCmbCodigoBox::changeEvent(QEvent *event)

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QPainter;
+class QListView;
 class TPaintControl;
 
 namespace db
@@ -35,9 +36,9 @@ class TDBCmbCodigoBox : public QComboBox
     Q_PROPERTY(int ItemHeight READ ItemHeight WRITE setItemHeight)
 
 public:
-    // DropDown: an edit part and a list; Simple: an edit part without a
-    // drop-down list; DropDownList: a list only; the owner-drawn styles are
-    // lists whose items OnDrawItem paints (of one height, or of the height
+    // DropDown: an edit part and a list; Simple: an edit part over a list
+    // part that is always shown (the control is as tall as both); DropDownList: a list only; the
+    // owner-drawn styles are lists whose items OnDrawItem paints (of one height, or of the height
     // OnMeasureItem gives each).
     enum class TComboStyle { DropDown, Simple, DropDownList, OwnerDrawFixed, OwnerDrawVariable };
     Q_ENUM(TComboStyle)
@@ -94,6 +95,10 @@ public:
 
     void showPopup() override;
     void hidePopup() override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The list part of the simple style, or nullptr in the other styles.
+    QAbstractItemView *ListaSimple() const;
 
 signals:
     void OnChange();
@@ -121,6 +126,10 @@ private:
     void SeleccionarTodo();
     void ConectarEdicion();
     bool EsEstiloLista() const;
+    // The simple style: the list part below the edit part, and its height.
+    void AcomodarListaSimple();
+    int AltoEdicion() const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<db::FieldDataLink> FDataLink;
     std::unique_ptr<TPaintControl> FPaintControl;
@@ -129,4 +138,5 @@ private:
     int FItemHeight = 0;
     bool FDataSourceFixed = false;
     bool FSaliendo = false;
+    QListView *FListaSimple = nullptr;
 };

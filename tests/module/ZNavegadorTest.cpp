@@ -10,6 +10,7 @@
 #include "ui/Application.h"
 #include "ui/MessageScript.h"
 
+#include <QHBoxLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,26 @@ TEST(ZNavegador, ButtonsKeepTwentyFourPixelStepsWhateverTheWidth)
             EXPECT_EQ(lNavegador.Boton(static_cast<B>(i))->geometry(), QRect(24 * i, 0, 24, 18))
                 << "width " << lInAncho << ", button " << i;
     }
+}
+
+TEST(ZNavegador, EveryButtonFitsAtTheDefaultSizeAndInALayout)
+{
+    QWidget lVentana;
+    auto *lDisposicion = new QHBoxLayout(&lVentana);
+    lDisposicion->setContentsMargins(0, 0, 0, 0);
+    auto *lEnDisposicion = new TZNavegador;
+    lDisposicion->addWidget(lEnDisposicion);
+    lDisposicion->addStretch();
+    TZNavegador lSuelto;
+    lSuelto.show();
+    lVentana.show();
+    for (const TZNavegador *lNavegador : {&lSuelto, lEnDisposicion})
+        for (int i = 0; i < kInBotonesNavegador; ++i)
+            EXPECT_TRUE(
+                lNavegador->rect().contains(lNavegador->Boton(static_cast<B>(i))->geometry()))
+                << "button " << i << " of "
+                << (lNavegador == &lSuelto ? "the default" : "the layout");
+    EXPECT_EQ(lSuelto.width(), 12 * 24);
 }
 
 class ZNavegadorDatos : public ::testing::Test

@@ -2,6 +2,7 @@
 // item's code goes back into the field, nothing changes without edit state,
 // keys, leaving the control, owner-drawn items and replica painting.
 #include "../db/DataSetFixtures.h"
+#include "DialogScreenshot.h"
 
 #include "controls/Zdbcmcod.h"
 
@@ -237,6 +238,42 @@ TEST_F(ZdbCmCod, TheSimpleStyleIsRefusedWhileTheDataSourceIsFixed)
         EXPECT_EQ(lError.message(), "Valor no asignado");
     }
     EXPECT_EQ(combo->Style(), Estilo::DropDownList);
+}
+
+TEST_F(ZdbCmCod, TheSimpleStyleAlwaysShowsItsListPart)
+{
+    combo->setStyle(Estilo::Simple);
+    QApplication::processEvents();
+    QAbstractItemView *lista = combo->ListaSimple();
+    ASSERT_NE(lista, nullptr);
+    EXPECT_TRUE(lista->isVisible());
+    const QRect parteLista = lista->geometry();
+    EXPECT_TRUE(combo->rect().contains(parteLista)) << "inside the control";
+    EXPECT_GE(parteLista.height(), 3 * lista->sizeHintForRow(0)) << "room for the three items";
+    EXPECT_LE(combo->lineEdit()->geometry().bottom(), parteLista.top()) << "edit part above it";
+    EXPECT_EQ(lista->model()->rowCount(), 3);
+    EXPECT_EQ(lista->currentIndex().row(), 1) << "the field's item";
+    EXPECT_TRUE(SaveDialogScreenshot(ventana, QStringLiteral("TDBCmbCodigoBox_Simple.png")));
+
+    // A click in the list part chooses the item when the record can be edited.
+    const QPoint baja = lista->visualRect(lista->model()->index(2, 0)).center();
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, baja);
+    EXPECT_EQ(combo->currentText(), "Baja");
+    Salir();
+    EXPECT_EQ(Prioridad(), "2");
+    datos->post();
+
+    // Without edit state the click is ignored.
+    fuente.setAutoEdit(false);
+    const QPoint alta = lista->visualRect(lista->model()->index(0, 0)).center();
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, alta);
+    EXPECT_EQ(combo->currentText(), "Baja");
+    EXPECT_EQ(datos->state(), db::DataSetState::Browse);
+
+    combo->setStyle(Estilo::DropDownList);
+    EXPECT_EQ(combo->ListaSimple(), nullptr);
+    EXPECT_FALSE(lista->isVisible());
+    EXPECT_TRUE(errores.isEmpty());
 }
 
 TEST_F(ZdbCmCod, ADestroyedDataSourceClearsTheLink)
