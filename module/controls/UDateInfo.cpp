@@ -4,6 +4,7 @@
 
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
+#include "rtl/FormatSettings.h"
 #include "ui/Guard.h"
 #include "ui/Modal.h"
 
@@ -11,11 +12,15 @@
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QToolButton>
 
@@ -61,7 +66,69 @@ QPixmap FondoCalendario(const QSize &pTamano, const QString &pStTitulo, const QF
     return lFondo;
 }
 
+// Paints the row of day names with the module's short day names; the day
+// cells are the calendar's own delegate's.
+class TNombresDias : public QStyledItemDelegate
+{
+public:
+    TNombresDias(const TLurienDate *pForma, QAbstractItemDelegate *pDias)
+        : QStyledItemDelegate(pDias), FForma(pForma), FDias(pDias)
+    {
+    }
+
+    void paint(QPainter *pPintor, const QStyleOptionViewItem &pOpcion,
+               const QModelIndex &pIndice) const override
+    {
+        if (pIndice.row() != 0) {
+            FDias->paint(pPintor, pOpcion, pIndice);
+            return;
+        }
+        // The cell as the calendar paints it, and the name centred over the
+        // whole cell, without the style's text margins (the columns are narrow).
+        QStyleOptionViewItem lOpcion = pOpcion;
+        initStyleOption(&lOpcion, pIndice);
+        lOpcion.text.clear();
+        const QWidget *lVista = pOpcion.widget;
+        QStyle *lEstilo = lVista ? lVista->style() : QApplication::style();
+        lEstilo->drawControl(QStyle::CE_ItemViewItem, &lOpcion, pPintor, lVista);
+        pPintor->save();
+        pPintor->setFont(lOpcion.font);
+        pPintor->setPen(lOpcion.palette.color(QPalette::Text));
+        if (const QVariant lColor = pIndice.data(Qt::ForegroundRole); lColor.isValid())
+            pPintor->setPen(lColor.value<QBrush>().color());
+        pPintor->drawText(pOpcion.rect, Qt::AlignCenter, FForma->TituloColumna(pIndice.column()));
+        pPintor->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &pOpcion, const QModelIndex &pIndice) const override
+    {
+        return FDias->sizeHint(pOpcion, pIndice);
+    }
+
+private:
+    const TLurienDate *FForma;
+    QAbstractItemDelegate *FDias;
+};
+
 } // namespace
+
+QString TLurienDate::NombreDia(Qt::DayOfWeek pDia)
+{
+    // The module's names start on Sunday.
+    return rtl::formatSettings().shortDayNames.value(int(pDia) % 7);
+}
+
+QString TLurienDate::NombreMes(int pInMes)
+{
+    return rtl::formatSettings().longMonthNames.value(pInMes - 1);
+}
+
+QString TLurienDate::TituloColumna(int pInColumna) const
+{
+    // The calendar shows no week numbers: column 0 is the first day of the week.
+    const int lInPrimero = int(FUi->MnthClndrLurien->firstDayOfWeek());
+    return NombreDia(Qt::DayOfWeek((lInPrimero - 1 + pInColumna) % 7 + 1));
+}
 
 TLurienDate::TLurienDate(QWidget *AOwner)
     : QDialog(AOwner), FUi(std::make_unique<Ui::TLurienDate>())
@@ -78,6 +145,8 @@ TLurienDate::TLurienDate(QWidget *AOwner)
     ui::connectGuarded(FUi->BtnAceptar, &QPushButton::clicked, this, [this] { accept(); });
     ui::connectGuarded(FUi->MnthClndrLurien, &QCalendarWidget::activated, this,
                        &TLurienDate::MnthClndrLurienDblClick);
+    ui::connectGuarded(FUi->MnthClndrLurien, &QCalendarWidget::currentPageChanged, this,
+                       &TLurienDate::NombrarMeses);
     FormCreate();
 }
 
@@ -174,4 +243,26 @@ void TLurienDate::EstilizarCalendario()
     QFont lFuente = lCalendario->font();
     lFuente.setBold(true);
     lCalendario->setFont(lFuente);
+
+    // Month and day names as the module writes dates, not the system's.
+    lCalendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    if (auto *lVista = lCalendario->findChild<QTableView *>()) {
+        lVista->setItemDelegate(new TNombresDias(this, lVista->itemDelegate()));
+        lVista->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    }
+    NombrarMeses();
+}
+
+void TLurienDate::NombrarMeses()
+{
+    QCalendarWidget *lCalendario = FUi->MnthClndrLurien;
+    auto *lMes = lCalendario->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    if (!lMes)
+        return;
+    lMes->setText(NombreMes(lCalendario->monthShown()));
+    if (const QMenu *lMeses = lMes->menu()) {
+        const QList<QAction *> lAcciones = lMeses->actions();
+        for (int i = 0; i < lAcciones.size(); ++i)
+            lAcciones[i]->setText(NombreMes(i + 1));
+    }
 }

@@ -29,6 +29,13 @@ public:
     // or as kFechaDesconocida.
     void GetDate(QString &pStFecha, int pInLongitudMaxima);
 
+    // The names the calendar shows, from the process-wide format settings:
+    // the short name of a day of the week and the long name of a month (1-12).
+    static QString NombreDia(Qt::DayOfWeek pDia);
+    static QString NombreMes(int pInMes);
+    // The day name over a column of the month (0 to 6).
+    QString TituloColumna(int pInColumna) const;
+
     // Handlers.
     void FormCreate();
     void FormShow();
@@ -42,6 +49,8 @@ protected:
 
 private:
     void EstilizarCalendario();
+    // The month button and its menu in the module's month names.
+    void NombrarMeses();
 
     std::unique_ptr<Ui::TLurienDate> FUi;
 };

@@ -9,12 +9,14 @@
 
 #include "db/DataSource.h"
 #include "rtl/Exception.h"
+#include "rtl/FormatSettings.h"
 #include "ui/Application.h"
 #include "ui/MessageScript.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -374,6 +376,45 @@ TEST_F(ZsFecha, ButtonLooks)
     EXPECT_EQ(lBoton.size(), QSize(28, 28));
     EXPECT_TRUE(lBoton.autoRaise());
     EXPECT_FALSE(lBoton.icon().isNull());
+}
+
+// The month and day names are the module's format settings', and each fits.
+TEST_F(ZsFecha, CalendarNamesFollowTheFormatSettingsAndFit)
+{
+    TLurienDate lForma;
+    QString lStFecha = QStringLiteral("15/03/2024");
+    script.answerModal([&lForma](QDialog &pForma) {
+        pForma.show();
+        auto *lCalendario = pForma.findChild<QCalendarWidget *>(QStringLiteral("MnthClndrLurien"));
+        auto *lMes =
+            lCalendario->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+        auto *lDias = lCalendario->findChild<QTableView *>();
+        const rtl::FormatSettings &lFormatos = rtl::formatSettings();
+        EXPECT_EQ(lMes->text(), QStringLiteral("marzo"));
+        for (int lInMes = 1; lInMes <= 12; ++lInMes) {
+            lCalendario->setCurrentPage(2024, lInMes);
+            QApplication::processEvents();
+            EXPECT_EQ(lMes->text(), lFormatos.longMonthNames[lInMes - 1]);
+            EXPECT_LE(lMes->sizeHint().width(), lMes->width()) << lInMes;
+            EXPECT_EQ(lMes->menu()->actions()[lInMes - 1]->text(),
+                      lFormatos.longMonthNames[lInMes - 1]);
+        }
+        // The row of day names in the font the calendar gives it.
+        const QVariant lFuenteTitulos = lDias->model()->index(0, 0).data(Qt::FontRole);
+        const QFontMetrics lMetricas(lFuenteTitulos.isValid() ? lFuenteTitulos.value<QFont>()
+                                                              : lDias->font());
+        QStringList lTitulos;
+        for (int c = 0; c < 7; ++c) {
+            lTitulos << lForma.TituloColumna(c);
+            EXPECT_LE(lMetricas.horizontalAdvance(lTitulos.back()) + 2, lDias->columnWidth(c))
+                << lTitulos.back().toStdString();
+        }
+        const int lInPrimero = int(lCalendario->firstDayOfWeek()) % 7;
+        for (int c = 0; c < 7; ++c)
+            EXPECT_EQ(lTitulos[c], lFormatos.shortDayNames[(lInPrimero + c) % 7]);
+        return int(QDialog::Rejected);
+    });
+    lForma.GetDate(lStFecha, 255);
 }
 
 TEST_F(ZsFecha, PictureOfTheCalendar)
