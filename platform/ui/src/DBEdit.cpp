@@ -1,12 +1,9 @@
 #include "ui/DBEdit.h"
 
-#include "KeyEdits.h"
-
 #include "db/Field.h"
 #include "db/FieldDataLink.h"
 #include "ui/Guard.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -48,20 +45,10 @@ void DBEdit::editingChanged()
 
 void DBEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && dataLink().modified()) {
-        dataLink().reset();
-        selectAll();
-        event->accept();
+    if (keyUsedBeforeText(*event, false)) {
+        if (event->key() == Qt::Key_Escape)
+            selectAll();
         return;
-    }
-    if (keyChangesText(*event)) {
-        bool editing = false;
-        runGuarded(this, [&] { editing = beginChange(); });
-        if (!editing) {
-            QApplication::beep();
-            event->accept();
-            return;
-        }
     }
     QLineEdit::keyPressEvent(event);
 }

@@ -1,10 +1,14 @@
 #include "ui/DBFieldControl.h"
 
+#include "KeyEdits.h"
+
 #include "db/DataSource.h"
 #include "db/FieldDataLink.h"
 #include "ui/Guard.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace ui
@@ -88,6 +92,25 @@ void DBFieldControl::commitChange()
         m_link->reset();
         throw;
     }
+}
+
+bool DBFieldControl::keyUsedBeforeText(QKeyEvent &event, bool newLines)
+{
+    if (event.key() == Qt::Key_Escape && m_link->modified()) {
+        m_link->reset();
+        event.accept();
+        return true;
+    }
+    const bool newLine = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    if (!keyChangesText(event) && !(newLines && newLine))
+        return false;
+    bool editing = false;
+    runGuarded(&m_control, [&] { editing = beginChange(); });
+    if (editing)
+        return false;
+    QApplication::beep();
+    event.accept();
+    return true;
 }
 
 // Focus lost to a popup or to another window is no leaving.

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QFocusEvent;
+class QKeyEvent;
 class QWidget;
 
 namespace db
@@ -56,6 +57,11 @@ protected:
     void commitChange();
     // Focus left the control: writes a pending change.
     void leaving(const QFocusEvent &event);
+    // Before a key reaches a text control: Escape drops a pending change, a
+    // key that changes the text (newLines: Enter too) first starts editing
+    // the record and is refused with a beep when that cannot be done. True
+    // when the key was used up here.
+    bool keyUsedBeforeText(QKeyEvent &event, bool newLines);
 
     // The control shows the field's value (no field: empty), writes its
     // value into the field, and follows the editing state.
