@@ -175,11 +175,32 @@ TEST(DataPacket, FieldsOfOneNameKeepTheirValuesApart)
     expectSameRows(packet, back);
 }
 
-TEST(DataPacket, TextsXmlCannotCarryAreRefusedNotDropped)
+TEST(DataPacket, TextsXmlCannotCarryTravelEscapedAndComeBackExactly)
 {
-    DataPacket packet({def("TXT", FieldType::String, 10)});
-    packet.setValue(packet.appendRow(), 0, QStringLiteral("a\x01b"));
-    EXPECT_THROW(packet.toXml(), rtl::DatabaseError);
+    const QString texts[] = {
+        QStringLiteral("a\x01"
+                       "b"),
+        QStringLiteral("\x1b[0m\x0b\x0c\x7f"),
+        QStringLiteral("tab\tline\nreturn\r"),
+        QStringLiteral("_x0041_ stays literal"),
+        QStringLiteral("_x00_ _X0041_ _x004G_ _x0041"),
+        QString(QChar(0xFFFE)) + QChar(0xFFFF),
+        QString(QChar(0xD800)) + u'a' + QChar(0xDC00),
+        QStringLiteral("pair \U0001F600 stays"),
+        QStringLiteral("Nómina"),
+    };
+    DataPacket packet({def("TXT", FieldType::String, 40), def("MEMO", FieldType::WideMemo)});
+    for (const QString &text : texts) {
+        const int row = packet.appendRow();
+        packet.setValue(row, 0, text);
+        packet.setValue(row, 1, text);
+    }
+    packet.params().add(db::Param(QStringLiteral("P"), FieldType::String));
+    packet.params().paramByName(QStringLiteral("P")).setValue(texts[0]);
+
+    const DataPacket back = DataPacket::fromXml(packet.toXml());
+    expectSameRows(packet, back);
+    EXPECT_EQ(back.params().paramByName(QStringLiteral("P")).value().toString(), texts[0]);
 }
 
 class MalformedPackets : public testing::TestWithParam<const char *>

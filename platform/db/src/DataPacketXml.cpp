@@ -9,6 +9,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace db
 {
 
@@ -81,38 +83,66 @@ FieldType typeOf(QStringView fieldType, QStringView subType)
     packetError(QStringLiteral("unknown field type '%1'").arg(fieldType));
 }
 
-// Row attribute names must be XML names: other characters (and an "_x"
-// that would read as an escape) are written as _xHHHH_.
-bool isNameChar(QChar c, bool first)
+// Row attribute names must be XML names, and text values must be characters
+// XML 1.0 can carry: other characters (and an "_x" that would read as an
+// escape) are written as _xHHHH_, one UTF-16 unit each, and read back as
+// themselves, so a text travels exactly as the database holds it.
+bool isNameChar(const QString &name, qsizetype i)
 {
+    const QChar c = name[i];
     if (c.isLetter() || c == u'_')
         return true;
-    return !first && (c.isDigit() || c == u'.' || c == u'-');
+    return i > 0 && (c.isDigit() || c == u'.' || c == u'-');
 }
 
-bool looksLikeEscape(const QString &name, qsizetype i)
+bool isXmlChar(const QString &text, qsizetype i)
 {
-    if (i + 6 >= name.size() || name[i] != u'_' || name[i + 1] != u'x' || name[i + 6] != u'_')
+    const char16_t c = text[i].unicode();
+    if (c < 0x20)
+        return c == u'\t' || c == u'\n' || c == u'\r';
+    if (QChar::isHighSurrogate(c))
+        return i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    if (QChar::isLowSurrogate(c))
+        return i > 0 && text[i - 1].isHighSurrogate();
+    return c != 0xFFFE && c != 0xFFFF;
+}
+
+bool isHexDigit(QChar c)
+{
+    return c.unicode() < 0x80 && isxdigit(c.toLatin1());
+}
+
+bool looksLikeEscape(QStringView text, qsizetype i)
+{
+    if (i + 6 >= text.size() || text[i] != u'_' || text[i + 1] != u'x' || text[i + 6] != u'_')
         return false;
-    for (qsizetype k = i + 2; k < i + 6; ++k) {
-        if (!isxdigit(name[k].toLatin1()))
-            return false;
+    return std::all_of(text.begin() + i + 2, text.begin() + i + 6, isHexDigit);
+}
+
+template <typename Keeps> QString escaped(const QString &text, Keeps keeps)
+{
+    const auto plain = [&](qsizetype i) { return keeps(text, i) && !looksLikeEscape(text, i); };
+    qsizetype i = 0;
+    while (i < text.size() && plain(i))
+        ++i;
+    if (i == text.size())
+        return text; // the common case: nothing to escape, nothing copied
+    QString encoded = text.left(i);
+    for (; i < text.size(); ++i) {
+        if (plain(i))
+            encoded.append(text[i]);
+        else
+            encoded.append(
+                QStringLiteral("_x") +
+                QStringLiteral("%1").arg(text[i].unicode(), 4, 16, QLatin1Char('0')).toUpper() +
+                u'_');
     }
-    return true;
+    return encoded;
 }
 
 QString encodeName(const QString &name)
 {
-    QString encoded;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name[i];
-        if (isNameChar(c, i == 0) && !looksLikeEscape(name, i))
-            encoded.append(c);
-        else
-            encoded.append(
-                QStringLiteral("_x") +
-                QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper() + u'_');
-    }
+    const QString encoded = escaped(name, isNameChar);
     return encoded.isEmpty() ? QStringLiteral("_") : encoded;
 }
 
@@ -136,6 +166,28 @@ QStringList attributeNames(const FieldDefs &defs)
         names[i] = unique;
     }
     return names;
+}
+
+QString encodeText(const QString &text)
+{
+    return escaped(text, isXmlChar);
+}
+
+QString decodeText(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString decoded;
+    decoded.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (looksLikeEscape(text, i)) {
+            decoded.append(QChar(char16_t(QStringView(text).mid(i + 2, 4).toUShort(nullptr, 16))));
+            i += 6;
+        } else {
+            decoded.append(text[i]);
+        }
+    }
+    return decoded;
 }
 
 QString currencyText(qint64 scaled)
@@ -240,7 +292,7 @@ QString valueText(const RecordStore &store, RecordId record, int column)
     case StorageClass::Text:
         break;
     }
-    return store.text(record, column);
+    return encodeText(store.text(record, column));
 }
 
 void setValueFromText(RecordStore &store, RecordId record, int column, const QString &text,
@@ -288,7 +340,7 @@ void setValueFromText(RecordStore &store, RecordId record, int column, const QSt
         break;
     }
     case StorageClass::Text:
-        store.setText(record, column, text);
+        store.setText(record, column, decodeText(text));
         break;
     }
     if (!ok)
@@ -399,9 +451,9 @@ QString DataPacket::toXml() const
     }
     w.writeEndElement();
     w.writeEndElement();
-    if (w.hasError()) // the writer drops what XML 1.0 cannot carry
+    if (w.hasError()) // values are escaped; a name may still hold what XML cannot carry
         throw rtl::DatabaseError(QStringLiteral(
-            "The data packet cannot be written as XML: a text holds control characters"));
+            "The data packet cannot be written as XML: a name holds control characters"));
     return xml;
 }
 
