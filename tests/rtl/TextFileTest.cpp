@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "SmallFileSystem.h"
 #include "rtl/Exception.h"
 #include "rtl/TextFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
@@ -31,6 +33,20 @@ void writeRaw(const QString &path, const QByteArray &bytes)
 QString systemText(int errorCode)
 {
     return QString::fromLocal8Bit(std::strerror(errorCode));
+}
+
+// Lines of many lengths, numbered, so that a line cut short or out of place
+// shows.
+QString numberedLine(int i)
+{
+    return QStringLiteral("%1|").arg(i, 6, 10, QLatin1Char('0')) +
+           QString(20 + i % 200, QChar(u'a' + i % 26));
+}
+
+QString hiddenBeside(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
 }
 
 class TextFileTest : public ::testing::Test
@@ -159,6 +175,120 @@ TEST_F(TextFileTest, FullDiskRaisesAtTheWriteThatReachesIt)
         EXPECT_LT(written, 1000) << "a full buffer must reach the disk and fail";
         EXPECT_TRUE(writer.isOpen()); // the caller decides whether to go on
     }                                 // the destructor closes without throwing
+}
+
+// A disk that fills mid-buffer: a small file system takes part of the
+// buffer; /dev/full takes nothing.
+TEST_F(TextFileTest, FullDiskKeepsWholeLinesCountsThemAndFailsOnce)
+{
+    SmallFileSystem small(100 * 1024);
+    struct Case {
+        QString path;
+        bool replacing;
+    };
+    QList<Case> cases;
+    if (small.mounted())
+        cases << Case{small.filePath(QStringLiteral("direct.txt")), false}
+              << Case{small.filePath(QStringLiteral("replaced.txt")), true};
+    if (QFile::exists(QStringLiteral("/dev/full")))
+        cases << Case{QStringLiteral("/dev/full"), false}
+              << Case{QStringLiteral("/dev/full"), true};
+    if (cases.isEmpty())
+        GTEST_SKIP() << small.failure().toStdString() << "; no /dev/full";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + (c.replacing ? " replacing" : " direct"));
+        TextFileWriter writer;
+        c.replacing ? writer.openReplacing(c.path) : writer.open(c.path);
+        int attempted = 0;
+        QString message;
+        try {
+            for (; attempted < 100000; ++attempted)
+                writer.writeLine(numberedLine(attempted));
+        } catch (const InOutError &e) {
+            EXPECT_EQ(e.errorCode(), ENOSPC);
+            message = e.message();
+        }
+        EXPECT_EQ(message, systemText(ENOSPC));
+        EXPECT_TRUE(writer.failed());
+        EXPECT_LT(writer.linesWritten(), attempted);
+        try {
+            writer.writeLine(QStringLiteral("later"));
+            ADD_FAILURE() << "a write after the failure succeeded";
+        } catch (const InOutError &e) {
+            EXPECT_EQ(e.errorCode(), ENOSPC);
+            EXPECT_EQ(e.message(), message);
+        }
+        EXPECT_NO_THROW(writer.close()) << "the failure was raised once, by the write";
+        if (c.path == QStringLiteral("/dev/full")) {
+            EXPECT_EQ(writer.linesWritten(), 0);
+            EXPECT_FALSE(QFile::exists(hiddenBeside(c.path)));
+            continue;
+        }
+        QList<QByteArray> lines = contentsOf(c.path).split('\n');
+        EXPECT_EQ(lines.takeLast(), QByteArray()) << "the file ends with a whole line";
+        EXPECT_GT(lines.size(), 0);
+        EXPECT_EQ(lines.size(), writer.linesWritten());
+        for (int i = 0; i < lines.size(); ++i)
+            ASSERT_EQ(lines[i], numberedLine(i).toLatin1() + '\r') << "line " << i;
+        EXPECT_FALSE(QFile::exists(hiddenBeside(c.path)));
+        QFile::remove(c.path);
+    }
+}
+
+TEST_F(TextFileTest, ReplacingWriterLeavesTheTargetAsItWasUntilClose)
+{
+    const QString path = pathOf("export.txt");
+    writeRaw(path, "old\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    const QFile::Permissions permissions = QFile::permissions(path);
+    {
+        TextFileWriter writer;
+        writer.openReplacing(path);
+        writer.writeLine(QStringLiteral("new"));
+        writer.flush();
+        EXPECT_EQ(contentsOf(path), QByteArray("old\r\n"));
+        EXPECT_EQ(contentsOf(hiddenBeside(path)), QByteArray("new\r\n"));
+        TextFileWriter second;
+        EXPECT_THROW(second.openReplacing(path), InOutError) << "one writer of a file at a time";
+        writer.writeLine(QStringLiteral("more"));
+        writer.close();
+        EXPECT_EQ(writer.linesWritten(), 2);
+    }
+    EXPECT_EQ(contentsOf(path), QByteArray("new\r\nmore\r\n"));
+    EXPECT_FALSE(QFile::exists(hiddenBeside(path)));
+    EXPECT_EQ(QFile::permissions(path), permissions);
+
+    // What a killed writer left is taken over by the next one.
+    writeRaw(hiddenBeside(path), "cut off mid-li");
+    TextFileWriter next;
+    next.openReplacing(path);
+    next.writeLine(QStringLiteral("whole"));
+    next.close();
+    EXPECT_EQ(contentsOf(path), QByteArray("whole\r\n"));
+    EXPECT_FALSE(QFile::exists(hiddenBeside(path)));
+}
+
+TEST_F(TextFileTest, ReplacingWriterWritesDevicesAndLinkedFilesInPlace)
+{
+    if (QFile::exists(QStringLiteral("/dev/null"))) {
+        TextFileWriter device;
+        device.openReplacing(QStringLiteral("/dev/null"));
+        device.writeLine(QStringLiteral("gone"));
+        device.close();
+        EXPECT_EQ(device.linesWritten(), 1);
+        EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/null")).isFile());
+        EXPECT_FALSE(QFile::exists(hiddenBeside(QStringLiteral("/dev/null"))));
+    }
+    const QString real = pathOf("real.txt");
+    const QString link = pathOf("link.txt");
+    writeRaw(real, "old\r\n");
+    ASSERT_TRUE(QFile::link(real, link));
+    TextFileWriter writer;
+    writer.openReplacing(link);
+    writer.writeLine(QStringLiteral("through the link"));
+    writer.close();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contentsOf(real), QByteArray("through the link\r\n"));
 }
 
 TEST_F(TextFileTest, FlushAndDestructorWriteWhatIsBuffered)

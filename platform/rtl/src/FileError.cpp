@@ -7,11 +7,16 @@
 namespace rtl
 {
 
-void raiseFileError(int errorCode, const QString &context)
+QString systemErrorText(int errorCode)
 {
     char buffer[256];
     // The GNU strerror_r returns the text, which need not be in buffer.
-    const QString systemText = QString::fromLocal8Bit(strerror_r(errorCode, buffer, sizeof buffer));
+    return QString::fromLocal8Bit(strerror_r(errorCode, buffer, sizeof buffer));
+}
+
+void raiseFileError(int errorCode, const QString &context)
+{
+    const QString systemText = systemErrorText(errorCode);
     throw InOutError(context.isEmpty() ? systemText : context + QLatin1Char(' ') + systemText,
                      errorCode);
 }

@@ -7,6 +7,9 @@
 namespace rtl
 {
 
+// The system's text for errorCode.
+QString systemErrorText(int errorCode);
+
 // InOutError whose message is the system's text for errorCode, after context
 // when one is given.
 [[noreturn]] void raiseFileError(int errorCode, const QString &context = QString());

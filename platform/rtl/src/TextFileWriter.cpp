@@ -2,11 +2,13 @@
 
 #include "CodePage.h"
 #include "FileError.h"
+#include "ReplacementFile.h"
 #include "rtl/Exception.h"
 
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,6 +23,17 @@ constexpr qsizetype bufferSize = 64 * 1024;
 constexpr int fileNotOpenCode = 103;
 
 const QChar lineEnd[] = {QChar(u'\r'), QChar(u'\n')};
+
+QString cannotCreate(const QString &path)
+{
+    return QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(path));
+}
+
+// Errors of fsync that say the file system has nothing to make durable.
+bool syncNotSupported(int errorCode)
+{
+    return errorCode == EINVAL || errorCode == EROFS || errorCode == EOPNOTSUPP;
+}
 
 } // namespace
 
@@ -42,75 +55,152 @@ bool TextFileWriter::isOpen() const
 
 void TextFileWriter::open(const QString &path, const QByteArray &codePage)
 {
+    openFile(path, codePage, false);
+}
+
+void TextFileWriter::openReplacing(const QString &path, const QByteArray &codePage)
+{
+    openFile(path, codePage, true);
+}
+
+void TextFileWriter::openFile(const QString &path, const QByteArray &codePage, bool replacing)
+{
     close();
     // The code page first: a bad one must not truncate an existing file.
     auto encoder = std::make_unique<CodePageEncoder>(codePage);
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        raiseFileError(
-            errno,
-            QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(path)));
+    const ReplacementFile replacement =
+        replacing ? ReplacementFile::of(path) : ReplacementFile{path, QString()};
+    int fd;
+    if (replacement.hidden.isEmpty()) {
+        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                    0666);
+        if (fd < 0)
+            raiseFileError(errno, cannotCreate(path));
+    } else {
+        fd = replacement.openHidden(path);
+    }
     m_fd = fd;
     m_path = path;
+    m_replacedPath = replacement.target;
+    m_hiddenPath = replacement.hidden;
     m_encoder = std::move(encoder);
     if (m_buffer.size() != bufferSize)
         m_buffer.resize(bufferSize);
     m_used = 0;
+    m_bufferedLines = 0;
+    m_bufferLineEnd = 0;
+    m_fileSize = 0;
+    m_fileLineEnd = 0;
+    m_linesWritten = 0;
+    m_failureCode = 0;
+    m_failureMessage.clear();
 }
 
-void TextFileWriter::ensureOpen() const
+void TextFileWriter::ensureWritable() const
 {
     if (m_fd < 0)
         throw InOutError(QStringLiteral("File not open"), fileNotOpenCode);
+    if (m_failureCode != 0)
+        throw InOutError(m_failureMessage, m_failureCode);
 }
 
 void TextFileWriter::write(const QString &text)
 {
-    ensureOpen();
-    append(text.constData(), text.size());
+    ensureWritable();
+    qsizetype used = 0;
+    encodeInto(m_encoded, used, text.constData(), text.size());
+    append(m_encoded, used, false);
 }
 
 void TextFileWriter::writeLine(const QString &line)
 {
-    ensureOpen();
-    append(line.constData(), line.size());
-    append(lineEnd, 2);
+    ensureWritable();
+    qsizetype used = 0;
+    encodeInto(m_encoded, used, line.constData(), line.size());
+    encodeInto(m_encoded, used, lineEnd, 2);
+    append(m_encoded, used, true);
 }
 
-void TextFileWriter::append(const QChar *chars, qsizetype count)
+// Converts chars into out from `used` on, growing out as needed.
+void TextFileWriter::encodeInto(QByteArray &out, qsizetype &used, const QChar *chars,
+                                qsizetype count)
 {
     while (count > 0) {
-        char *out = m_buffer.data() + m_used;
-        qsizetype outLeft = bufferSize - m_used;
+        // Room for the longest character of any code page and its shifts.
+        constexpr qsizetype minimumRoom = 64;
+        if (out.size() - used < minimumRoom)
+            out.resize(qMax(out.size() * 2, used + count * 2 + minimumRoom));
+        char *next = out.data() + used;
+        qsizetype room = out.size() - used;
         const qsizetype before = count;
-        m_encoder->encode(chars, count, out, outLeft);
-        m_used = bufferSize - outLeft;
-        if (count == 0)
-            return;
-        // The buffer has no room for the next character.
-        if (count == before && m_used == 0)
+        m_encoder->encode(chars, count, next, room);
+        used = out.size() - room;
+        if (count == before && room >= minimumRoom)
             throw InOutError(QStringLiteral("Cannot convert the text to the file's code page"));
+    }
+}
+
+// Whole lines stay together: what does not fit the buffer's room waits for
+// the next buffer, and what is larger than a buffer goes out at once.
+void TextFileWriter::append(const QByteArray &bytes, qsizetype size, bool endsLine)
+{
+    if (m_used + size > bufferSize)
         flush();
+    if (size > bufferSize) {
+        writeOut(bytes.constData(), size, endsLine ? 1 : 0, size);
+        return;
+    }
+    std::memcpy(m_buffer.data() + m_used, bytes.constData(), size_t(size));
+    m_used += size;
+    if (endsLine) {
+        ++m_bufferedLines;
+        m_bufferLineEnd = m_used;
     }
 }
 
 void TextFileWriter::flush()
 {
-    ensureOpen();
-    const char *data = m_buffer.constData();
-    qsizetype left = m_used;
-    m_used = 0; // what fails to be written is dropped, not written twice
-    while (left > 0) {
-        const ssize_t written = ::write(m_fd, data, size_t(left));
+    ensureWritable();
+    // What fails to be written is dropped, not written twice.
+    const qsizetype size = m_used;
+    const int lines = m_bufferedLines;
+    const qsizetype lastLineEnd = m_bufferLineEnd;
+    m_used = 0;
+    m_bufferedLines = 0;
+    m_bufferLineEnd = 0;
+    writeOut(m_buffer.constData(), size, lines, lastLineEnd);
+}
+
+// Writes size bytes holding `lines` whole lines, the last of them ending at
+// lastLineEnd.
+void TextFileWriter::writeOut(const char *data, qsizetype size, int lines, qsizetype lastLineEnd)
+{
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t written = ::write(m_fd, data + done, size_t(size - done));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            raiseFileError(errno);
+            m_fileSize += done;
+            fail(errno);
         }
-        data += written;
-        left -= written;
+        done += written;
     }
+    if (lines > 0)
+        m_fileLineEnd = m_fileSize + lastLineEnd;
+    m_fileSize += size;
+    m_linesWritten += lines;
+}
+
+void TextFileWriter::fail(int errorCode)
+{
+    // The file keeps its whole lines only.
+    if (m_fileSize > m_fileLineEnd && ::ftruncate(m_fd, off_t(m_fileLineEnd)) != 0) {
+        // A device cannot be cut; nothing more can be done for the file.
+    }
+    m_failureCode = errorCode;
+    m_failureMessage = systemErrorText(errorCode);
+    throw InOutError(m_failureMessage, m_failureCode);
 }
 
 void TextFileWriter::close()
@@ -118,26 +208,50 @@ void TextFileWriter::close()
     if (m_fd < 0)
         return;
     int error = 0;
-    try {
-        char *out = m_buffer.data() + m_used;
-        qsizetype outLeft = bufferSize - m_used;
-        if (!m_encoder->finish(out, outLeft)) {
+    QString context;
+    if (m_failureCode == 0) {
+        try {
+            char *out = m_buffer.data() + m_used;
+            qsizetype outLeft = bufferSize - m_used;
+            if (!m_encoder->finish(out, outLeft)) {
+                flush();
+                out = m_buffer.data();
+                outLeft = bufferSize;
+                m_encoder->finish(out, outLeft);
+            }
+            m_used = bufferSize - outLeft;
             flush();
-            out = m_buffer.data();
-            outLeft = bufferSize;
-            m_encoder->finish(out, outLeft);
+        } catch (const InOutError &e) {
+            error = e.errorCode();
         }
-        m_used = bufferSize - outLeft;
-        flush();
-    } catch (const InOutError &e) {
-        error = e.errorCode();
     }
-    if (::close(m_fd) != 0 && error == 0)
+    const bool replacing = !m_hiddenPath.isEmpty();
+    // A file that is not known to be on the disk in full is not moved into place.
+    bool durable = true;
+    if (replacing && m_failureCode == 0 && ::fsync(m_fd) != 0 && !syncNotSupported(errno)) {
         error = errno;
+        durable = false;
+    }
+    if (::close(m_fd) != 0 && error == 0) {
+        error = errno;
+        durable = false;
+    }
     m_fd = -1;
     m_encoder.reset();
+    if (replacing) {
+        const ReplacementFile replacement{m_replacedPath, m_hiddenPath};
+        const int moveError = durable ? replacement.moveIntoPlace() : 0;
+        if (!durable || moveError != 0) {
+            replacement.discard();
+            m_linesWritten = 0;
+        }
+        if (moveError != 0 && error == 0) {
+            error = moveError;
+            context = cannotCreate(m_path);
+        }
+    }
     if (error != 0)
-        raiseFileError(error);
+        raiseFileError(error, context);
 }
 
 } // namespace rtl

@@ -25,29 +25,64 @@ public:
     // file that cannot be created raises InOutError (with the system's text).
     // An open writer is closed first.
     void open(const QString &path, const QByteArray &codePage = "windows-1252");
-    // Buffered; a failed write of the buffer raises InOutError with the
-    // system's text (the bytes of that buffer are dropped). Writing to a
-    // closed writer raises InOutError "File not open".
+    // The same, but the lines go to a hidden file beside path (".<name>.part")
+    // that close() moves over path: until then path keeps what it held, and a
+    // process killed before close leaves no partial file under that name (the
+    // hidden one stays, to be taken over by the next writer of path). A second
+    // writer of path while this one is open is refused. A path naming no
+    // regular file (a device, a pipe) is written directly.
+    void openReplacing(const QString &path, const QByteArray &codePage = "windows-1252");
+    // Buffered, a whole line at a time; the buffer is written out between
+    // lines. A failed write to the file raises InOutError with the system's
+    // text: the file is cut back to the end of its last whole line, the
+    // buffered lines are lost, and the writer has failed: every later write
+    // raises the same error without trying again. A line the code page cannot
+    // take raises InOutError and writes nothing of it. Writing to a closed
+    // writer raises InOutError "File not open".
     void writeLine(const QString &line);
     void write(const QString &text);
     // Writes what is buffered now, for a caller that wants a failure seen at
     // a given point; raises InOutError like the writes.
     void flush();
-    // Writes what is buffered and closes; a failure raises InOutError, and the
-    // writer is closed all the same. Closing a closed writer does nothing.
+    // Writes what is buffered and closes; a replacing writer makes the file
+    // durable and moves it into place, also after a failed write (it then
+    // holds its whole lines). A new failure raises InOutError, and the writer
+    // is closed all the same; a failure already raised by a write is not
+    // raised again. When the file cannot be made durable or moved into place
+    // it is removed and the target keeps what it held. Closing a closed writer
+    // does nothing.
     void close();
     bool isOpen() const;
+    // A write to the file failed since open.
+    bool failed() const { return m_failureCode != 0; }
+    // Lines whose every byte is in the file (the file's lines once closed;
+    // none when a replacing writer could not move its file into place).
+    qint64 linesWritten() const { return m_linesWritten; }
     const QString &path() const { return m_path; }
 
 private:
-    void append(const QChar *chars, qsizetype count);
-    void ensureOpen() const;
+    void openFile(const QString &path, const QByteArray &codePage, bool replacing);
+    void encodeInto(QByteArray &out, qsizetype &used, const QChar *chars, qsizetype count);
+    void append(const QByteArray &bytes, qsizetype size, bool endsLine);
+    void writeOut(const char *data, qsizetype size, int lines, qsizetype lastLineEnd);
+    [[noreturn]] void fail(int errorCode);
+    void ensureWritable() const;
 
     int m_fd = -1;
     QString m_path;
+    QString m_replacedPath; // the file a replacing writer moves its hidden file over
+    QString m_hiddenPath;   // the file written until then; empty: m_path itself
     std::unique_ptr<CodePageEncoder> m_encoder;
     QByteArray m_buffer; // fixed capacity, filled up to m_used
     qsizetype m_used = 0;
+    int m_bufferedLines = 0;       // whole lines in the buffer
+    qsizetype m_bufferLineEnd = 0; // where the last of them ends in the buffer
+    QByteArray m_encoded;          // one line in the code page, reused
+    qint64 m_fileSize = 0;         // bytes written to the file
+    qint64 m_fileLineEnd = 0;      // where its last whole line ends
+    qint64 m_linesWritten = 0;
+    int m_failureCode = 0; // the failed write's error number
+    QString m_failureMessage;
 };
 
 class TextFileReader
