@@ -52,7 +52,7 @@ public:
     // The code page of the export file ("windows-1252" unless set).
     void AsignarCodigoPagina(const QByteArray &pStCodigoPagina) { FCodigoPagina = pStCodigoPagina; }
     const QByteArray &CodigoPagina() const { return FCodigoPagina; }
-    // Lines the last run wrote.
+    // Lines the file of the last run holds.
     int LineasEscritas() const { return FInLineasEscritas; }
     // Where further packets of rows come from when cdsOrvalt holds only the
     // first; nullptr (the default) when it holds them all.

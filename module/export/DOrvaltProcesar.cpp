@@ -1,8 +1,11 @@
 // The export run of TDtmOrvalt: one line per row of cdsOrvalt into a text
 // file. A row that fails is counted, its message goes to the shared
 // library's error list and the run goes on; a failure outside a row (the
-// file cannot be created) is counted the same way and ends the run. The
-// progress window follows the rows and can stop the run before its next row.
+// file cannot be created) is counted the same way and ends the run, and so
+// does a file that can take no more lines (a full disk). The progress window
+// follows the rows and can stop the run before its next row. The lines go to
+// a hidden file beside the chosen one, moved into place when the run ends,
+// so a run killed halfway leaves no partial file under the chosen name.
 #include "export/DOrvalt.h"
 
 #include "data/USClientDataSet.h"
@@ -60,7 +63,8 @@ public:
         Terminar();
     }
 
-    int Lineas() const { return FInLineas; }
+    // The lines the file holds.
+    int Lineas() const { return int(FArchivo.linesWritten()); }
 
 private:
     void Recorrer(const QString &pStPathFile)
@@ -69,13 +73,13 @@ private:
             FCds.first();
             const QString lStRuta = RutaArchivoExportacion(pStPathFile);
             IniciarLog();
-            FArchivo.open(lStRuta, FDtm.CodigoPagina());
+            FArchivo.openReplacing(lStRuta, FDtm.CodigoPagina());
             FVentana = FForma.CrearVentanaProgreso();
             FVentana->Iniciar(FPaquetes ? FPaquetes->TotalDeFilas() : FCds.recordCount());
             FVentana->Mensaje(kStProcesando);
             FNit = FCds.fieldByName(QStringLiteral("NIT_TERC"));
             int lInFila = 0;
-            while (HayFila() && FVentana->Continuar()) {
+            while (!FArchivo.failed() && HayFila() && FVentana->Continuar()) {
                 ProcesarFila(++lInFila);
                 FVentana->ItemTerminado();
                 FCds.next();
@@ -106,7 +110,6 @@ private:
             // decimals, no grouping), three blanks and no name.
             FVentana->Item(pInFila, QString::number(pInFila) + QStringLiteral("   "));
             FArchivo.writeLine(LineaDeLaFila());
-            ++FInLineas;
         } catch (const std::exception &lError) {
             RegistrarError(TextoError(lError));
         }
@@ -149,8 +152,8 @@ private:
         if (FVentana)
             FVentana->Finalizar();
         if (FArchivo.isOpen()) {
-            // What is still buffered is written now; a failure there loses
-            // lines, so it counts like any other.
+            // What is still buffered is written now and the file moved into
+            // place; a failure there loses lines, so it counts like any other.
             try {
                 FArchivo.close();
             } catch (const std::exception &lError) {
@@ -174,7 +177,6 @@ private:
     std::unique_ptr<IProgresoProceso> FVentana;
     const db::Field *FNit = nullptr;
     int FInErrores = 0;
-    int FInLineas = 0;
     bool FBoLogIniciado = false;
     bool FBoTercerosPrecargados = false;
 };

@@ -128,8 +128,16 @@ TEST(ExportSummary, MessageFileLinesAndErrors)
                                     "Líneas escritas: 2\n"
                                     "Errores: 1\n"
                                     "  '90A1' is not a valid floating point value\n");
+    // Stopped, with or without errors: the first line says so.
     outcome.progress = ProgressTally{5, 1, true};
-    EXPECT_TRUE(summaryText(outcome).contains("Detenido por solicitud tras 1 de 5 filas\n"));
+    for (const char *message :
+         {"Proceso terminado exitosamente", "Proceso terminado con errores"}) {
+        outcome.finalMessage = QString::fromUtf8(message);
+        const QString text = summaryText(outcome);
+        EXPECT_TRUE(text.startsWith("Proceso detenido por solicitud tras 1 de 5 filas\n"))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("Proceso terminado")) << text.toStdString();
+    }
 }
 
 } // namespace

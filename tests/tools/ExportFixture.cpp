@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -61,6 +62,8 @@ void addFixtureRows(testserver::ServerProcess &server)
         {1, cleanRowsDate, "limpia uno", QStringLiteral("9001"), 1, "D"},
         {1, cleanRowsDate, "limpia dos", QStringLiteral("9002"), 2, "C"},
         {1, cleanRowsDate, "limpia tres", QStringLiteral("9001"), 3, "D"},
+        {1, controlCharacterDate, "con \x01 control", noNit, 7, "D"},
+        {1, controlCharacterDate, "sin control", noNit, 8, "C"},
     };
     for (const MovementRow &row : rows)
         exec(db,
@@ -79,6 +82,16 @@ void addFixtureRows(testserver::ServerProcess &server)
                             "VALUES (1, ?, 'U02', 'CC200', '237005', ?, 'C', 'muchos', ?)"),
              {suitedb::dateValue(dialect, manyThirdPartiesDate), double(i), QString::number(code)});
     }
+    exec(db,
+         QStringLiteral(
+             "INSERT INTO NM_SAPMC (COD_EMPR, FEC_PROC, COD_UNEG, COD_CCOS, COD_CUEN, "
+             "VAL_TRAN, NAT_TRAN, OBS_ERVA, NIT_TERC) "
+             "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) "
+             "SELECT 1, '%2', 'U03', 'CC300', '110505', I, 'D', "
+             "'larga ' || CAST(I AS VARCHAR(10)), NULL FROM N")
+             .arg(longRunRows)
+             .arg(longRunDate.toString(Qt::ISODate)),
+         {});
     testdb::close(db);
 
     const testserver::CommandResult added =
@@ -136,21 +149,40 @@ QStringList programArguments(const exportcli::ExportOptions &options)
     return arguments;
 }
 
-ProgramResult runProgram(const QStringList &arguments, const QString &password,
-                         const QHash<QString, QString> &environment)
+std::unique_ptr<QProcess> startProgram(const QStringList &arguments, const QString &password,
+                                       const QHash<QString, QString> &environment)
 {
-    QProcess process;
+    auto process = std::make_unique<QProcess>();
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
         variables.insert(it.key(), it.value());
-    process.setProcessEnvironment(variables);
-    process.start(QStringLiteral(LURIEN_EXPORT_EXE), arguments);
-    process.write(password.toUtf8() + "\n");
-    process.closeWriteChannel();
+    process->setProcessEnvironment(variables);
+    process->start(QStringLiteral(LURIEN_EXPORT_EXE), arguments);
+    // Written now: a caller that waits on other things runs no event loop.
+    process->write(password.toUtf8() + "\n");
+    process->waitForBytesWritten();
+    process->closeWriteChannel();
+    return process;
+}
+
+ProgramResult runProgram(const QStringList &arguments, const QString &password,
+                         const QHash<QString, QString> &environment)
+{
+    return resultOf(*startProgram(arguments, password, environment));
+}
+
+ProgramResult resultOf(QProcess &process)
+{
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QString hiddenFileOf(const QString &target)
+{
+    const QFileInfo info(target);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
 }
 
 QStringList fileLines(const QString &path, const QByteArray &codePage)

@@ -11,9 +11,11 @@
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <ostream>
 
 // Texts in failure messages as text.
@@ -39,6 +41,13 @@ inline const QDate emptyDate(2001, 5, 1);
 inline const QDate manyThirdPartiesDate(2001, 6, 1);
 inline constexpr int manyThirdParties = 450;
 
+// Company 1: rows 1 to longRunRows without third party, remark "larga <n>",
+// enough for a run to be seen halfway when it fetches its rows a few at a time.
+inline const QDate longRunDate(2001, 7, 1);
+inline constexpr int longRunRows = 20000;
+// Company 1: a remark holding a control character (U+0001), then a plain row.
+inline const QDate controlCharacterDate(2001, 8, 1);
+
 // A user of type C without the execution right, created on both servers.
 inline const QString userWithoutRight = QStringLiteral("SINEJEC");
 
@@ -54,11 +63,18 @@ struct ProgramResult {
     QString standardError;
 };
 
-// Runs lurien-export with `arguments`, the password on standard input, and
+// Starts lurien-export with `arguments`, the password on standard input, and
 // the given variables added to its environment.
+std::unique_ptr<QProcess> startProgram(const QStringList &arguments,
+                                       const QString &password = testserver::demoPassword,
+                                       const QHash<QString, QString> &environment = {});
+// The same, waiting for its end.
 ProgramResult runProgram(const QStringList &arguments,
                          const QString &password = testserver::demoPassword,
                          const QHash<QString, QString> &environment = {});
+ProgramResult resultOf(QProcess &process);
+// The hidden file a run writes beside its target until it ends.
+QString hiddenFileOf(const QString &target);
 // The arguments of `options` for the program.
 QStringList programArguments(const exportcli::ExportOptions &options);
 

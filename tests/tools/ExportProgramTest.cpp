@@ -305,6 +305,21 @@ TEST_P(ExportProgramTest, NamesOfManyThirdPartiesFetchedTogether)
     }
 }
 
+TEST_P(ExportProgramTest, ControlCharacterOfARowReachesTheFileAsTheDatabaseHoldsIt)
+{
+    const QString out = outPath();
+    const ProgramResult result =
+        runProgram(programArguments(demoOptions(server(), controlCharacterDate, out)));
+
+    EXPECT_EQ(result.exitCode, 0) << result.standardOutput.toStdString()
+                                  << result.standardError.toStdString();
+    const QStringList lines = fileLines(out);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).contains(QStringLiteral(",con \x01 control")))
+        << lines.at(0).toStdString();
+    EXPECT_TRUE(lines.at(1).contains(QStringLiteral(",sin control")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ExportProgramTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
                          testdb::dialectName);

@@ -5,11 +5,13 @@ namespace exportcli
 
 QString summaryText(const ExportOutcome &outcome)
 {
-    QString text = outcome.finalMessage + u'\n';
-    if (outcome.progress.stopped)
-        text += QStringLiteral("Detenido por solicitud tras %1 de %2 filas\n")
-                    .arg(outcome.progress.done)
-                    .arg(outcome.progress.total);
+    // A run told to stop did not end, whatever its errors: its first line
+    // says that it was stopped, never that it ended well.
+    QString text = outcome.progress.stopped
+                       ? QStringLiteral("Proceso detenido por solicitud tras %1 de %2 filas\n")
+                             .arg(outcome.progress.done)
+                             .arg(outcome.progress.total)
+                       : outcome.finalMessage + u'\n';
     text += QStringLiteral("Archivo: %1\n").arg(outcome.path);
     text += QStringLiteral("Líneas escritas: %1\n").arg(outcome.lines);
     text += QStringLiteral("Errores: %1\n").arg(outcome.errors.size());

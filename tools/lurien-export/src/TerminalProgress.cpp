@@ -21,6 +21,8 @@ QString duration(qint64 seconds)
 
 } // namespace
 
+// Set from a signal handler, which may only touch lock-free atomics.
+static_assert(std::atomic<bool>::is_always_lock_free);
 std::atomic<bool> TerminalProgress::s_stopRequested{false};
 
 QString progressLine(int done, int total, qint64 elapsedMs)

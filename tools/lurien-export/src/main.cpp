@@ -18,7 +18,9 @@ namespace
 {
 
 // The first interrupt or termination request stops the run before its next
-// row (the lines written stay); a second one ends the program at once.
+// row, as the stop button does (the lines written stay and the file is moved
+// into place); a second one ends the program at once. The handler only sets
+// an atomic flag that the run polls; calls that the signal interrupts go on.
 void onStopSignal(int)
 {
     exportcli::TerminalProgress::requestStop();
@@ -29,7 +31,7 @@ void installStopSignals()
     struct sigaction action {
     };
     action.sa_handler = onStopSignal;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);

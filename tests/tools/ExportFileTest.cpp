@@ -1,0 +1,165 @@
+// lurien-export's file when things go wrong as they do for users: the disk
+// fills, the program is killed or told to stop halfway. The real program
+// against the real server, on real file systems.
+#include "ExportFixture.h"
+
+#include "SmallFileSystem.h"
+#include "TestDatabases.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <csignal>
+
+namespace exporttest
+{
+
+namespace
+{
+
+// Fetching one row at a time, the run is slow enough to be seen halfway:
+// its hidden file appears and grows long before the last row.
+const QHash<QString, QString> oneRowAtATime{{"LURIEN_EXPORT_PACKET_ROWS", "1"},
+                                            {"LURIEN_EXPORT_WORKERS", "1"}};
+
+// Waits, without a fixed delay, until the program's hidden file beside `out`
+// has grown: the run is then halfway. Fails when the program ends first.
+::testing::AssertionResult isHalfway(QProcess &program, const QString &out)
+{
+    const QString hidden = hiddenFileOf(out);
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        if (QFileInfo(hidden).size() > 0)
+            return ::testing::AssertionSuccess();
+        if (program.state() == QProcess::NotRunning)
+            return ::testing::AssertionFailure() << "the run ended before its file grew: "
+                                                 << resultOf(program).standardOutput.toStdString();
+        QThread::msleep(5);
+    }
+    return ::testing::AssertionFailure() << "the file did not grow within a minute";
+}
+
+// "Líneas escritas: N" of the summary; -1 when it is missing.
+int linesReported(const QString &summary)
+{
+    for (const QString &line : summary.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("Líneas escritas: ")))
+            return line.section(u' ', 2).toInt();
+    }
+    return -1;
+}
+
+// The lines of a long-run file are its rows in order.
+void expectRowsInOrder(const QStringList &lines)
+{
+    for (int i = 0; i < lines.size(); ++i)
+        ASSERT_TRUE(lines[i].contains(QStringLiteral(",larga %1 ").arg(i + 1)))
+            << "line " << i << ": " << lines[i].toStdString();
+}
+
+class ExportFileTest : public ExportTest
+{
+protected:
+    QStringList arguments(const QDate &date, const QString &out)
+    {
+        return programArguments(demoOptions(server(), date, out));
+    }
+    // A run of the long date into `out` that fetches one row at a time.
+    std::unique_ptr<QProcess> startSlowRun(const QString &out)
+    {
+        return startProgram(arguments(longRunDate, out), testserver::demoPassword, oneRowAtATime);
+    }
+};
+
+TEST_P(ExportFileTest, FullDiskEndsTheRunWithItsErrorAndTheLinesTheFileHolds)
+{
+    SmallFileSystem small(256 * 1024);
+    QStringList targets;
+    if (small.mounted())
+        targets << small.filePath(QStringLiteral("export.csv"));
+    targets << QStringLiteral("/dev/full");
+    for (const QString &target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        if (!QFile::exists(target) && target.startsWith(u"/dev/"))
+            continue;
+        const ProgramResult result = runProgram(arguments(longRunDate, target));
+
+        EXPECT_EQ(result.exitCode, 1) << result.standardError.toStdString();
+        const QStringList summary = result.standardOutput.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_GE(summary.size(), 5) << result.standardOutput.toStdString();
+        EXPECT_EQ(summary.at(0), "Proceso terminado con errores");
+        EXPECT_EQ(summary.at(3), "Errores: 1") << "the file's error once, not one per row";
+        EXPECT_EQ(summary.at(4), "  No space left on device");
+        const int reported = linesReported(result.standardOutput);
+        if (target == u"/dev/full") {
+            EXPECT_EQ(reported, 0);
+            continue;
+        }
+        const QStringList lines = fileLines(target);
+        EXPECT_EQ(reported, lines.size());
+        EXPECT_GT(lines.size(), 0);
+        EXPECT_LT(lines.size(), longRunRows);
+        EXPECT_TRUE(fileBytes(target).endsWith("\r\n")) << "no line cut in the middle";
+        expectRowsInOrder(lines);
+        EXPECT_FALSE(QFile::exists(hiddenFileOf(target)));
+    }
+    if (!small.mounted())
+        GTEST_SKIP() << small.failure().toStdString() << " (only /dev/full was tried)";
+}
+
+TEST_P(ExportFileTest, KilledRunLeavesTheTargetAsItWasAndTheNextRunCleansUp)
+{
+    const QString out = outPath();
+    const QByteArray previous = "the previous export\r\n";
+    {
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(previous);
+    }
+    const QString hidden = hiddenFileOf(out);
+    std::unique_ptr<QProcess> program = startSlowRun(out);
+    ASSERT_TRUE(isHalfway(*program, out));
+    program->kill();
+    EXPECT_EQ(resultOf(*program).exitCode, -1) << "killed";
+
+    EXPECT_EQ(fileBytes(out), previous) << "nothing of the killed run under the target's name";
+    EXPECT_TRUE(QFile::exists(hidden)) << "what the killed run wrote stays, hidden";
+
+    const ProgramResult next = runProgram(arguments(longRunDate, out));
+    EXPECT_EQ(next.exitCode, 0) << next.standardOutput.toStdString();
+    EXPECT_EQ(fileLines(out).size(), longRunRows);
+    EXPECT_FALSE(QFile::exists(hidden));
+}
+
+TEST_P(ExportFileTest, StopSignalEndsTheRunBeforeTheNextRowAndSaysSo)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        const QString out = outPath(QStringLiteral("stopped-%1.csv").arg(signal));
+        std::unique_ptr<QProcess> program = startSlowRun(out);
+        ASSERT_TRUE(isHalfway(*program, out));
+        ASSERT_EQ(::kill(pid_t(program->processId()), signal), 0);
+        const ProgramResult result = resultOf(*program);
+
+        EXPECT_EQ(result.exitCode, 1) << result.standardError.toStdString();
+        EXPECT_TRUE(result.standardOutput.startsWith("Proceso detenido por solicitud tras "))
+            << result.standardOutput.toStdString();
+        EXPECT_FALSE(result.standardOutput.contains("exitosamente"));
+        const QStringList lines = fileLines(out);
+        EXPECT_EQ(linesReported(result.standardOutput), lines.size());
+        EXPECT_GT(lines.size(), 0);
+        EXPECT_LT(lines.size(), longRunRows);
+        expectRowsInOrder(lines);
+        EXPECT_FALSE(QFile::exists(hiddenFileOf(out)));
+    }
+}
+
+// The file's fate does not depend on the engine; one is enough.
+INSTANTIATE_TEST_SUITE_P(Engines, ExportFileTest, ::testing::Values(suitedb::Dialect::Sqlite),
+                         testdb::dialectName);
+
+} // namespace
+
+} // namespace exporttest
