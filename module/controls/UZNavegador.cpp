@@ -70,7 +70,12 @@ QString TZNavegador::NombreBoton(TBotonNavegador pBoton)
 
 void TZNavegador::AcomodarBotones()
 {
-    for (int i = 0; i < kInBotonesNavegador; ++i)
-        Boton(static_cast<TBotonNavegador>(i))
-            ->setGeometry(kInAnchoBoton * i, 0, kInAnchoBoton, kInAltoBoton);
+    // The shown buttons side by side; a hidden one takes no step.
+    int lInPaso = 0;
+    for (int i = 0; i < kInBotonesNavegador; ++i) {
+        const auto lBoton = static_cast<TBotonNavegador>(i);
+        Boton(lBoton)->setGeometry(kInAnchoBoton * lInPaso, 0, kInAnchoBoton, kInAltoBoton);
+        if (BotonVisible(lBoton))
+            ++lInPaso;
+    }
 }

@@ -30,6 +30,37 @@ void TFrmNotas::ConectarEventos()
                                           TBotonNavegador::Editar, TBotonNavegador::Aplicar,
                                           TBotonNavegador::Cancelar});
 
+    const std::pair<ui::DBFieldControl *, const char *> lCampos[] = {
+        {FUi->DBEdtTema, "TEM_NOTA"},      {FUi->DBEdtNota1, "DES_NOT1"},
+        {FUi->DBEdtNota2, "DES_NOT2"},     {FUi->DBEdtNota3, "DES_NOT3"},
+        {FUi->DBEdtNota4, "DES_NOT4"},     {FUi->DBEdtNota5, "DES_NOT5"},
+        {FUi->DBEdtFecha, "FEC_ALER"},     {FUi->DBChckBxAlerta, "ALE_NOTA"},
+        {FUi->DBChckBxCorreo, "COR_ALER"}, {FUi->DBChckBxCumplida, "CUM_ALER"},
+        {FUi->DBChckBxMostrar, "MOS_NOTA"}};
+    for (const auto &[lControl, lCampo] : lCampos) {
+        lControl->setDataSource(DtsGnNotas);
+        lControl->setDataField(QString::fromLatin1(lCampo));
+    }
+
+    FUi->DBGrid1->setDataSource(DtsGnNotas);
+    const std::pair<const char *, int> lColumnas[] = {
+        {"TEM_NOTA", 160}, {"ALE_NOTA", 40},  {"FEC_ALER", 110}, {"CUM_ALER", 40},
+        {"PRI_ALER", 40},  {"COR_ALER", 40},  {"FEC_NOTA", 110}, {"DES_NOT1", 160},
+        {"DES_NOT2", 160}, {"DES_NOT3", 160}, {"DES_NOT4", 160}, {"DES_NOT5", 160}};
+    for (const auto &[lCampo, lAncho] : lColumnas)
+        FUi->DBGrid1->columns()->add(QString::fromLatin1(lCampo))->setWidth(lAncho);
+    FUi->DBGrid2->setDataSource(DtsGnNfile);
+    FUi->DBGrid2->columns()->add(QStringLiteral("DES_FILE"))->setWidth(120);
+    ui::DBGridColumn *lRuta = FUi->DBGrid2->columns()->add(QStringLiteral("RUT_FILE"));
+    lRuta->setWidth(190);
+    lRuta->setButtonStyle(ui::DBGridColumn::ButtonStyle::Ellipsis);
+    ui::connectGuarded(FUi->DBGrid2, &ui::DBGrid::editButtonClicked, this, [this] {
+        const ui::DBGridColumn *lColumna = FUi->DBGrid2->selectedColumn();
+        if (lColumna && lColumna->fieldName() == QLatin1String("RUT_FILE"))
+            DBGrid2EditButtonClick();
+    });
+    ui::connectGuarded(FUi->DBGrid2, &ui::DBGrid::doubleClicked, this, &TFrmNotas::BtnAbrirClick);
+
     FUi->ZsFchCumplir->setDataSource(DtsGnNotas);
     FUi->ZsFchCumplir->setDatField(QStringLiteral("FEC_ALER"));
 

@@ -19,6 +19,7 @@
 #include "rtl/Exception.h"
 #include "ui/MessageScript.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -164,9 +165,12 @@ TEST_P(FrmNotasTest, AnAlertNeedsADateAndClearingItEmptiesDateAndPriority)
 {
     ConVentana([&] {
         Clic(TBotonNavegador::Insertar);
-        Nota("TEM_NOTA").setAsString(QStringLiteral("Alerta de cierre"));
-        Nota("ALE_NOTA").setAsString(QStringLiteral("S"));
+        QTest::keyClicks(Control("DBEdtTema"), QStringLiteral("Alerta de cierre"));
+        EXPECT_FALSE(Control("DBEdtFecha")->isEnabled());
+        QTest::mouseClick(Control("DBChckBxAlerta"), Qt::LeftButton);
+        EXPECT_EQ(Texto(Nota("ALE_NOTA")), QStringLiteral("S"));
         EXPECT_EQ(Texto(Nota("PRI_ALER")), QStringLiteral("1"));
+        EXPECT_EQ(Control<QComboBox>("DBCCBPrio")->currentText(), QStringLiteral("Media"));
         EXPECT_EQ(Texto(Nota("MOS_NOTA")), QStringLiteral("S"));
         EXPECT_TRUE(Control("DBEdtFecha")->isEnabled());
         try {
@@ -178,13 +182,16 @@ TEST_P(FrmNotasTest, AnAlertNeedsADateAndClearingItEmptiesDateAndPriority)
         }
         EXPECT_EQ(frm.QryGnNotas->state(), db::DataSetState::Insert);
 
+        EXPECT_EQ(Texto(Nota("TEM_NOTA")), QStringLiteral("Alerta de cierre"));
         Nota("FEC_ALER").setAsDateTime(rtl::DateTime::encodeDate(2027, 1, 15));
-        Nota("ALE_NOTA").setAsString(QStringLiteral("N"));
+        QTest::mouseClick(Control("DBChckBxAlerta"), Qt::LeftButton);
+        EXPECT_EQ(Texto(Nota("ALE_NOTA")), QStringLiteral("N"));
         EXPECT_TRUE(Nota("FEC_ALER").isNull());
         EXPECT_TRUE(Nota("PRI_ALER").isNull());
         EXPECT_EQ(Texto(Nota("MOS_NOTA")), QStringLiteral("N"));
         EXPECT_FALSE(Control("DBEdtFecha")->isEnabled());
         EXPECT_FALSE(Control("DBCCBPrio")->isEnabled());
+        EXPECT_EQ(Control<QComboBox>("DBCCBPrio")->currentIndex(), -1);
 
         Nota("TEM_NOTA").clear();
         EXPECT_THROW(frm.QryGnNotas->post(), rtl::Exception);
@@ -372,6 +379,14 @@ TEST_P(FrmNotasTest, TheBothViewsAndThePrintedPageArePictured)
         EXPECT_FALSE(Control("PageControl1")->isVisible());
         if (lBoFotos)
             SaveDialogScreenshot(frm, QStringLiteral("FrmNotasGrilla.png"));
+        QTest::mouseClick(Control("SpdBttnGrilla"), Qt::LeftButton);
+        ASSERT_TRUE(frm.QryGnNotas->locate(QStringLiteral("RMT_NOTA"), rtl::Variant(4)));
+        Control<QTabWidget>("PageControl1")->setCurrentIndex(2);
+        if (lBoFotos)
+            SaveDialogScreenshot(frm, QStringLiteral("FrmNotasArchivos.png"));
+        Control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+        if (lBoFotos)
+            SaveDialogScreenshot(frm, QStringLiteral("FrmNotasTexto.png"));
 
         ExportarVistaPrevia(lStPdf, lBoFotos ? QStringLiteral("RptNotas.png") : QString());
         QTest::mouseClick(Control("SpeedButton1"), Qt::LeftButton);
