@@ -131,7 +131,9 @@ DefinitionReader::Entry DefinitionReader::createComponent(const Json &definition
         fail(QStringLiteral("component '%1' is defined twice").arg(name));
     if (!ComponentRegistry::instance().contains(className))
         fail(QStringLiteral("component '%1': class '%2' not found").arg(name, className));
-    const auto &componentClass = ComponentRegistry::instance().componentClass(className);
+    // The class of the owner's own image, when a loaded library brings one of the same name.
+    const auto &componentClass =
+        ComponentRegistry::instance().componentClass(className, m_owner->metaObject());
     QObject *component = componentClass.create(m_owner);
     component->setObjectName(name);
     if (auto *loadable = dynamic_cast<Loadable *>(component))
