@@ -14,6 +14,8 @@
 #include "data/USDCOMConnection.h"
 #include "db/Field.h"
 #include "ui/Application.h"
+#include "ui/MessageScript.h"
+#include "ui/Modal.h"
 
 #include <QHeaderView>
 #include <QSqlError>
@@ -215,6 +217,31 @@ TEST_P(DlgVaneflagsTest, AFailingQueryReachesTheCaller)
 
     TDlgVaneflags lSinConexion(nullptr, QStringList{"A1"}, nullptr);
     EXPECT_THROW(lSinConexion.FormShow(), std::exception) << "no connection";
+}
+
+// As the user meets it: the menu shows the dialog modally, its showing asks
+// the server, and the server's refusal reaches the application's error box.
+TEST_P(DlgVaneflagsTest, AFailingQueryOnShowingReachesTheApplicationsErrorBox)
+{
+    m_aplicacion.setTag(1);
+    auto lSinSesion = Conectar(testserver::sharedServer(GetParam()));
+    TDlgVaneflags lDialogo(nullptr, QStringList{"A1"}, lSinSesion.get());
+    ui::MessageScript lGuion;
+    lGuion.answer(ui::MessageButton::Ok);
+    int lInFilas = -1;
+    lGuion.answerModal([&lInFilas](QDialog &pDialogo) {
+        pDialogo.show();
+        lInFilas = pDialogo.findChild<QTableWidget *>("DbgGnVanef")->rowCount();
+        pDialogo.reject();
+        return pDialogo.result();
+    });
+    EXPECT_EQ(ui::execModal(lDialogo), QDialog::Rejected);
+    ASSERT_EQ(lGuion.messages().size(), 1);
+    const ui::ShownMessage &lError = lGuion.messages().first();
+    EXPECT_EQ(lError.kind, ui::MessageKind::Error);
+    EXPECT_TRUE(lError.text.contains(QStringLiteral("sesión"), Qt::CaseInsensitive))
+        << lError.text.toStdString();
+    EXPECT_EQ(lInFilas, 0) << "nothing listed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Vaneflags, DlgVaneflagsTest,
