@@ -30,6 +30,10 @@ namespace report
 {
 class Report;
 }
+namespace ui
+{
+class DBGrid;
+}
 
 // Rounding modes of RedondearValor: half up, up, down.
 enum TTipoRedondeo { trNormal, trPorArriba, trPorAbajo };
@@ -261,6 +265,10 @@ public:
     // The data set of the same name in the application-level component named
     // like the data set's owner, when that name holds "_"; else pDataset.
     db::DataSet *BuscarDataset(db::DataSet *pDataset) const;
+    // The index of the first column of the grid whose field name is NomCampo
+    // (case counts); a field no column shows raises the column list's
+    // "List index out of bounds (<count>)".
+    qint32 NumeroColumna(const ui::DBGrid *Grilla, const QString &NomCampo) const;
     // The names of a country and its divisions ("NO EXISTE" when unknown),
     // from the division data sets opened once through DComConnection.
     void LocalQuerys(db::RemoteConnection *DComConnection, const rtl::Variant &Pais,

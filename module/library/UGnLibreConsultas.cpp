@@ -1,5 +1,6 @@
-// Re-running parameterised data sets only when their parameters change, and
-// finding a data set in the application-level component of its owner.
+// Re-running parameterised data sets only when their parameters change,
+// finding a data set in the application-level component of its owner, and
+// finding the grid column that shows a field.
 #include "library/UGnLibre.h"
 
 #include "data/USQuery.h"
@@ -9,6 +10,7 @@
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
 #include "ui/Application.h"
+#include "ui/DBGrid.h"
 
 namespace
 {
@@ -170,4 +172,15 @@ db::DataSet *TDtmGnLibre::BuscarDataset(db::DataSet *pDataset) const
         }
     }
     return pDataset;
+}
+
+// The columns are walked until one shows the field; past the last one the
+// column list itself raises.
+qint32 TDtmGnLibre::NumeroColumna(const ui::DBGrid *Grilla, const QString &NomCampo) const
+{
+    const ui::DBGridColumns *lColumnas = Grilla->columns();
+    qint32 lInColumna = 0;
+    while (lColumnas->at(lInColumna)->fieldName() != NomCampo)
+        ++lInColumna;
+    return lInColumna;
 }

@@ -14,6 +14,7 @@
 
 #include "rtl/Exception.h"
 #include "ui/Application.h"
+#include "ui/DBGrid.h"
 
 #include <QDir>
 #include <QFile>
@@ -245,6 +246,26 @@ TEST_F(GnLibreTest, DataSetIsTakenFromTheApplicationComponentNamedLikeItsOwner)
         auto *dado = new db::ClientDataSet(&dueno);
         dado->setObjectName(QString::fromUtf8(caso.dataSet));
         EXPECT_EQ(lib.BuscarDataset(dado), caso.delComponente ? delRegistrado : dado);
+    }
+}
+
+// --- grid columns -------------------------------------------------------------------
+
+TEST_F(GnLibreTest, ColumnNumberIsTheFirstColumnShowingTheFieldExactlyAsNamed)
+{
+    ui::DBGrid grilla;
+    for (const char *campo : {"COD_UNEG", "OBS_ERVA", "obs_erva", "OBS_ERVA"})
+        grilla.columns()->add(QString::fromLatin1(campo));
+    grilla.columns()->at(0)->setVisible(false);
+    EXPECT_EQ(lib.NumeroColumna(&grilla, QStringLiteral("COD_UNEG")), 0)
+        << "a hidden column counts";
+    EXPECT_EQ(lib.NumeroColumna(&grilla, QStringLiteral("OBS_ERVA")), 1);
+    EXPECT_EQ(lib.NumeroColumna(&grilla, QStringLiteral("obs_erva")), 2) << "case counts";
+    try {
+        lib.NumeroColumna(&grilla, QStringLiteral("NIT_TERC"));
+        ADD_FAILURE() << "a field no column shows must raise";
+    } catch (const rtl::Exception &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("List index out of bounds (4)"));
     }
 }
 
