@@ -6,7 +6,6 @@
 #include "MovementRows.h"
 
 #include "db/ClientDataSet.h"
-#include "db/DataPacket.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,31 +96,6 @@ void FillByAppend(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * RowCount);
 }
 
-// A provider's packet of the made-up rows, filled column by column.
-db::DataPacket movementPacket(qint64 &rawBytes)
-{
-    db::DataPacket packet(bench::movementFieldDefs());
-    db::RecordStore &store = packet.store();
-    store.reserve(RowCount);
-    bench::MovementRows rows;
-    bench::MovementRow row;
-    rawBytes = 0;
-    for (int i = 0; i < RowCount; ++i) {
-        rows.next(row);
-        rawBytes += bench::MovementRows::rawTextSize(row);
-        const db::RecordId record = packet.recordOf(packet.appendRow());
-        store.setText(record, 0, row.businessUnit);
-        store.setText(record, 1, row.costCentre);
-        store.setText(record, 2, row.account);
-        store.setReal(record, 3, row.amount);
-        store.setText(record, 4, row.nature);
-        store.setText(record, 5, row.remark);
-        if (!row.taxId.isEmpty())
-            store.setText(record, 6, row.taxId);
-    }
-    return packet;
-}
-
 // As rows arrive from a provider: the packet, then taken over by the client
 // data set without copying.
 void FillPacketAndOpen(benchmark::State &state)
@@ -130,7 +104,7 @@ void FillPacketAndOpen(benchmark::State &state)
         const qint64 rssBefore = peakRssBytes();
         qint64 rawBytes = 0;
         db::ClientDataSet dataSet;
-        dataSet.setData(movementPacket(rawBytes));
+        dataSet.setData(bench::movementPacket(RowCount, rawBytes));
         state.PauseTiming();
         reportMemory(state, dataSet, rawBytes, rssBefore);
         state.ResumeTiming();
@@ -143,7 +117,7 @@ void IterateEveryField(benchmark::State &state)
 {
     db::ClientDataSet dataSet;
     qint64 rawBytes = 0;
-    dataSet.setData(movementPacket(rawBytes));
+    dataSet.setData(bench::movementPacket(RowCount, rawBytes));
     const QList<db::Field *> &fields = dataSet.fields();
     for (auto _ : state) {
         qint64 characters = 0;

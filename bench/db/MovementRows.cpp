@@ -68,4 +68,28 @@ qint64 MovementRows::rawTextSize(const MovementRow &row)
            row.nature.toUtf8().size() + row.remark.toUtf8().size() + row.taxId.toUtf8().size();
 }
 
+db::DataPacket movementPacket(int count, qint64 &rawBytes)
+{
+    db::DataPacket packet(movementFieldDefs());
+    db::RecordStore &store = packet.store();
+    store.reserve(count);
+    MovementRows rows;
+    MovementRow row;
+    rawBytes = 0;
+    for (int i = 0; i < count; ++i) {
+        rows.next(row);
+        rawBytes += MovementRows::rawTextSize(row);
+        const db::RecordId record = packet.recordOf(packet.appendRow());
+        store.setText(record, 0, row.businessUnit);
+        store.setText(record, 1, row.costCentre);
+        store.setText(record, 2, row.account);
+        store.setReal(record, 3, row.amount);
+        store.setText(record, 4, row.nature);
+        store.setText(record, 5, row.remark);
+        if (!row.taxId.isEmpty())
+            store.setText(record, 6, row.taxId);
+    }
+    return packet;
+}
+
 } // namespace bench

@@ -3,6 +3,7 @@
 // account, amount, nature, remark of 40 to 255 characters, tax id), made up
 // the same way on every run.
 
+#include "db/DataPacket.h"
 #include "db/FieldDef.h"
 
 #include <QString>
@@ -39,5 +40,9 @@ private:
     std::uint64_t m_state;
     qint64 m_number = 0;
 };
+
+// A provider's packet of `count` made-up rows, filled column by column;
+// rawBytes gets their raw text size.
+db::DataPacket movementPacket(int count, qint64 &rawBytes);
 
 } // namespace bench
