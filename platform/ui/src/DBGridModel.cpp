@@ -46,6 +46,15 @@ bool DBGridModel::follow()
     const int top = wantedTop();
     if (top == m_top)
         return false;
+    const int rows = shownRowCount();
+    if (rows == std::clamp(m_rows.count() - top, 0, m_shownRows)) {
+        // The same number of rows on screen: only what they show changes.
+        m_top = top;
+        if (rows > 0 && !m_visibleColumns.isEmpty())
+            emit dataChanged(index(0, 0), index(rows - 1, int(m_visibleColumns.size()) - 1));
+        indicatorChanged();
+        return false;
+    }
     beginResetModel();
     m_top = top;
     endResetModel();

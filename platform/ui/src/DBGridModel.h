@@ -35,8 +35,8 @@ public:
     // Counts rows and columns again and moves the window to show the current
     // row; the view's rows are rebuilt.
     void reload();
-    // Moves the window, if needed, to show the current row; whether it moved
-    // (the view's rows were then rebuilt).
+    // Moves the window, if needed, to show the current row; whether the
+    // view's rows had to be rebuilt for it (their number changed).
     bool follow();
     // The values of a data set row changed.
     void rowChanged(int dataSetRow);
