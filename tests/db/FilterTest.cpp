@@ -102,6 +102,24 @@ INSTANTIATE_TEST_SUITE_P(Texts, MalformedFilters,
                                          "cod_pais ~ 1", "cod_pais = 'x'",
                                          "act_hora > 'no es fecha'", "cod_pais < NULL"));
 
+// Nesting deep enough to exhaust the stack is refused like any malformed
+// text; ordinary nesting still filters.
+TEST(Filter, NestingIsBoundedNotACrash)
+{
+    auto ds = countries();
+    ds->setFilter(QStringLiteral("cod_pais > 0"));
+    ds->setFiltered(true);
+    const int deep = 100000;
+    for (const QString &text :
+         {QString(deep, u'(') + QStringLiteral("cod_pais = 57") + QString(deep, u')'),
+          QStringLiteral("not ").repeated(deep) + QStringLiteral("activo")}) {
+        EXPECT_THROW(ds->setFilter(text), rtl::DatabaseError);
+        EXPECT_EQ(ds->recordCount(), 4);
+    }
+    ds->setFilter(QString(50, u'(') + QStringLiteral("not not cod_pais = 57") + QString(50, u')'));
+    EXPECT_EQ(visibleNames(*ds), QStringList{"Colombia"});
+}
+
 TEST(Filter, FilterRecordHandlerSeesEachRecord)
 {
     auto ds = countries();

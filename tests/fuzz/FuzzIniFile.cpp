@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QStringList sections = file.sections();
     const QString section = sections.isEmpty() ? QStringLiteral("FUZZ") : sections.first();
     const QString key = QStringLiteral("Fuzz_Key");
-    const QString value = fuzz::Lines(data, size).at(0).left(40);
+    // The whole first line: decoded UTF-8 never holds half a surrogate pair,
+    // which is no text a user can enter.
+    const QString value = fuzz::Lines(data, size).at(0);
     try {
         file.writeString(section, key, value);
     } catch (const rtl::InOutError &) {

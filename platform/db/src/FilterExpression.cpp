@@ -3,6 +3,7 @@
 #include "rtl/Exception.h"
 
 #include <QList>
+#include <QScopeGuard>
 
 #include <vector>
 
@@ -359,6 +360,13 @@ private:
 
     NodePtr parseNot()
     {
+        // Every parenthesis and NOT nests one level deeper here; the depth is
+        // bounded so that no text can exhaust the stack while it is parsed,
+        // evaluated or freed.
+        if (m_depth >= maxNesting)
+            syntaxError(m_text, where(peek()), QStringLiteral("expression nested too deeply"));
+        ++m_depth;
+        const auto leave = qScopeGuard([this] { --m_depth; });
         if (takeKeyword("NOT")) {
             auto node = std::make_unique<NotNode>();
             node->child = parseNot();
@@ -532,9 +540,12 @@ private:
                         : QStringLiteral("unexpected '%1'").arg(token.text));
     }
 
+    static constexpr int maxNesting = 200;
+
     const QString &m_text;
     QList<Token> m_tokens;
     int m_next = 0;
+    int m_depth = 0;
     const Evaluator &m_evaluator;
 };
 
