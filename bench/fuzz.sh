@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs every fuzz target (or the ones named) for a
 # bounded time, each on a scratch copy of its committed corpus so that the
-# committed corpora stay small, at most JOBS targets at once. Reports per
+# committed corpora stay small (with its dictionary of tokens from
+# tests/fuzz/dict when there is one), at most JOBS targets at once. Reports per
 # target the executions, the speed, the coverage reached and the crashes
 # (crash, leak, time-out and out-of-memory inputs, kept in the scratch
 # folder to become regression inputs). Exit status 1 when a target failed.
+# --keep also keeps the grown corpora there.
 #
 #   bench/fuzz.sh [--time SECONDS] [--jobs N] [--rss-mb MB] [--keep] [target ...]
 set -euo pipefail
@@ -22,7 +24,7 @@ while [ $# -gt 0 ]; do
         --jobs) JOBS=$2; shift 2 ;;
         --rss-mb) RSS_MB=$2; shift 2 ;;
         --keep) KEEP=1; shift ;;
-        -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
         *) TARGETS+=("$1"); shift ;;
     esac
@@ -38,6 +40,7 @@ cmake --build --preset fuzz -- -j"$(nproc)" >/dev/null
 
 BIN=$ROOT/build/fuzz/fuzz
 CORPORA=$ROOT/tests/fuzz/corpus
+DICTS=$ROOT/tests/fuzz/dict
 if [ ${#TARGETS[@]} -eq 0 ]; then
     for dir in "$CORPORA"/*/; do TARGETS+=("$(basename "$dir")"); done
 fi
@@ -49,12 +52,14 @@ run_target() {
     local name=$1 work=$SCRATCH/$1 start=$SECONDS
     mkdir -p "$work/corpus" "$work/artifacts"
     cp "$CORPORA/$name"/* "$work/corpus/"
+    local dict=()
+    [ -f "$DICTS/$name.dict" ] && dict=(-dict="$DICTS/$name.dict")
     QT_QPA_PLATFORM=offscreen \
     ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
     LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/fuzz/lsan.supp} \
     UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
         "$BIN/fuzz_$name" -max_total_time="$TIME" -rss_limit_mb="$RSS_MB" -timeout=10 \
-        -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" \
+        -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${dict[@]}" "$work/corpus" \
         >"$work/log" 2>&1 || true
     echo $((SECONDS - start)) >"$work/seconds"
 }

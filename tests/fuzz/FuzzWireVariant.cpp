@@ -1,30 +1,58 @@
-// A variant in its wire form, as every answer of the application server
-// carries them. A variant that decodes must encode to a form that decodes to
-// the same encoding.
+// The wire forms the application server's answers carry: variants (every
+// call's arguments and result), statement parameters, the result of applying
+// changes and the error of a failed answer. What decodes must encode to a
+// form that decodes and encodes back to itself.
 
 #include "FuzzSupport.h"
 
+#include "db/WireApplyResult.h"
+#include "db/WireError.h"
+#include "db/WireParams.h"
 #include "db/WireVariant.h"
 
 #include "rtl/Exception.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+namespace
 {
-    const nlohmann::json json = nlohmann::json::parse(data, data + size, nullptr, false);
-    if (json.is_discarded())
-        return 0;
-    rtl::Variant value;
+
+// decode, then encode what was decoded; the encoding must decode and encode
+// back to itself.
+template <typename Decode, typename Encode>
+void decodeEncodeDecode(const nlohmann::json &json, Decode decode, Encode encode)
+{
+    nlohmann::json encoded;
     try {
-        value = db::wire::variantFromJson(json);
+        encoded = encode(decode(json));
     } catch (const rtl::Exception &) {
-        return 0;
+        return;
     }
-    const nlohmann::json encoded = db::wire::toJson(value);
     try {
-        const nlohmann::json again = db::wire::toJson(db::wire::variantFromJson(encoded));
-        FUZZ_CHECK(again == encoded, QString::fromStdString(encoded.dump()));
+        FUZZ_CHECK(encode(decode(encoded)) == encoded, QString::fromStdString(encoded.dump()));
     } catch (const rtl::Exception &error) {
         FUZZ_CHECK(false, error.message() + u'\n' + QString::fromStdString(encoded.dump()));
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string body(reinterpret_cast<const char *>(data), size);
+    try {
+        db::wire::raiseError(500, body);
+    } catch (const rtl::Exception &) {
+    }
+    const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+    if (json.is_discarded())
+        return 0;
+    decodeEncodeDecode(
+        json, [](const nlohmann::json &j) { return db::wire::variantFromJson(j); },
+        [](const rtl::Variant &v) { return db::wire::toJson(v); });
+    decodeEncodeDecode(
+        json, [](const nlohmann::json &j) { return db::wire::paramsFromJson(j); },
+        [](const db::Params &p) { return db::wire::toJson(p); });
+    decodeEncodeDecode(
+        json, [](const nlohmann::json &j) { return db::wire::applyResultFromJson(j); },
+        [](const db::ApplyResult &r) { return db::wire::toJson(r); });
     return 0;
 }
