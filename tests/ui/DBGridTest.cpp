@@ -306,6 +306,74 @@ TEST_F(DBGridTest, AFilteredDataSetShowsOnlyItsVisibleRows)
     EXPECT_EQ(gridRow(), 1);
 }
 
+class DBGridFilteredTest : public DBGridTest
+{
+public:
+    static constexpr int Rows = 3000;
+
+    DBGridFilteredTest() : DBGridTest(everyThirdShown()) {}
+
+    // Records 1 to Rows; those whose number is a multiple of three pass the
+    // filter, so the grid's row r shows record 3 (r + 1).
+    static std::unique_ptr<db::ClientDataSet> everyThirdShown()
+    {
+        auto set = std::make_unique<db::ClientDataSet>();
+        set->setFieldDefs(
+            {def("COD", db::FieldType::Integer), def("IND", db::FieldType::String, 1)});
+        set->createDataSet();
+        for (int i = 1; i <= Rows; ++i)
+            set->appendRecord({i, i % 3 == 0 ? "S" : "N"});
+        set->mergeChangeLog();
+        set->setFilter("IND = 'S'");
+        set->setFiltered(true);
+        set->first();
+        return set;
+    }
+
+    // Every row on screen shows the record it stands for.
+    void expectRowsOnScreen(const char *after)
+    {
+        SCOPED_TRACE(after);
+        ASSERT_GT(grid->visibleRowCount(), 0);
+        for (int row = 0; row < grid->visibleRowCount(); ++row)
+            EXPECT_EQ(grid->cellText(row, 0), QString::number(3 * (grid->topRow() + row + 1)))
+                << "row " << row;
+        EXPECT_EQ(gridRow(), data->recNo() - 1);
+    }
+};
+
+TEST_F(DBGridFilteredTest, EveryRowOnScreenShowsItsRecordWhereverTheCursorGoes)
+{
+    const struct {
+        const char *name;
+        std::function<void(db::DataSet &)> move;
+    } kMoves[] = {
+        {"last", [](db::DataSet &d) { d.last(); }},
+        {"first", [](db::DataSet &d) { d.first(); }},
+        {"locate in the middle", [](db::DataSet &d) { d.locate("COD", 1500); }},
+        {"back a few", [](db::DataSet &d) { d.moveBy(-7); }},
+        {"forward a page and more", [](db::DataSet &d) { d.moveBy(45); }},
+        {"record number near the end", [](db::DataSet &d) { d.setRecNo(990); }},
+        {"back to the start by record number", [](db::DataSet &d) { d.setRecNo(2); }},
+    };
+    for (const auto &m : kMoves) {
+        m.move(*data);
+        expectRowsOnScreen(m.name);
+    }
+    EXPECT_EQ(data->recNo(), 2);
+
+    data->setRecNo(500);
+    data->insert();
+    const int inserted = gridRow();
+    EXPECT_EQ(inserted, 499) << "the new record takes the current record's row";
+    EXPECT_EQ(grid->cellText(inserted - grid->topRow(), 0), "");
+    if (inserted - grid->topRow() + 1 < grid->visibleRowCount())
+        EXPECT_EQ(grid->cellText(inserted - grid->topRow() + 1, 0), "1500");
+    EXPECT_EQ(grid->cellText(inserted - grid->topRow() - 1, 0), "1497");
+    data->cancel();
+    expectRowsOnScreen("cancelled insert");
+}
+
 class DBGridLargeTest : public DBGridTest
 {
 protected:
