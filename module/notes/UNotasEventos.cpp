@@ -31,16 +31,24 @@ void TFrmNotas::ConectarEventos()
                                           TBotonNavegador::Cancelar});
 
     const std::pair<ui::DBFieldControl *, const char *> lCampos[] = {
-        {FUi->DBEdtTema, "TEM_NOTA"},      {FUi->DBEdtNota1, "DES_NOT1"},
-        {FUi->DBEdtNota2, "DES_NOT2"},     {FUi->DBEdtNota3, "DES_NOT3"},
-        {FUi->DBEdtNota4, "DES_NOT4"},     {FUi->DBEdtNota5, "DES_NOT5"},
-        {FUi->DBEdtFecha, "FEC_ALER"},     {FUi->DBChckBxAlerta, "ALE_NOTA"},
-        {FUi->DBChckBxCorreo, "COR_ALER"}, {FUi->DBChckBxCumplida, "CUM_ALER"},
-        {FUi->DBChckBxMostrar, "MOS_NOTA"}};
+        {FUi->DBEdtTema, "TEM_NOTA"},       {FUi->DBEdtNota1, "DES_NOT1"},
+        {FUi->DBEdtNota2, "DES_NOT2"},      {FUi->DBEdtNota3, "DES_NOT3"},
+        {FUi->DBEdtNota4, "DES_NOT4"},      {FUi->DBEdtNota5, "DES_NOT5"},
+        {FUi->DBEdtFecha, "FEC_ALER"},      {FUi->DBChckBxAlerta, "ALE_NOTA"},
+        {FUi->DBChckBxCorreo, "COR_ALER"},  {FUi->DBChckBxCumplida, "CUM_ALER"},
+        {FUi->DBChckBxMostrar, "MOS_NOTA"}, {FUi->DBMemoTexto, "LIT_NOTA"},
+        {FUi->DBRdGrpTipo, "TIP_ALER"},     {FUi->DBLkpCmbBxUsuAlte, "USU_ALTE"}};
     for (const auto &[lControl, lCampo] : lCampos) {
         lControl->setDataSource(DtsGnNotas);
         lControl->setDataField(QString::fromLatin1(lCampo));
     }
+
+    FUi->DBRdGrpTipo->setItems({QStringLiteral("Genérica"), QStringLiteral("Usuario")});
+    FUi->DBRdGrpTipo->setValues({QStringLiteral("G"), QStringLiteral("U")});
+    FUi->DBRdGrpTipo->setColumns(2);
+    FUi->DBLkpCmbBxUsuAlte->setListSource(DtsUsuarios);
+    FUi->DBLkpCmbBxUsuAlte->setListField(QStringLiteral("nom_usua;cod_usua"));
+    FUi->DBLkpCmbBxUsuAlte->setKeyField(QStringLiteral("cod_usua"));
 
     FUi->DBGrid1->setDataSource(DtsGnNotas);
     const std::pair<const char *, int> lColumnas[] = {

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -204,7 +205,16 @@ TEST_P(FrmNotasTest, ASavedNoteGetsTheNextNumberAndAnEditTheServersStamp)
 {
     ConVentana([&] {
         Clic(TBotonNavegador::Insertar);
-        Nota("TEM_NOTA").setAsString(QStringLiteral("Nueva"));
+        QTest::keyClicks(Control("DBEdtTema"), QStringLiteral("Nueva"));
+        QTest::keyClicks(Control("DBEdtNota3"), QStringLiteral("Tercera linea"));
+        QRadioButton *lGenerica = nullptr;
+        for (QRadioButton *lBoton : Control("DBRdGrpTipo")->findChildren<QRadioButton *>())
+            if (lBoton->text() == QStringLiteral("Genérica"))
+                lGenerica = lBoton;
+        ASSERT_NE(lGenerica, nullptr);
+        QTest::mouseClick(lGenerica, Qt::LeftButton);
+        Control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+        QTest::keyClicks(Control("DBMemoTexto"), QStringLiteral("Texto de la nota"));
         Clic(TBotonNavegador::Aplicar);
         EXPECT_EQ(frm.FRMT_NOTA, 5);
         ASSERT_TRUE(frm.QryGnNotas->locate(QStringLiteral("RMT_NOTA"), rtl::Variant(1)));
@@ -215,7 +225,8 @@ TEST_P(FrmNotasTest, ASavedNoteGetsTheNextNumberAndAnEditTheServersStamp)
         Clic(TBotonNavegador::Aplicar);
     });
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_NOTAS WHERE FOR_NOTA = ? AND RMT_NOTA = 5 AND "
-                     "ACT_ESTA = 'A' AND TIP_ALER = 'U'",
+                     "ACT_ESTA = 'A' AND TIP_ALER = 'G' AND TEM_NOTA = 'Nueva' AND "
+                     "DES_NOT3 = 'Tercera linea' AND LIT_NOTA = 'Texto de la nota'",
                      {kForma}),
               1);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_NOTAS WHERE FOR_NOTA = ? AND RMT_NOTA = 1 AND "
