@@ -8,7 +8,7 @@
 //   lurien-appserver --db URL [--key-file F] [--client-role ROLE] serve [--listen HOST:PORT]
 //       [--tls-cert F --tls-key F] [--threads N] [--date-format TEXT] [--trace]
 //       [--session-idle-minutes N] [--host-session-minutes N]
-//       [--statement-timeout-seconds N]
+//       [--statement-timeout-seconds N] [--http-threads N] [--max-requests-per-peer N]
 // --client-role names the PostgreSQL role of client statements (PgClientRole.h).
 // Passwords are read from standard input (one line each), never from the
 // command line.

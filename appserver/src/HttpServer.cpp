@@ -4,6 +4,7 @@
 #include "ServerContext.h"
 #include "ServerLog.h"
 
+#include "db/WireError.h"
 #include "db/WireProtocol.h"
 
 #include "rtl/Exception.h"
@@ -12,17 +13,39 @@
 
 #include <QElapsedTimer>
 
+#include <chrono>
+#include <thread>
+
 namespace appserver
 {
 
 namespace
 {
 
-constexpr size_t maxRequestBytes = size_t(256) * 1024 * 1024;
-// An idle kept-alive connection holds its worker until this passes, also when
-// the server stops; clients open a new connection when they need one.
+// An idle kept-alive connection holds its HTTP thread until this passes,
+// also when the server stops; clients open a new connection when they need
+// one.
 constexpr time_t keepAliveSeconds = 2;
-constexpr time_t socketTimeoutSeconds = 60;
+// The longest wait for the next bytes of a request (a client that stops
+// sending mid-request, a body shorter than its Content-Length).
+constexpr time_t readTimeoutSeconds = 10;
+constexpr time_t writeTimeoutSeconds = 60;
+
+void replyError(httplib::Response &response, int status, const QString &message)
+{
+    response.status = status;
+    response.set_header("Connection", "close");
+    response.set_content(db::wire::errorToJson(message, QStringLiteral("EDatabaseError")).dump(),
+                         db::wire::jsonContentType);
+}
+
+std::string bearerToken(const httplib::Request &request)
+{
+    const std::string header = request.get_header_value("Authorization");
+    const std::string prefix = "Bearer ";
+    return header.compare(0, prefix.size(), prefix) == 0 ? header.substr(prefix.size())
+                                                         : std::string();
+}
 
 std::unique_ptr<httplib::Server> newServer(const ServerSettings &settings)
 {
@@ -42,16 +65,18 @@ std::unique_ptr<httplib::Server> newServer(const ServerSettings &settings)
 } // namespace
 
 HttpServer::HttpServer(ServerContext &context)
-    : m_context(context), m_server(newServer(context.settings))
+    : m_context(context), m_server(newServer(context.settings)),
+      m_workers(context.settings.threads), m_peers(context.settings.limits.requestsPerPeer)
 {
-    const int threads = std::max(1, context.settings.threads);
+    const int threads = std::max(1, context.settings.httpThreads);
     m_server->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
-    m_server->set_payload_max_length(maxRequestBytes);
+    m_server->set_payload_max_length(context.settings.limits.body);
     m_server->set_tcp_nodelay(true);
     m_server->set_keep_alive_max_count(100000);
     m_server->set_keep_alive_timeout(keepAliveSeconds);
-    m_server->set_read_timeout(socketTimeoutSeconds, 0);
-    m_server->set_write_timeout(socketTimeoutSeconds, 0);
+    m_server->set_read_timeout(readTimeoutSeconds, 0);
+    m_server->set_write_timeout(writeTimeoutSeconds, 0);
+    installLimits();
     installRoutes();
 }
 
@@ -80,15 +105,73 @@ void HttpServer::run()
 
 void HttpServer::stop()
 {
+    m_draining = true;
+    QElapsedTimer waited;
+    waited.start();
+    while (m_peers.inFlight() > 0 && waited.elapsed() < drainSeconds * 1000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     m_server->stop();
+}
+
+void HttpServer::installLimits()
+{
+    // Before the body is read: a request that is refused costs no more than
+    // its headers.
+    m_server->set_pre_routing_handler(
+        [this](const httplib::Request &request, httplib::Response &response) {
+            if (m_draining) {
+                replyError(response, 503, QStringLiteral("El servidor se está deteniendo"));
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            const RequestLimits &limits = m_context.settings.limits;
+            const std::optional<Session> session =
+                m_context.sessions.find(QString::fromStdString(bearerToken(request)).trimmed());
+            const bool loggedIn = session && session->loggedIn;
+            const size_t allowed = loggedIn ? limits.body : limits.bodyBeforeLogin;
+            const std::string length = request.get_header_value("Content-Length");
+            size_t announced = 0;
+            try {
+                announced = length.empty() ? 0 : size_t(std::stoull(length));
+            } catch (const std::exception &) {
+                replyError(response, 400, QStringLiteral("Content-Length no válido"));
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            if (!loggedIn && request.has_header("Transfer-Encoding")) {
+                replyError(response, 411,
+                           QStringLiteral("Una petición sin sesión debe anunciar su longitud"));
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            if (announced > allowed) {
+                replyError(response, 413,
+                           QStringLiteral("La petición supera los %1 bytes permitidos%2")
+                               .arg(allowed)
+                               .arg(loggedIn ? QString() : QStringLiteral(" sin sesión")));
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
 }
 
 void HttpServer::installRoutes()
 {
     using Handler = void (*)(ServerContext &, const httplib::Request &, httplib::Response &);
+    // Every request counts against its peer while it runs; its work runs on
+    // a database thread.
     const auto route = [this](Handler handler) {
         return [this, handler](const httplib::Request &request, httplib::Response &response) {
-            answer(m_context, request, response, handler);
+            if (!m_peers.enter(request.remote_addr)) {
+                replyError(response, 429,
+                           QStringLiteral("Demasiadas peticiones a la vez desde %1")
+                               .arg(QString::fromStdString(request.remote_addr)));
+                return;
+            }
+            try {
+                m_workers.run([&] { answer(m_context, request, response, handler); });
+            } catch (...) {
+                m_peers.leave(request.remote_addr);
+                throw;
+            }
+            m_peers.leave(request.remote_addr);
         };
     };
     m_server->Get(db::wire::pathServer, route(handleServerInfo));

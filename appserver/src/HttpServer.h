@@ -1,10 +1,18 @@
 #pragma once
 // The protocol's HTTP/1.1 front (appserver/PROTOCOL.md): routes, JSON
 // bodies, tokens, the status of each failure, HTTPS when a certificate is
-// given, a pool of worker threads (each with its own database connection).
+// given. Many HTTP threads serve the connections (an idle or slow socket
+// holds one of them for at most its time-out); the database work of every
+// request runs on the few database threads (DatabaseWorkers.h). Bodies are
+// bounded before they are read, and one peer has at most a bounded number of
+// requests under way.
+
+#include "DatabaseWorkers.h"
+#include "RequestLimits.h"
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace httplib
@@ -29,17 +37,23 @@ public:
     int bind();
     // Serves until stop(); returns once the requests under way have finished.
     void run();
-    // From any thread (the signal watcher).
+    // From any thread (the signal watcher): new requests are refused (503),
+    // those under way finish (at most `drainSeconds`), then the server stops.
     void stop();
+    static constexpr int drainSeconds = 60;
 
     HttpServer(const HttpServer &) = delete;
     HttpServer &operator=(const HttpServer &) = delete;
 
 private:
     void installRoutes();
+    void installLimits();
 
     ServerContext &m_context;
     std::unique_ptr<httplib::Server> m_server;
+    DatabaseWorkers m_workers;
+    PeerRequests m_peers;
+    std::atomic<bool> m_draining{false};
 };
 
 } // namespace appserver

@@ -4,6 +4,7 @@
 #include "Operations.h"
 #include "ProviderCatalog.h"
 #include "ProviderService.h"
+#include "RequestLimits.h"
 #include "ServerContext.h"
 #include "ServerErrors.h"
 #include "ServerLog.h"
@@ -40,8 +41,9 @@ void replyError(httplib::Response &response, int status, const rtl::Exception &e
     reply(response, status, wire::errorToJson(error.message(), error.className()));
 }
 
-json bodyOf(const httplib::Request &request)
+json bodyOf(const ServerContext &context, const httplib::Request &request)
 {
+    checkJsonShape(request.body, context.settings.limits);
     json body = json::parse(request.body, nullptr, false);
     if (body.is_discarded() || !body.is_object())
         throw BadRequest(QStringLiteral("El cuerpo de la petición no es un objeto JSON"));
@@ -92,7 +94,7 @@ struct ProviderCall {
 
 ProviderCall providerCall(ServerContext &context, const httplib::Request &request)
 {
-    json body = bodyOf(request);
+    json body = bodyOf(context, request);
     const QString name = wire::textMember(body, "provider");
     const ProviderInfo *provider = findProvider(name);
     if (!provider)
@@ -122,6 +124,10 @@ void answer(ServerContext &context, const httplib::Request &request, httplib::Re
         replyError(response, 403, error);
     } catch (const NotFound &error) {
         replyError(response, 404, error);
+    } catch (const TooLarge &error) {
+        replyError(response, 413, error);
+    } catch (const TooMany &error) {
+        replyError(response, 429, error);
     } catch (const rtl::Exception &error) {
         log::error(
             QStringLiteral("%1: %2").arg(QString::fromStdString(request.path), error.message()));
@@ -157,18 +163,28 @@ void handleServerInfo(ServerContext &, const httplib::Request &, httplib::Respon
 void handleHostLogin(ServerContext &context, const httplib::Request &request,
                      httplib::Response &response)
 {
-    const json body = bodyOf(request);
+    const json body = bodyOf(context, request);
     const QString user = wire::textMember(body, "user");
+    const QString peer = QString::fromStdString(request.remote_addr);
+    if (const int wait = context.loginThrottle.waitSeconds(user, peer)) {
+        log::warning(QStringLiteral("inicio de sesión del menú frenado: usuario %1 desde %2")
+                         .arg(user, peer));
+        throw TooMany(QStringLiteral("Demasiados intentos fallidos; intente de nuevo en %1 "
+                                     "segundos")
+                          .arg(wait));
+    }
     try {
         const HostSession session = hostLogin(
             workerConnection(context.settings.database, context.settings.client).connection(), user,
             wire::textMember(body, "password", false), context.settings.hostSessionMinutes);
+        context.loginThrottle.succeeded(user);
         log::info(QStringLiteral("inicio de sesión del menú: usuario %1").arg(session.user));
         reply(response, 200,
               {{"hostSession", wire::utf8(session.session)},
                {"user", wire::utf8(session.user)},
                {"expiresAt", wire::utf8(session.expiresAt.toString(Qt::ISODate))}});
     } catch (const Unauthorized &) {
+        context.loginThrottle.failed(user, peer);
         log::warning(QStringLiteral("inicio de sesión del menú rechazado: usuario %1").arg(user));
         throw;
     }
@@ -177,7 +193,7 @@ void handleHostLogin(ServerContext &context, const httplib::Request &request,
 void handleConnect(ServerContext &context, const httplib::Request &request,
                    httplib::Response &response)
 {
-    const json body = bodyOf(request);
+    const json body = bodyOf(context, request);
     const ServerObject &object = resolveServerObject(
         wire::textMember(body, "classId", false), wire::textMember(body, "programId", false),
         wire::textMember(body, "publicKeyToken", false));
@@ -200,7 +216,7 @@ void handleDisconnect(ServerContext &context, const httplib::Request &request,
 void handleCall(ServerContext &context, const httplib::Request &request,
                 httplib::Response &response)
 {
-    const json body = bodyOf(request);
+    const json body = bodyOf(context, request);
     const QString name = wire::textMember(body, "name");
     const Operation *operation = findOperation(name);
     if (!operation)
@@ -237,16 +253,11 @@ void handleFetch(ServerContext &context, const httplib::Request &request,
     const db::DataPacket packet =
         fetchRecords(served.call, served.provider,
                      wire::textMember(served.body, "commandText", false), paramsOf(served.body));
-    // The body is the packet's XML itself, handed out in pieces from one
-    // buffer: a large packet is not copied again into the answer.
-    auto xml = std::make_shared<const QByteArray>(packet.toXml().toUtf8());
+    // The body is the packet's XML itself, kept whole in the answer (not
+    // streamed): a reply under way then finishes also when the server stops.
     response.status = 200;
-    response.set_content_provider(size_t(xml->size()), wire::packetContentType,
-                                  [xml](size_t offset, size_t length, httplib::DataSink &sink) {
-                                      const size_t available = size_t(xml->size()) - offset;
-                                      return sink.write(xml->constData() + offset,
-                                                        std::min(length, available));
-                                  });
+    response.body = packet.toXml().toStdString();
+    response.set_header("Content-Type", wire::packetContentType);
 }
 
 void handleExecute(ServerContext &context, const httplib::Request &request,

@@ -3,6 +3,7 @@
 // mailbox key; and what one late-bound call sees.
 
 #include "ClientConfinement.h"
+#include "LoginThrottle.h"
 #include "MailboxCipher.h"
 #include "ServerSettings.h"
 #include "SessionStore.h"
@@ -23,6 +24,7 @@ struct ServerContext {
     ServerSettings settings;
     SessionStore sessions;
     MailboxCipher cipher;
+    LoginThrottle loginThrottle;
 };
 
 // What the session's client statements are confined to: the user's

@@ -18,6 +18,8 @@ APPSERVER_DECLARE_ERROR(BadRequest)   // a malformed request: 400
 APPSERVER_DECLARE_ERROR(Unauthorized) // no valid token for the request: 401
 APPSERVER_DECLARE_ERROR(Refused)      // refused by a rule of the server: 403
 APPSERVER_DECLARE_ERROR(NotFound)     // unknown server object, operation or provider: 404
+APPSERVER_DECLARE_ERROR(TooLarge)     // a request beyond the server's bounds: 413
+APPSERVER_DECLARE_ERROR(TooMany)      // too many requests or failed logins: 429
 
 #undef APPSERVER_DECLARE_ERROR
 

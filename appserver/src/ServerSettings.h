@@ -2,6 +2,7 @@
 // What the server is told on its command line for serving.
 
 #include "DatabaseUrl.h"
+#include "RequestLimits.h"
 #include "WorkerDatabase.h"
 
 #include <QString>
@@ -15,9 +16,11 @@ struct ServerSettings {
     int listenPort = 8211;  // 0: any free port (the log line names it)
     QString tlsCertificate; // both set: HTTPS
     QString tlsKey;
-    QString keyFile;     // mailbox passwords' key; empty: none
-    ClientLimits client; // the role and time-out of client statements
-    int threads = 8;
+    QString keyFile;       // mailbox passwords' key; empty: none
+    ClientLimits client;   // the role and time-out of client statements
+    int threads = 8;       // database threads, each with its own connection(s)
+    int httpThreads = 256; // connections served at once
+    RequestLimits limits;
     QString dateFormat = QStringLiteral("dd/mm/yyyy");
     bool trace = false;
     int sessionIdleMinutes = 480;

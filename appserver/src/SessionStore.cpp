@@ -1,6 +1,7 @@
 #include "SessionStore.h"
 
 #include "Secrets.h"
+#include "ServerErrors.h"
 
 #include <QMutexLocker>
 
@@ -19,13 +20,20 @@ bool SessionStore::lapsed(const Session &session, const QDateTime &now) const
     return session.lastUse.secsTo(now) > limit;
 }
 
-void SessionStore::purge(const QDateTime &now)
+void SessionStore::purge(const QDateTime &now, bool force)
 {
-    if (m_lastPurge.secsTo(now) < 60)
+    if (!force && m_lastPurge.secsTo(now) < 60)
         return;
     m_lastPurge = now;
     for (auto it = m_entries.begin(); it != m_entries.end();)
-        it = lapsed(it.value(), now) ? m_entries.erase(it) : std::next(it);
+        it = lapsed(it.value(), now) ? erase(it) : std::next(it);
+}
+
+QHash<QString, Session>::iterator SessionStore::erase(QHash<QString, Session>::iterator it)
+{
+    if (!it->loggedIn)
+        --m_pending;
+    return m_entries.erase(it);
 }
 
 QString SessionStore::openConnection(const QString &serverObject)
@@ -35,8 +43,12 @@ QString SessionStore::openConnection(const QString &serverObject)
     session.serverObject = serverObject;
     session.lastUse = m_clock();
     QMutexLocker lock(&m_mutex);
-    purge(session.lastUse);
+    purge(session.lastUse, m_pending >= maxPendingConnections);
+    if (m_pending >= maxPendingConnections)
+        throw TooMany(
+            QStringLiteral("Demasiadas conexiones sin iniciar sesión; intente más tarde"));
     m_entries.insert(secrets::sha256Hex(token), session);
+    ++m_pending;
     return token;
 }
 
@@ -52,7 +64,7 @@ std::optional<Session> SessionStore::find(const QString &token)
     if (it == m_entries.end())
         return std::nullopt;
     if (lapsed(it.value(), now)) {
-        m_entries.erase(it);
+        erase(it);
         return std::nullopt;
     }
     it->lastUse = now;
@@ -66,8 +78,10 @@ std::optional<QString> SessionStore::logIn(const QString &connectionToken, const
     entry.loggedIn = true;
     entry.lastUse = m_clock();
     QMutexLocker lock(&m_mutex);
-    if (m_entries.remove(secrets::sha256Hex(connectionToken)) == 0)
+    const auto connection = m_entries.find(secrets::sha256Hex(connectionToken));
+    if (connection == m_entries.end())
         return std::nullopt;
+    erase(connection);
     m_entries.insert(secrets::sha256Hex(token), entry);
     return token;
 }
@@ -85,7 +99,9 @@ void SessionStore::close(const QString &token)
 {
     const QString key = secrets::sha256Hex(token);
     QMutexLocker lock(&m_mutex);
-    m_entries.remove(key);
+    const auto it = m_entries.find(key);
+    if (it != m_entries.end())
+        erase(it);
 }
 
 int SessionStore::size() const

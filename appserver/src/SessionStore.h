@@ -41,8 +41,10 @@ public:
     SessionStore(int connectionIdleSeconds, int sessionIdleSeconds,
                  Clock clock = &QDateTime::currentDateTimeUtc);
 
-    // A new connection to a server object; returns its token.
+    // A new connection to a server object; returns its token. TooMany when
+    // `maxPendingConnections` connections wait for their login already.
     QString openConnection(const QString &serverObject);
+    static constexpr int maxPendingConnections = 10000;
     // The session or connection of a token, its last use set to now; nothing
     // when the token is unknown or has lapsed.
     std::optional<Session> find(const QString &token);
@@ -56,7 +58,8 @@ public:
 
 private:
     bool lapsed(const Session &session, const QDateTime &now) const;
-    void purge(const QDateTime &now);
+    void purge(const QDateTime &now, bool force = false);
+    QHash<QString, Session>::iterator erase(QHash<QString, Session>::iterator it);
 
     Clock m_clock;
     int m_connectionIdleSeconds;
@@ -64,6 +67,7 @@ private:
     mutable QMutex m_mutex;
     QHash<QString, Session> m_entries; // by SHA-256 of the token
     QDateTime m_lastPurge;
+    int m_pending = 0; // connections not logged in
 };
 
 } // namespace appserver

@@ -1,8 +1,10 @@
 // The server's pieces that need no network: database URLs, password hashes,
 // mailbox passwords at rest, sessions, server objects and the SQLite guard.
 #include "DatabaseUrl.h"
+#include "LoginThrottle.h"
 #include "MailboxCipher.h"
 #include "PasswordHash.h"
+#include "RequestLimits.h"
 #include "ServerErrors.h"
 #include "ServerObjects.h"
 #include "ServerSql.h"
@@ -116,6 +118,85 @@ TEST(SessionStore, idleEntriesLapseAfterTheirOwnTime)
     EXPECT_TRUE(store.find(*session).has_value());
     now = now.addSecs(3601);
     EXPECT_FALSE(store.find(*session).has_value());
+}
+
+// Tokens minted without a login are bounded: past the bound a new one is
+// refused until old ones lapse or log in.
+TEST(SessionStore, connectionsWaitingForTheirLoginAreBounded)
+{
+    QDateTime now = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
+    appserver::SessionStore store(60, 3600, [&now] { return now; });
+    QString first;
+    for (int i = 0; i < appserver::SessionStore::maxPendingConnections; ++i) {
+        const QString token = store.openConnection("ZOrvalt.ZOrvaltDmr");
+        if (i == 0)
+            first = token;
+    }
+    EXPECT_THROW(store.openConnection("ZOrvalt.ZOrvaltDmr"), appserver::TooMany);
+    ASSERT_TRUE(store.logIn(first, appserver::Session{}).has_value());
+    EXPECT_NO_THROW(store.openConnection("ZOrvalt.ZOrvaltDmr"));
+    EXPECT_THROW(store.openConnection("ZOrvalt.ZOrvaltDmr"), appserver::TooMany);
+    now = now.addSecs(61);
+    EXPECT_NO_THROW(store.openConnection("ZOrvalt.ZOrvaltDmr"));
+    EXPECT_EQ(store.size(), 2); // the session and the new connection
+}
+
+TEST(LoginThrottle, locksAUserOrAPeerAfterRepeatedFailuresForAWhile)
+{
+    QDateTime now = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
+    appserver::LoginThrottle throttle([&now] { return now; });
+    using T = appserver::LoginThrottle;
+    for (int i = 0; i < T::userFailures - 1; ++i)
+        throttle.failed("ana", "10.0.0.1");
+    EXPECT_EQ(throttle.waitSeconds("ANA", "10.0.0.2"), 0);
+    throttle.failed("ana", "10.0.0.1");
+    EXPECT_GT(throttle.waitSeconds("ANA", "10.0.0.2"), 0); // the user, from anywhere
+    EXPECT_EQ(throttle.waitSeconds("luis", "10.0.0.1"), 0);
+    now = now.addSecs(T::lockSeconds + 1);
+    EXPECT_EQ(throttle.waitSeconds("ana", "10.0.0.1"), 0);
+
+    // Many users from one peer lock the peer.
+    for (int i = 0; i < T::peerFailures; ++i)
+        throttle.failed(QStringLiteral("u%1").arg(i), "10.0.0.9");
+    EXPECT_GT(throttle.waitSeconds("otro", "10.0.0.9"), 0);
+    EXPECT_EQ(throttle.waitSeconds("otro", "10.0.0.8"), 0);
+
+    // Failures spread beyond the window do not add up; a success forgets them.
+    for (int i = 0; i < 3 * T::userFailures; ++i) {
+        throttle.failed("eva", QStringLiteral("10.1.0.%1").arg(i));
+        now = now.addSecs(T::windowSeconds / (T::userFailures - 1) + 1);
+    }
+    EXPECT_EQ(throttle.waitSeconds("eva", "10.2.0.1"), 0);
+    for (int i = 0; i < T::userFailures - 1; ++i)
+        throttle.failed("eva", "10.2.0.1");
+    throttle.succeeded("eva");
+    throttle.failed("eva", "10.2.0.1");
+    EXPECT_EQ(throttle.waitSeconds("eva", "10.2.0.1"), 0);
+}
+
+TEST(RequestLimits, theShapeOfABodyIsBoundedBeforeItIsParsed)
+{
+    appserver::RequestLimits limits;
+    limits.depth = 3;
+    limits.values = 10;
+    const struct {
+        const char *body;
+        bool refused;
+    } cases[] = {
+        {R"({"a":[1,2]})", false},
+        {R"({"a":[[1]]})", false},
+        {R"({"a":[[[1]]]})", true},
+        {R"({"a":"[[[[[[[[,,,,,,,,,,,,"})", false}, // inside a string nothing counts
+        {R"({"a":"\"[[[[[[[["})", false},
+        {R"([1,2,3,4,5,6,7,8,9,10,11])", true},
+        {R"(]]]][[[)", false}, // malformed: left to the parser
+    };
+    for (const auto &c : cases) {
+        if (c.refused)
+            EXPECT_THROW(appserver::checkJsonShape(c.body, limits), appserver::TooLarge) << c.body;
+        else
+            EXPECT_NO_THROW(appserver::checkJsonShape(c.body, limits)) << c.body;
+    }
 }
 
 TEST(ServerObjects, resolveByEitherIdentifierAndCheckTheToken)

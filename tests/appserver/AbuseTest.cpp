@@ -1,0 +1,267 @@
+// The server under abuse, as a peer without or with a session does it on
+// loopback: idle and half-sent connections, oversized and deeply nested
+// bodies, password guessing, forged log lines, and a stop while a large
+// reply is under way. Each time a legitimate client is still served.
+#include "EngineTest.h"
+#include "TestDatabases.h"
+
+#include "db/RemoteHostLogin.h"
+
+#include "rtl/Exception.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+using namespace testserver;
+
+namespace
+{
+
+// A plain TCP connection to the server, with a receive time-out.
+class RawSocket
+{
+public:
+    explicit RawSocket(int port, int timeoutMilliseconds = 5000)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval timeout{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~RawSocket() { ::close(m_fd); }
+    RawSocket(const RawSocket &) = delete;
+    RawSocket &operator=(const RawSocket &) = delete;
+
+    bool connected() const { return m_connected; }
+    void send(const std::string &text)
+    {
+        (void)::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL);
+    }
+    // What arrives until the peer closes, the time-out passes or `enough` bytes came.
+    std::string receive(size_t enough = 1 << 20)
+    {
+        std::string text;
+        char buffer[4096];
+        while (text.size() < enough) {
+            const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            text.append(buffer, size_t(got));
+            if (text.find("\r\n\r\n") != std::string::npos && enough == (1 << 20))
+                break; // the head of an answer is enough unless asked for more
+        }
+        return text;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_connected = false;
+};
+
+std::string post(const std::string &path, const std::string &body, const std::string &extra = {})
+{
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+           extra + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+int statusOf(const std::string &answer)
+{
+    return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(answer.c_str() + 9) : -1;
+}
+
+struct Answer {
+    int status = -1;
+    nlohmann::json body;
+};
+
+// One request on a connection of its own; the whole answer.
+Answer roundTrip(int port, const std::string &request)
+{
+    RawSocket client(port, 20000);
+    client.send(request);
+    std::string text = client.receive();
+    const size_t headEnd = text.find("\r\n\r\n");
+    Answer answer{statusOf(text), {}};
+    if (headEnd == std::string::npos)
+        return answer;
+    const size_t lengthAt = text.find("Content-Length: ");
+    const size_t length =
+        lengthAt == std::string::npos ? 0 : size_t(std::stoull(text.substr(lengthAt + 16)));
+    while (text.size() < headEnd + 4 + length) {
+        const std::string more = client.receive(headEnd + 4 + length - text.size());
+        if (more.empty())
+            break;
+        text += more;
+    }
+    answer.body = nlohmann::json::parse(text.substr(headEnd + 4), nullptr, false);
+    return answer;
+}
+
+std::string text(const std::string &value)
+{
+    return nlohmann::json{{"t", 8}, {"v", value}}.dump();
+}
+
+// A session token obtained as the client does, by hand.
+std::string sessionToken(ServerProcess &server)
+{
+    const Answer connected =
+        roundTrip(server.port(), post("/v1/connect", "{\"programId\":\"ZOrvalt.ZOrvaltDmr\"}"));
+    const std::string connection = connected.body.value("connection", "");
+    const std::string request =
+        "{\"t\":8192,\"v\":[" + text(hostSession(server, "DEMOC").toStdString()) + "," +
+        text("DEMOC") + "," + text("") + "," + text("C") + ",{\"t\":3,\"v\":1}," + text("ZOrvalt") +
+        "," + text("127.0.0.1") + "," + text("DCOM") + "]}";
+    const Answer login =
+        roundTrip(server.port(), post("/v1/call",
+                                      "{\"name\":\"ProgramLogin\",\"args\":[" + request +
+                                          ",{\"t\":0}," + text("") + "]}",
+                                      "Authorization: Bearer " + connection + "\r\n"));
+    return login.body.value("session", "");
+}
+
+// A legitimate client: the server's description, answered within the
+// socket's time-out.
+int serverInfoStatus(int port)
+{
+    RawSocket client(port);
+    client.send("GET /v1/server HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    return statusOf(client.receive());
+}
+
+class AbuseTest : public EngineTest
+{
+};
+
+TEST_P(AbuseTest, idleAndHalfSentConnectionsDoNotStopTheServer)
+{
+    const int port = server().port();
+    std::vector<std::unique_ptr<RawSocket>> idle;
+    for (int i = 0; i < 40; ++i) {
+        auto socket = std::make_unique<RawSocket>(port);
+        ASSERT_TRUE(socket->connected());
+        if (i % 2 == 0)
+            socket->send("POST /v1/connect HTTP/1.1\r\nHost: x\r\n"); // headers never end
+        else
+            socket->send(post("/v1/connect", "{\"programId\":").substr(0, 90)); // body short
+        idle.push_back(std::move(socket));
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(serverInfoStatus(port), 200);
+    auto session = loggedIn(server());
+    EXPECT_TRUE(session->hasSession());
+}
+
+TEST_P(AbuseTest, bodiesBeyondTheBoundsAreRefusedBeforeTheyAreRead)
+{
+    const int port = server().port();
+    {
+        // Announced, never sent: the answer comes at once.
+        RawSocket client(port);
+        client.send("POST /v1/connect HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                    "Content-Length: 104857600\r\n\r\n{");
+        EXPECT_EQ(statusOf(client.receive()), 413);
+    }
+    {
+        RawSocket client(port);
+        client.send("POST /v1/connect HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n");
+        EXPECT_EQ(statusOf(client.receive()), 411);
+    }
+    // With a session: deep nesting and huge value counts, before decoding.
+    const std::string token = sessionToken(server());
+    ASSERT_FALSE(token.empty());
+    std::string nested = "{\"t\":3,\"v\":1}";
+    for (int i = 0; i < 100; ++i)
+        nested = "{\"t\":8192,\"v\":[" + nested + "]}";
+    std::string many;
+    for (int i = 0; i < 150000; ++i)
+        many += std::string(i ? "," : "") + "{\"t\":1,\"v\":0}";
+    many = "{\"t\":8192,\"v\":[" + many + "]}";
+    for (const std::string &arg : {nested, many}) {
+        const Answer answer = roundTrip(
+            port, post("/v1/call", "{\"name\":\"Generic\",\"args\":[" + arg + ",{\"t\":0}]}",
+                       "Authorization: Bearer " + token + "\r\n"));
+        EXPECT_EQ(answer.status, 413) << arg.size();
+    }
+    EXPECT_EQ(serverInfoStatus(port), 200);
+}
+
+TEST_P(AbuseTest, failedLoginsAreThrottledPerUserAndLogLinesCannotBeForged)
+{
+    ASSERT_EQ(server()
+                  .run({"user", "add", "ADIVINA", "--name", "Adivinanzas", "--company", "1",
+                        "--type", "C", "--rights", "SS", "--password-stdin"},
+                       "clave-buena\n")
+                  .exitCode,
+              0);
+    QString last;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        try {
+            db::remoteHostLogin(server().computerName(), "ADIVINA",
+                                QStringLiteral("mala-%1").arg(attempt));
+        } catch (const rtl::DatabaseError &error) {
+            last = error.message();
+        }
+    }
+    EXPECT_TRUE(last.contains("Demasiados intentos")) << last.toStdString();
+    // Now even the right password waits.
+    EXPECT_THROW(db::remoteHostLogin(server().computerName(), "ADIVINA", "clave-buena"),
+                 rtl::DatabaseError);
+    // Other users are not held up.
+    EXPECT_NO_THROW(db::remoteHostLogin(server().computerName(), "DEMOD", demoPassword));
+
+    try {
+        db::remoteHostLogin(server().computerName(),
+                            "NADIE\n2099-01-01T00:00:00 lurien-appserver info: forjada", "x");
+    } catch (const rtl::DatabaseError &) {
+    }
+    QThread::msleep(100);
+    EXPECT_FALSE(server().log().contains("\n2099-01-01T00:00:00 lurien-appserver info: forjada"));
+    EXPECT_TRUE(server().log().contains("NADIE\\n2099"));
+}
+
+// SIGTERM lets a reply under way finish: the client gets every row.
+TEST(ServerStop, aLargeReplyUnderWayFinishes)
+{
+    ServerProcess own(suitedb::Dialect::Sqlite, "drain");
+    own.start();
+    auto session = loggedIn(own);
+    constexpr int rows = 300000;
+    auto fetched = std::async(std::launch::async, [&] {
+        const db::DataPacket packet = session->getRecords(
+            {"DtsPTemporal",
+             QStringLiteral("WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r "
+                            "WHERE x < %1) SELECT x, 'una observación algo larga del movimiento "
+                            "contable' AS OBS FROM r")
+                 .arg(rows),
+             {}});
+        return packet.rowCount();
+    });
+    QThread::msleep(300);
+    EXPECT_EQ(own.stop(SIGTERM), 0);
+    EXPECT_EQ(fetched.get(), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AbuseTest,
+                         ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
+                         testdb::dialectName);
+
+} // namespace
