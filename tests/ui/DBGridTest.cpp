@@ -116,6 +116,24 @@ TEST_F(DBGridTest, DefaultColumnsShowTheVisibleFieldsWithTheirLabels)
     EXPECT_EQ(grid->columns()->at(1)->field(), data->fieldByName("IND"));
 }
 
+TEST_F(DBGridTest, ColumnsComeFromAStoredListOfEntries)
+{
+    grid->setColumnList({"NOMBRE|160|Nombre | apellido", "COD", "IND|-1|Indicador"});
+    ASSERT_EQ(grid->columns()->count(), 3);
+    EXPECT_EQ(grid->columns()->at(0)->title(), "Nombre | apellido");
+    EXPECT_EQ(grid->columns()->at(0)->width(), 160);
+    EXPECT_EQ(view()->horizontalHeader()->sectionSize(0), 160);
+    EXPECT_EQ(grid->columns()->at(1)->width(), -1) << "the field's width";
+    EXPECT_EQ(grid->columns()->at(1)->title(), "COD");
+    EXPECT_EQ(grid->columns()->at(2)->title(), "Indicador");
+    EXPECT_EQ(grid->cellText(0, 0), "Ana");
+    EXPECT_EQ(grid->columnList(),
+              QStringList({"NOMBRE|160|Nombre | apellido", "COD", "IND||Indicador"}));
+    grid->setColumnList({});
+    EXPECT_TRUE(grid->columns()->isDefault());
+    EXPECT_EQ(grid->columns()->count(), 3);
+}
+
 TEST_F(DBGridTest, ClickingARowMovesTheDataSetAndMovingTheDataSetMovesTheRow)
 {
     click(3, 1);

@@ -113,6 +113,43 @@ void DBGrid::setDataSource(db::DataSource *source)
     rebuild();
 }
 
+QStringList DBGrid::columnList() const
+{
+    QStringList entries;
+    if (m_columns->isDefault())
+        return entries;
+    for (int i = 0; i < m_columns->count(); ++i) {
+        const DBGridColumn *column = m_columns->at(i);
+        QString entry = column->fieldName();
+        if (column->width() >= 0 || column->hasTitle())
+            entry += u'|' + (column->width() >= 0 ? QString::number(column->width()) : QString());
+        if (column->hasTitle())
+            entry += u'|' + column->title();
+        entries.append(entry);
+    }
+    return entries;
+}
+
+void DBGrid::setColumnList(const QStringList &entries)
+{
+    if (entries.isEmpty()) {
+        m_columns->restoreDefaults();
+        return;
+    }
+    const QSignalBlocker blocker(m_columns);
+    m_columns->clear();
+    for (const QString &entry : entries) {
+        const QStringList parts = entry.split(u'|');
+        DBGridColumn *column = m_columns->add(parts.value(0).trimmed());
+        bool number = false;
+        const int width = parts.value(1).trimmed().toInt(&number);
+        column->setWidth(number && width >= 0 ? width : -1);
+        if (parts.size() > 2)
+            column->setTitle(parts.mid(2).join(u'|'));
+    }
+    columnsChanged();
+}
+
 void DBGrid::setOptions(Options options)
 {
     m_options = options;

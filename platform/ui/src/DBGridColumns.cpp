@@ -135,7 +135,7 @@ void DBGridColumns::restoreDefaults()
 void DBGridColumns::bind(const db::DataSet *dataSet, bool fieldsChanged)
 {
     const bool open = dataSet && dataSet->active();
-    if (m_default && fieldsChanged) {
+    if (m_default && (fieldsChanged || m_columns.empty())) {
         m_columns.clear();
         if (open) {
             for (db::Field *field : dataSet->fields()) {

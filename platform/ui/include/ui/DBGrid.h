@@ -18,12 +18,16 @@
 //   grid->columns()->add("COD_CUEN")->setTitle("Cuenta");
 //   grid->columns()->add("RUT_FILE")->setButtonStyle(ui::DBGridColumn::ButtonStyle::Ellipsis);
 //   ui::connectGuarded(grid, &ui::DBGrid::editButtonClicked, form, [..] { ... });
+//
+// A form's stored definition gives the columns as the columnList property
+// (see setColumnList).
 
 #include "ui/DBGridColumns.h"
 
 #include <QFlags>
 #include <QFont>
 #include <QFrame>
+#include <QStringList>
 
 #include <memory>
 
@@ -48,6 +52,7 @@ class DBGrid : public QFrame
     Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
     Q_PROPERTY(Options options READ options WRITE setOptions)
     Q_PROPERTY(QFont titleFont READ titleFont WRITE setTitleFont)
+    Q_PROPERTY(QStringList columnList READ columnList WRITE setColumnList)
 
 public:
     enum class Option {
@@ -73,6 +78,11 @@ public:
     void setDataSource(db::DataSource *source);
 
     DBGridColumns *columns() const { return m_columns; }
+    // The columns as a stored form definition gives them, one entry each:
+    // "FIELD", "FIELD|width" or "FIELD|width|title" (an empty or negative
+    // width: the field's). An empty list: the default columns.
+    QStringList columnList() const;
+    void setColumnList(const QStringList &entries);
 
     Options options() const { return m_options; }
     void setOptions(Options options);

@@ -35,6 +35,7 @@ public:
     // The title set, else the field's display label, else the field name.
     QString title() const;
     void setTitle(const QString &title);
+    bool hasTitle() const { return !m_title.isEmpty(); }
     // Pixels; -1 until set (the grid then sizes the column from its field).
     int width() const { return m_width; }
     void setWidth(int width);
@@ -92,7 +93,8 @@ public:
 
     // For the grid: binds each column to its field in the open data set
     // (nullptr: closed), first building the default columns again when the
-    // data set's fields changed and there are no columns of the grid's own.
+    // data set's fields changed (or there are none yet) and there are no
+    // columns of the grid's own.
     void bind(const db::DataSet *dataSet, bool fieldsChanged = false);
 
 signals:
