@@ -225,31 +225,30 @@ void TextFileWriter::close()
             error = e.errorCode();
         }
     }
-    const bool replacing = !m_hiddenPath.isEmpty();
-    // A file that is not known to be on the disk in full is not moved into place.
-    bool durable = true;
-    if (replacing && m_failureCode == 0 && ::fsync(m_fd) != 0 && !syncNotSupported(errno)) {
-        error = errno;
-        durable = false;
-    }
-    if (::close(m_fd) != 0 && error == 0) {
-        error = errno;
-        durable = false;
-    }
-    m_fd = -1;
-    m_encoder.reset();
-    if (replacing) {
+    if (!m_hiddenPath.isEmpty()) {
         const ReplacementFile replacement{m_replacedPath, m_hiddenPath};
-        const int moveError = durable ? replacement.moveIntoPlace() : 0;
-        if (!durable || moveError != 0) {
+        // A file not known to be on the disk in full is not moved into place
+        // (one that met a failed write holds its whole lines: it is). It is
+        // moved while still open and locked, so that no other writer of the
+        // target can take the hidden file over in between.
+        const bool placeable = m_failureCode != 0 || ::fsync(m_fd) == 0 || syncNotSupported(errno);
+        const int syncError = placeable ? 0 : errno;
+        const int moveError = placeable ? replacement.moveIntoPlace() : 0;
+        if (!placeable || moveError != 0) {
             replacement.discard();
             m_linesWritten = 0;
         }
-        if (moveError != 0 && error == 0) {
+        if (error == 0 && syncError != 0)
+            error = syncError;
+        if (error == 0 && moveError != 0) {
             error = moveError;
             context = cannotCreate(m_path);
         }
     }
+    if (::close(m_fd) != 0 && error == 0)
+        error = errno;
+    m_fd = -1;
+    m_encoder.reset();
     if (error != 0)
         raiseFileError(error, context);
 }
