@@ -1,5 +1,6 @@
 #include "data/USDCOMConnection.h"
 
+#include "db/ComponentRegistry.h"
 #include "db/RemoteClassRegistry.h"
 
 #include "rtl/Exception.h"
@@ -23,6 +24,9 @@ void registerModuleServerObjects()
 }
 
 } // namespace
+
+// Stored definitions name the class to have a connection made for them.
+DB_REGISTER_COMPONENT(SDCOMConnection);
 
 SDCOMConnection::SDCOMConnection(QObject *owner) : db::RemoteConnection(owner)
 {

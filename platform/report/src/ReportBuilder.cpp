@@ -7,6 +7,7 @@
 #include "report/RichText.h"
 
 #include "db/DataSet.h"
+#include "db/DataSetWalk.h"
 #include "db/Field.h"
 
 #include "rtl/Format.h"
@@ -24,33 +25,6 @@ constexpr double kGapX = 2.0 * kMmPerFontPixel;
 constexpr double kGapY = 1.0 * kMmPerFontPixel;
 // Below this a length counts as none (rounding of millimetres).
 constexpr double kEpsilon = 1e-6;
-
-// Walks a data set from its first record and puts it back where it was,
-// also when filling fails.
-class DataSetWalk
-{
-public:
-    explicit DataSetWalk(db::DataSet &dataSet) : m_dataSet(dataSet), m_mark(dataSet.bookmark())
-    {
-        m_dataSet.disableControls();
-    }
-    ~DataSetWalk()
-    {
-        try {
-            if (m_dataSet.active() && m_dataSet.bookmarkValid(m_mark))
-                m_dataSet.gotoBookmark(m_mark);
-        } catch (...) {
-            // The position is a courtesy; the report is what counts.
-        }
-        m_dataSet.enableControls();
-    }
-    DataSetWalk(const DataSetWalk &) = delete;
-    DataSetWalk &operator=(const DataSetWalk &) = delete;
-
-private:
-    db::DataSet &m_dataSet;
-    db::Bookmark m_mark;
-};
 
 double absoluteLineTop(const PageItem &item, int line)
 {
@@ -94,7 +68,7 @@ void ReportBuilder::printDataBand(const Band &band)
     db::DataSet *dataSet = m_report.dataSet(band.dataSetName());
     if (!dataSet || !dataSet->active())
         return;
-    DataSetWalk walk(*dataSet);
+    db::DataSetWalk walk(*dataSet);
     m_line = 0;
     for (dataSet->first(); !dataSet->eof(); dataSet->next()) {
         ++m_line;

@@ -4,6 +4,7 @@
 
 #include "data/USDCOMConnection.h"
 #include "entry/COrvalt.h"
+#include "framework/UGnLogin.h"
 #include "framework/UGnPermisos.h"
 
 #include "db/RemoteHostLogin.h"
@@ -31,45 +32,35 @@ const QString kStModoConexion = QStringLiteral("DCOM");
 const QString kStSinEmpresa =
     QStringLiteral("Usuario No tiene permiso de acceso a ésta empresa!!!");
 
-// Indexes of the ProgramLogin reply.
-enum Reply {
-    ReplyEngine = 0,
-    ReplyRefusal = 3,
-    ReplyRefused = 4,
-    ReplyHasCompanies = 6,
-    ReplyCompanyCodes = 7,
-    ReplyEmpresaTipo = 11,
-    ReplySession = 12,
-};
-
-rtl::Variant loginRequest(const QString &hostSession, const QString &user, qint16 company)
+// The user-session string and the user-type letter stay empty: the host has
+// none for us and the reply gives the letter.
+TSolicitudLogin loginRequest(const QString &hostSession, const QString &user, qint16 company)
 {
-    return rtl::Variant::arrayOf({
-        hostSession,                   // the host's session string
-        user,                          // user
-        QString(),                     // user-session string: the host has none for us
-        QString(),                     // user-type letter: the reply gives it
-        int(company),                  // company
-        kStPrograma,                   // program
-        rtl::ipv4Addresses().value(0), // the workstation's address
-        kStModoConexion,               // connection mode
-    });
+    TSolicitudLogin request;
+    request.SesionMenu = hostSession;
+    request.Usuario = user;
+    request.CodEmpr = company;
+    request.Programa = kStPrograma;
+    request.IP = rtl::ipv4Addresses().value(0);
+    request.TipoConexion = kStModoConexion;
+    return request;
 }
 
 // The reply's verdict on the start, the user's companies and rights; the
 // texts are those the process form shows before it ends the application.
 void checkVerdict(const rtl::Variant &reply, const QString &user, qint16 company)
 {
-    if (reply.at(ReplyRefused).toBool())
-        refused(rtl::varToStr(reply.at(ReplyRefusal)));
-    if (!reply.at(ReplyHasCompanies).toBool())
+    if (reply.at(RespuestaLogin::Rechazado).toBool())
+        refused(rtl::varToStr(reply.at(RespuestaLogin::MensajeRechazo)));
+    if (!reply.at(RespuestaLogin::TieneEmpresas).toBool())
         refused(
             QStringLiteral("El Usuario \"%1\" no tiene permisos para la(s) empresa(s) del sistema.")
                 .arg(user));
-    const QStringList codes = rtl::varToStr(reply.at(ReplyCompanyCodes)).split(u',');
+    const QStringList codes = rtl::varToStr(reply.at(RespuestaLogin::CodigosEmpresas)).split(u',');
     if (!codes.contains(QString::number(company)))
         refused(kStSinEmpresa);
-    const TPermisos rights = PgnVerificarPermisos(user, rtl::varToStr(reply.at(ReplyEmpresaTipo)));
+    const TPermisos rights =
+        PgnVerificarPermisos(user, rtl::varToStr(reply.at(RespuestaLogin::EmpresaTipo)));
     // The form disables its accept button when the execution right is "N":
     // without a form to disable, the run is refused.
     if (!rights.Acceso || PEjePerm(rights.PermEjecucion, rights.PermConsulta) == false)
@@ -93,17 +84,9 @@ rtl::Variant programLogin(SDCOMConnection &connection, const QString &server,
     connection.setServerName(QString::fromUtf16(kStServerName));
     connection.setConnected(true);
 
-    rtl::Variant request = loginRequest(hostSession, user, company);
-    rtl::Variant reply;
-    rtl::Variant error = QString();
-    const rtl::Variant status = connection.call(
-        QStringLiteral("ProgramLogin"), {std::ref(request), std::ref(reply), std::ref(error)});
-    if (status.toInt() == 1)
-        refused(QStringLiteral("Error al iniciar sesión: ") + rtl::varToStr(error));
+    const rtl::Variant reply = ProgramLogin(connection, loginRequest(hostSession, user, company));
     checkReply(reply);
-
-    rtl::Variant companies = rtl::Variant::arrayOf({int(company)});
-    if (connection.call(QStringLiteral("AsignaEmpresa"), {std::ref(companies)}).toInt() != 0)
+    if (AsignaEmpresa(connection, company) != 0)
         refused(kStSinEmpresa);
     return reply;
 }
@@ -136,9 +119,9 @@ ExportSession logIn(SDCOMConnection &connection, const QString &server, const QS
         session.user = host.user;
         session.company = company;
         session.hostSession = host.session;
-        session.engine = rtl::varToStr(reply.at(ReplyEngine));
-        session.empresaTipo = rtl::varToStr(reply.at(ReplyEmpresaTipo));
-        session.number = reply.at(ReplySession).toInt();
+        session.engine = rtl::varToStr(reply.at(RespuestaLogin::Motor));
+        session.empresaTipo = rtl::varToStr(reply.at(RespuestaLogin::EmpresaTipo));
+        session.number = reply.at(RespuestaLogin::Sesion).toInt();
         return session;
     });
 }
@@ -154,8 +137,7 @@ void joinSession(SDCOMConnection &connection, const ExportSession &session)
 void leaveSession(SDCOMConnection &connection)
 {
     try {
-        rtl::Variant program = kStPrograma;
-        connection.call(QStringLiteral("ActualizarSalidas"), {std::ref(program)});
+        ActualizarSalidas(connection, kStPrograma);
     } catch (const rtl::Exception &) {
     }
 }

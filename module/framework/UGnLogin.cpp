@@ -1,0 +1,45 @@
+#include "framework/UGnLogin.h"
+
+#include "db/RemoteConnection.h"
+#include "rtl/Exception.h"
+
+#include <functional>
+
+rtl::Variant SolicitudLogin(const TSolicitudLogin &pSolicitud)
+{
+    return rtl::Variant::arrayOf({
+        pSolicitud.SesionMenu,
+        pSolicitud.Usuario,
+        pSolicitud.DatoSesion,
+        pSolicitud.TipoUsuario,
+        pSolicitud.CodEmpr,
+        pSolicitud.Programa,
+        pSolicitud.IP,
+        pSolicitud.TipoConexion,
+    });
+}
+
+rtl::Variant ProgramLogin(db::RemoteConnection &pConexion, const TSolicitudLogin &pSolicitud)
+{
+    rtl::Variant lSolicitud = SolicitudLogin(pSolicitud);
+    rtl::Variant lRespuesta;
+    rtl::Variant lError = QString();
+    const rtl::Variant lEstado =
+        pConexion.call(QStringLiteral("ProgramLogin"),
+                       {std::ref(lSolicitud), std::ref(lRespuesta), std::ref(lError)});
+    if (lEstado.toInt() == 1)
+        throw rtl::Exception(QStringLiteral("Error al iniciar sesión: ") + rtl::varToStr(lError));
+    return lRespuesta;
+}
+
+int AsignaEmpresa(db::RemoteConnection &pConexion, int pInCodEmpr)
+{
+    rtl::Variant lEmpresas = rtl::Variant::arrayOf({pInCodEmpr});
+    return pConexion.call(QStringLiteral("AsignaEmpresa"), {std::ref(lEmpresas)}).toInt();
+}
+
+void ActualizarSalidas(db::RemoteConnection &pConexion, const QString &pStPrograma)
+{
+    rtl::Variant lPrograma = pStPrograma;
+    pConexion.call(QStringLiteral("ActualizarSalidas"), {std::ref(lPrograma)});
+}

@@ -1,0 +1,45 @@
+// libZOpError.so: shows an error handed over by a process form in the
+// suite's error window, modally over the form.
+
+#include "ZOpError.h"
+
+#include "TFrmMostrarError.h"
+
+#include "rtl/Exception.h"
+#include "ui/Guard.h"
+#include "ui/Modal.h"
+
+#include <QWidget>
+
+#include <typeinfo>
+
+#define ZOPERROR_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace
+{
+
+// The platform's class name of a run-time error; the C++ type otherwise.
+QString ClaseDe(const std::exception &pError)
+{
+    if (const auto *lError = dynamic_cast<const rtl::Exception *>(&pError))
+        return lError->className();
+    return QString::fromLatin1(typeid(pError).name());
+}
+
+} // namespace
+
+ZOPERROR_EXPORT void PGnMostrarError(quintptr pHandle, rtl::BSTR pStTitulo, char16_t pChTipo,
+                                     const std::exception *pError)
+{
+    try {
+        QWidget *lDueno = pHandle != 0 ? QWidget::find(WId(pHandle)) : nullptr;
+        const QString lStMensaje = pError ? ui::exceptionMessage(*pError) : QString();
+        const QString lStClase = pError ? ClaseDe(*pError) : QString();
+        TFrmMostrarError lVentana(lDueno ? lDueno->window() : nullptr,
+                                  rtl::bstrToQString(pStTitulo), QChar(pChTipo), lStClase,
+                                  lStMensaje);
+        ui::execModal(lVentana);
+    } catch (const std::exception &lFalla) {
+        qWarning("ZOpError: the error window could not be shown: %s", lFalla.what());
+    }
+}

@@ -1,0 +1,339 @@
+// The process form shell against the real application server: the show
+// sequence with the login, the verdicts of the reply, the companies, the
+// status bar and the company change, on both engines.
+
+#include "FormaProcesosFixture.h"
+
+#include "DialogScreenshot.h"
+
+#include "controls/ZsCmCod.h"
+#include "data/USDCOMConnection.h"
+#include "db/DataSet.h"
+#include "framework/UGnProceLibrerias.h"
+#include "notes/ZNotas.h"
+#include "qbe/ZDBQBE.h"
+
+#include "ZOpParams.h"
+
+#include "rtl/BStr.h"
+#include "rtl/DynLib.h"
+#include "rtl/OsInfo.h"
+#include "rtl/Registry.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QtTest/QTest>
+
+using namespace formaprocesos;
+using namespace testserver;
+
+namespace
+{
+
+QColor Fondo(const QWidget *pControl)
+{
+    return pControl->palette().color(QPalette::Window);
+}
+
+QColor ColorInfo()
+{
+    return QApplication::palette().color(QPalette::ToolTipBase);
+}
+
+QColor ColorBoton()
+{
+    return QApplication::palette().color(QPalette::Button);
+}
+
+// Runs a statement on the server's database, beside the server.
+void EjecutarEnBase(ServerProcess &pServidor, const QString &pStSentencia)
+{
+    QSqlDatabase lBase = testdb::openExisting(pServidor.dialect(), pServidor.databaseUrl());
+    {
+        QSqlQuery lConsulta(lBase);
+        ASSERT_TRUE(lConsulta.exec(pStSentencia)) << pStSentencia.toStdString();
+    }
+    testdb::close(lBase);
+}
+
+// A user of the demo companies added for one test, with the demo password.
+void AgregarUsuario(ServerProcess &pServidor, const QString &pStCodigo)
+{
+    const CommandResult lResultado = pServidor.run(
+        {QStringLiteral("user"), QStringLiteral("add"), pStCodigo, QStringLiteral("--name"),
+         QStringLiteral("Usuario de prueba"), QStringLiteral("--company"), QStringLiteral("1"),
+         QStringLiteral("--type"), QStringLiteral("C"), QStringLiteral("--rights"),
+         QStringLiteral("SS"), QStringLiteral("--password-stdin")},
+        (demoPassword + u'\n').toUtf8());
+    ASSERT_EQ(lResultado.exitCode, 0) << lResultado.standardError.toStdString();
+}
+
+// Leaves a launch text in the launch library, as the menu host does.
+bool EscribirParametrosLanzamiento(const QString &pStTexto)
+{
+    rtl::DynLib lLibreria = rtl::DynLib::load(QStringLiteral("ZOpParams.dll"));
+    const auto lSetParams = lLibreria.resolveAs<TSetParams>("SetParams");
+    if (!lSetParams)
+        return false;
+    const std::unique_ptr<char16_t, rtl::BStrDeleter> lTexto(rtl::bstrAlloc(pStTexto));
+    lSetParams(lTexto.get());
+    return true;
+}
+
+// Shows the form from inside the host's event loop, as a menu does, and runs
+// the loop until it is asked to quit (false when it was not within a few
+// seconds).
+bool ElBucleTerminaAlMostrar(QWidget &pForma)
+{
+    bool lBoVencido = false;
+    QTimer::singleShot(0, &pForma, [&pForma] { pForma.show(); });
+    QTimer::singleShot(5000, [&lBoVencido] {
+        lBoVencido = true;
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    return !lBoVencido;
+}
+
+TEST_P(FormaProcesosServidorTest, TheShowOpensTheSessionAndFillsCompaniesAndStatusBar)
+{
+    Entrada(QStringLiteral("DEMOC"), QStringLiteral("1C"));
+    Mostrar();
+
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    EXPECT_TRUE(m_guion->modals().isEmpty());
+    EXPECT_FALSE(m_aplicacion->terminated());
+    EXPECT_TRUE(m_forma->DCOMCnction->hasSession());
+    EXPECT_EQ(m_aplicacion->title(), "LurieN - Procesos");
+    EXPECT_EQ(gStUsuario, "DEMOC");
+    EXPECT_EQ(gStTipoUsuario, "C");
+    EXPECT_EQ(gStCodEmpr, "1");
+    EXPECT_EQ(gStEmpresaTipo, "1CSS");
+    EXPECT_FALSE(gStIP.isEmpty());
+    EXPECT_EQ(gStIP, rtl::ipv4Addresses().value(0));
+    EXPECT_GT(gInSesion, 0);
+    EXPECT_EQ(gStFormatoFecha, "dd/mm/yyyy");
+    EXPECT_EQ(m_forma->gSmCantHilos, 8);
+    EXPECT_FALSE(m_forma->gBoTraza);
+    EXPECT_FALSE(m_forma->gStSvrVersion.isEmpty());
+
+    // The companies of the user, the initial one selected and in the tag.
+    ASSERT_EQ(m_forma->cmbEmpresa->count(), 2);
+    EXPECT_EQ(m_forma->cmbEmpresa->Codigos(), QStringList({"1", "2"}));
+    EXPECT_EQ(m_forma->cmbEmpresa->CodigoActual(), "1");
+    EXPECT_EQ(m_aplicacion->tag(), 1);
+
+    // The status bar: user, program, company name, engine.
+    EXPECT_EQ(m_forma->pnlUsuario->text(), rtl::osUserName() + ":DEMOC");
+    EXPECT_EQ(m_forma->pnlPrograma->text(), "ZOrvalt");
+    EXPECT_EQ(m_forma->pnlEmpresa->text(), m_forma->cmbEmpresa->currentText());
+    EXPECT_FALSE(m_forma->pnlEmpresa->text().isEmpty());
+    const QString lStMotor = GetParam() == suitedb::Dialect::Sqlite ? "SQLITE" : "PG";
+    EXPECT_EQ(gStMotor, lStMotor);
+    EXPECT_TRUE(m_forma->Vacio01->text().startsWith("    Motor :" + lStMotor + "  Base: "))
+        << m_forma->Vacio01->text().toStdString();
+    EXPECT_TRUE(m_forma->Vacio01->text().endsWith("     Protocolo: DCOM"));
+    EXPECT_EQ(Fondo(m_forma->PnlMotor), TFrmFormaProcesos::ColorMotor(lStMotor, false));
+    for (const QWidget *lPanel :
+         {m_forma->PD, m_forma->pnlUsuario, m_forma->pnlPrograma, m_forma->pnlEmpresa})
+        EXPECT_EQ(Fondo(lPanel), ColorBoton()) << lPanel->objectName().toStdString();
+
+    // Rights "SS" of a type C user enable the buttons; the notes know the user.
+    EXPECT_TRUE(m_forma->BitBtnAcepta->isEnabled());
+    EXPECT_TRUE(m_forma->ZSDBQbe1->isEnabled());
+    EXPECT_EQ(m_forma->NotasLurien->Usuario(), "DEMOC");
+    EXPECT_EQ(m_forma->NotasLurien->Forma(), "FrmFormaProcesos");
+    EXPECT_EQ(m_forma->NotasLurien->Servidor(), m_forma->DCOMCnction);
+    EXPECT_EQ(m_forma->NotasLurien->toolTip(), "Notas LurieN - Procesos");
+    EXPECT_EQ(m_forma->ZSDBQbe1->FormatoFecha(), "dd/mm/yyyy");
+    EXPECT_EQ(m_forma->ZSDBQbe1->FCodEmpr, "1");
+
+    // The parameter flags of the program, and the help cursor.
+    ASSERT_TRUE(gLstVaneflags);
+    EXPECT_EQ(gLstVaneflags->size(), 4);
+    EXPECT_TRUE(gLstVaneflags->contains("ORVSEPAR"));
+    EXPECT_FALSE(m_aplicacion->cursor(5).pixmap().isNull());
+    if (GetParam() == suitedb::Dialect::Sqlite) {
+        EXPECT_TRUE(SaveDialogScreenshot(*m_forma, QStringLiteral("TFrmFormaProcesos.png")));
+    }
+}
+
+TEST_P(FormaProcesosServidorTest, ChoosingAnotherCompanyColoursTheFourStatusPanels)
+{
+    Entrada(QStringLiteral("DEMOC"), QStringLiteral("1C"));
+    Mostrar();
+    const QString lStPrimera = m_forma->pnlEmpresa->text();
+
+    m_forma->cmbEmpresa->setFocus();
+    QTest::keyClick(m_forma->cmbEmpresa, Qt::Key_Down);
+
+    EXPECT_EQ(m_forma->cmbEmpresa->CodigoActual(), "2");
+    EXPECT_EQ(gStCodEmpr, "2");
+    EXPECT_EQ(gStCodEmprInicial, "1");
+    EXPECT_EQ(m_aplicacion->tag(), 2);
+    EXPECT_EQ(m_forma->ZSDBQbe1->FCodEmpr, "2");
+    EXPECT_NE(m_forma->pnlEmpresa->text(), lStPrimera);
+    EXPECT_EQ(m_forma->pnlEmpresa->text(), m_forma->cmbEmpresa->currentText());
+    for (const QWidget *lPanel :
+         {m_forma->PD, m_forma->pnlUsuario, m_forma->pnlPrograma, m_forma->pnlEmpresa})
+        EXPECT_EQ(Fondo(lPanel), ColorInfo()) << lPanel->objectName().toStdString();
+    EXPECT_EQ(Fondo(m_forma->PnlMotor), TFrmFormaProcesos::ColorMotor(gStMotor, false));
+
+    QTest::keyClick(m_forma->cmbEmpresa, Qt::Key_Up);
+    EXPECT_EQ(m_aplicacion->tag(), 1);
+    for (const QWidget *lPanel :
+         {m_forma->PD, m_forma->pnlUsuario, m_forma->pnlPrograma, m_forma->pnlEmpresa})
+        EXPECT_EQ(Fondo(lPanel), ColorBoton()) << lPanel->objectName().toStdString();
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+}
+
+TEST_P(FormaProcesosServidorTest, TheTypeLetterAndTheCompanyComeFromTheHostsText)
+{
+    struct Caso {
+        QString empresaTipo, empresa, tipo;
+    };
+    const Caso casos[] = {
+        {"12D", "12", "D"}, // a company the user lacks: the server's first is selected
+        {"3DC", "3", "C"},  // "C" is searched first; only digits make the company
+        {"1A", "1", "A"},
+    };
+    for (const Caso &caso : casos) {
+        Reiniciar();
+        Entrada(QStringLiteral("DEMOA"), caso.empresaTipo);
+        Mostrar();
+        EXPECT_EQ(gStCodEmprInicial, caso.empresa) << caso.empresaTipo.toStdString();
+        EXPECT_EQ(gStTipoUsuario, caso.tipo) << caso.empresaTipo.toStdString();
+        EXPECT_TRUE(m_forma->DCOMCnction->hasSession()) << caso.empresaTipo.toStdString();
+        EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+        EXPECT_TRUE(m_guion->modals().isEmpty()) << caso.empresaTipo.toStdString();
+    }
+}
+
+TEST_P(FormaProcesosServidorTest, AnInvalidUserTypeGoesToThePlatformsBoxAndTheShowStops)
+{
+    Entrada(QStringLiteral("DEMOC"), QStringLiteral("12X"));
+    Mostrar();
+
+    ASSERT_EQ(m_guion->messages().size(), 1);
+    EXPECT_EQ(m_guion->messages().at(0).text, "Tipo de Usuario Inválido");
+    EXPECT_EQ(m_guion->messages().at(0).kind, ui::MessageKind::Error);
+    // Not the suite's error window: its handler is installed later.
+    EXPECT_TRUE(m_guion->modals().isEmpty());
+    EXPECT_FALSE(m_aplicacion->hasExceptionHandler());
+    EXPECT_FALSE(m_forma->DCOMCnction->connected());
+    EXPECT_EQ(m_forma->cmbEmpresa->count(), 0);
+    EXPECT_TRUE(m_forma->Vacio01->text().isEmpty());
+    EXPECT_FALSE(m_aplicacion->terminated());
+    // The form stays.
+    EXPECT_TRUE(m_forma);
+}
+
+TEST_P(FormaProcesosServidorTest, ALoginTheServerRefusesShowsItsMessageAndEndsTheApplication)
+{
+    AgregarUsuario(server(), QStringLiteral("SINPERM"));
+    EjecutarEnBase(server(), QStringLiteral("DELETE FROM SV_DEREC WHERE COD_USUA = 'SINPERM'"));
+    Entrada(QStringLiteral("SINPERM"), QStringLiteral("1C"));
+    EXPECT_TRUE(ElBucleTerminaAlMostrar(*m_forma));
+
+    ASSERT_EQ(m_guion->messages().size(), 1) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(m_guion->messages().at(0).text,
+              "LurieN\rEl usuario SINPERM no tiene permisos para el programa ZOrvalt");
+    EXPECT_EQ(m_guion->messages().at(0).kind, ui::MessageKind::Error);
+    EXPECT_EQ(m_guion->messages().at(0).caption, m_forma->windowTitle());
+    EXPECT_TRUE(m_aplicacion->terminated());
+    EXPECT_EQ(m_forma->cmbEmpresa->count(), 0);
+}
+
+TEST_P(FormaProcesosServidorTest, AUserWithoutCompaniesIsToldSoAndTheApplicationEnds)
+{
+    AgregarUsuario(server(), QStringLiteral("SINEMPR"));
+    EjecutarEnBase(server(), QStringLiteral("DELETE FROM GN_UEMPR WHERE COD_USUA = 'SINEMPR'"));
+    Entrada(QStringLiteral("SINEMPR"), QStringLiteral("1C"));
+    EXPECT_TRUE(ElBucleTerminaAlMostrar(*m_forma));
+
+    ASSERT_EQ(m_guion->messages().size(), 1) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(m_guion->messages().at(0).text,
+              "El Usuario \"SINEMPR\" no tiene permisos para la(s) empresa(s) del sistema.");
+    EXPECT_EQ(m_guion->messages().at(0).kind, ui::MessageKind::Error);
+    EXPECT_EQ(m_guion->messages().at(0).caption, m_aplicacion->title());
+    EXPECT_TRUE(m_aplicacion->terminated());
+    EXPECT_EQ(m_forma->cmbEmpresa->count(), 0);
+}
+
+TEST_P(FormaProcesosServidorTest, AnExecutionRightOfNDisablesAcceptAndSelection)
+{
+    // DEMOD is type D with rights NN: type D always gets the execution right.
+    Entrada(QStringLiteral("DEMOD"), QStringLiteral("1D"));
+    Mostrar();
+    EXPECT_EQ(gStPermEjecucion, "S");
+    EXPECT_TRUE(m_forma->BitBtnAcepta->isEnabled());
+
+    Reiniciar();
+    // DEMOA is type A: the execution right is "N".
+    Entrada(QStringLiteral("DEMOA"), QStringLiteral("1A"));
+    Mostrar();
+    EXPECT_EQ(gStPermEjecucion, "N");
+    EXPECT_TRUE(gBoTodosLosCampos);
+    EXPECT_FALSE(m_forma->BitBtnAcepta->isEnabled());
+    EXPECT_FALSE(m_forma->ZSDBQbe1->isEnabled());
+}
+
+TEST_P(FormaProcesosServidorTest, TheLaunchMarkersAreTakenAndCleared)
+{
+    rtl::Registry lRegistro;
+    ASSERT_TRUE(lRegistro.openKey(QStringLiteral("\\RoRorEdedEde"), true));
+    lRegistro.writeString(QStringLiteral("CusVerK"), QStringLiteral("ZOrvalt;1"));
+    const QString lStParams = QStringLiteral("ZOrvalt.dll");
+    ASSERT_TRUE(EscribirParametrosLanzamiento(lStParams));
+
+    Entrada(QStringLiteral("DEMOC"), QStringLiteral("1C"));
+    Mostrar();
+
+    rtl::Registry lLectura;
+    ASSERT_TRUE(lLectura.openKey(QStringLiteral("\\RoRorEdedEde"), false));
+    EXPECT_TRUE(lLectura.valueExists(QStringLiteral("CusVerK")));
+    EXPECT_EQ(lLectura.readString(QStringLiteral("CusVerK")), QString());
+    EXPECT_EQ(TomarParametrosLanzamiento(QStringLiteral("ZOpParams.dll")), QString());
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+}
+
+TEST_P(FormaProcesosServidorTest, TheShellRunsWithoutTheLaunchLibrary)
+{
+    m_forma->Librerias().Params = QStringLiteral("ZNoExiste.dll");
+    Entrada(QStringLiteral("DEMOC"), QStringLiteral("1C"));
+    Mostrar();
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    EXPECT_TRUE(m_guion->modals().isEmpty());
+    EXPECT_EQ(m_forma->cmbEmpresa->count(), 2);
+}
+
+TEST_P(FormaProcesosServidorTest, ClosingRecordsTheExitAndFreesTheFlags)
+{
+    Entrada(QStringLiteral("DEMOC"), QStringLiteral("1C"));
+    Mostrar();
+    const qint32 lInSesion = gInSesion;
+    ASSERT_TRUE(gLstVaneflags);
+
+    m_forma->close();
+
+    EXPECT_FALSE(gLstVaneflags);
+    QSqlDatabase lBase = testdb::openExisting(server().dialect(), server().databaseUrl());
+    {
+        QSqlQuery lConsulta(lBase);
+        ASSERT_TRUE(lConsulta.exec(
+            QStringLiteral("SELECT FEC_SALI FROM SV_SPROG WHERE RMT_SESI = %1").arg(lInSesion)));
+        ASSERT_TRUE(lConsulta.next());
+        EXPECT_FALSE(lConsulta.value(0).isNull());
+    }
+    testdb::close(lBase);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FormaProcesosServidorTest,
+                         ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
+                         testdb::dialectName);
+
+} // namespace
