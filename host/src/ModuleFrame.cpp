@@ -1,5 +1,7 @@
 #include "ModuleFrame.h"
 
+#include "LaunchText.h"
+
 #include "rtl/Exception.h"
 #include "ui/Guard.h"
 
@@ -29,6 +31,7 @@ void ModuleFrame::open(const QString &suiteName, const EntryArguments &arguments
     m_suiteName = suiteName;
     m_library = std::make_unique<ModuleLibrary>(suiteName);
     m_libraryFile = m_library->fileName();
+    leaveLaunchText(m_suiteName);
     try {
         embed(m_library->load(arguments));
         passSizeOn();

@@ -9,6 +9,7 @@
 
 #include "entry/COrvalt.h"
 #include "framework/UGnSesion.h"
+#include "FrmNotasVacia.h"
 #include "notes/IFrmNotas.h"
 
 #include "EngineTest.h"
@@ -71,20 +72,6 @@ private:
     std::vector<std::pair<const char *, QByteArray>> m_anteriores;
 };
 
-// A notes window that finds no notes and shows nothing.
-class FrmNotasVacia : public IFrmNotas
-{
-public:
-    void PGenerarNotas(QObject *, SDCOMConnection *, const QString &, const QString &,
-                       const QString &, const QString &, const QString &, const QString &) override
-    {
-    }
-    bool PExistenNotas(QObject *, SDCOMConnection *, const QString &, const QString &,
-                       const QString &, const QString &, const QString &) override
-    {
-        return false;
-    }
-};
 
 // The session values the host's entry call leaves for a user.
 inline void AsignarEntrada(const QString &pStServidor, const QString &pStSesionMenu,
