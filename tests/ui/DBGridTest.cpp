@@ -134,6 +134,23 @@ TEST_F(DBGridTest, ColumnsComeFromAStoredListOfEntries)
     EXPECT_EQ(grid->columns()->count(), 3);
 }
 
+TEST_F(DBGridTest, RowsAreAsHighAsTheFontAndFillTheGrid)
+{
+    const int height = view()->verticalHeader()->defaultSectionSize();
+    const int fitting = view()->viewport()->height() / height;
+    QFont larger = grid->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    grid->setFont(larger);
+    EXPECT_GT(view()->verticalHeader()->defaultSectionSize(), height);
+    window.resize(420, 120);
+    QApplication::processEvents();
+    EXPECT_LT(view()->viewport()->height() / view()->verticalHeader()->defaultSectionSize(),
+              fitting);
+    data->last();
+    EXPECT_EQ(gridRow(), 4);
+    EXPECT_EQ(grid->topRow() + grid->visibleRowCount(), 5) << "the last row ends the screen";
+}
+
 TEST_F(DBGridTest, ClickingARowMovesTheDataSetAndMovingTheDataSetMovesTheRow)
 {
     click(3, 1);

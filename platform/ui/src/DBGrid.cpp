@@ -72,13 +72,13 @@ DBGrid::DBGrid(QWidget *parent)
     m_view->viewport()->installEventFilter(this);
     m_scrollBar->setRange(0, 0);
 
-    connect(m_columns, &DBGridColumns::changed, this, [this] { columnsChanged(); });
+    connectGuarded(m_columns, &DBGridColumns::changed, this, [this] { columnsChanged(); });
+    // The view keeps its selection model as long as it keeps its model,
+    // which is for good.
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 currentCellChanged(current, previous);
             });
-    // The selection model is replaced with the model's reset only when the
-    // model changes, which it never does here.
     connectGuarded(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_syncing)
             moveTo(value);
@@ -392,6 +392,16 @@ void DBGrid::updateCapacity()
     applyColumnWidths();
     m_syncing = false;
     showCurrentRow();
+}
+
+// Rows are as high as the font asks.
+void DBGrid::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    m_view->verticalHeader()->setDefaultSectionSize(rowHeight(*m_view));
+    updateCapacity();
 }
 
 bool DBGrid::eventFilter(QObject *watched, QEvent *event)

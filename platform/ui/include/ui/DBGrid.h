@@ -124,6 +124,7 @@ signals:
     void doubleClicked();
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
