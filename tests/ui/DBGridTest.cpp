@@ -230,6 +230,10 @@ TEST_F(DBGridTest, NothingIsEditedWhereTheGridTheColumnTheFieldOrTheDataSetSaysN
              t.grid->setOptions(ui::DBGrid::DefaultOptions &
                                 ~ui::DBGrid::Options(ui::DBGrid::Option::Editing));
          }},
+        {"whole rows selected",
+         [](DBGridTest &t) {
+             t.grid->setOptions(ui::DBGrid::DefaultOptions | ui::DBGrid::Option::RowSelect);
+         }},
         {"column read-only", [](DBGridTest &t) { t.grid->columns()->at(1)->setReadOnly(true); }},
         {"field read-only",
          [](DBGridTest &t) { t.data->fieldByName("NOMBRE")->setReadOnly(true); }},

@@ -174,7 +174,7 @@ void DBGrid::setTitleFont(const QFont &font)
 
 void DBGrid::applyOptions()
 {
-    const bool editing = !m_readOnly && m_options.testFlag(Option::Editing);
+    const bool editing = editable();
     m_view->setEditTriggers(
         editing ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                       QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked
@@ -460,8 +460,7 @@ void DBGrid::moveToEnd(bool last)
 bool DBGrid::canAddRecords() const
 {
     const db::DataSet *set = m_link->active() ? m_link->dataSet() : nullptr;
-    return set && !m_readOnly && !m_link->readOnly() && m_options.testFlag(Option::Editing) &&
-           set->canModify() && dataSource()->autoEdit();
+    return set && editable() && !m_link->readOnly() && set->canModify() && dataSource()->autoEdit();
 }
 
 void DBGrid::appendOrMoveDown()
@@ -503,12 +502,19 @@ void DBGrid::leaveGrid()
 
 // --- cell editing
 
+// Selecting whole rows leaves no cell to edit.
+bool DBGrid::editable() const
+{
+    return !m_readOnly && m_options.testFlag(Option::Editing) &&
+           !m_options.testFlag(Option::RowSelect);
+}
+
 bool DBGrid::canEditCell(int viewColumn) const
 {
     const DBGridColumn *column = m_model->column(viewColumn);
     const db::DataSet *set = m_link->active() ? m_link->dataSet() : nullptr;
     if (!set || !column || !column->field() || column->readOnly() || m_readOnly ||
-        m_link->readOnly() || !m_options.testFlag(Option::Editing))
+        m_link->readOnly() || !editable())
         return false;
     if (!set->canModify() || !column->field()->canModify())
         return false;

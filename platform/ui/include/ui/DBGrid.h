@@ -150,6 +150,7 @@ private:
     void leaveGrid();
 
     // Cell editing, for the delegate.
+    bool editable() const;
     bool canEditCell(int viewColumn) const;
     bool startCellEdit();
     QString cellEditText(int viewColumn) const;
