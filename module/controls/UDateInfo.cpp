@@ -5,20 +5,19 @@
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
 #include "rtl/FormatSettings.h"
+#include "ui/Desktop.h"
 #include "ui/Guard.h"
 #include "ui/Modal.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextCharFormat>
@@ -135,8 +134,7 @@ TLurienDate::TLurienDate(QWidget *AOwner)
 {
     FUi->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    if (const QScreen *lPantalla = QGuiApplication::primaryScreen())
-        move(lPantalla->availableGeometry().center() - rect().center());
+    ui::centerOnScreen(*this);
     FUi->Image2->setPixmap(FondoCalendario(size(), windowTitle(), font()));
     FUi->Image2->installEventFilter(this);
 

@@ -5,13 +5,12 @@
 #include "rtl/Format.h"
 #include "rtl/OsInfo.h"
 #include "ui/Application.h"
+#include "ui/Desktop.h"
 #include "ui/Guard.h"
 #include "ui/Resources.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 TFrmGnAcerc::TFrmGnAcerc(QWidget *AOwner)
@@ -21,8 +20,7 @@ TFrmGnAcerc::TFrmGnAcerc(QWidget *AOwner)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     FUi->ImgLogo->setPixmap(ui::resourcePicture(QStringLiteral("logo")));
-    if (const QScreen *lPantalla = QGuiApplication::primaryScreen())
-        move(lPantalla->availableGeometry().center() - rect().center());
+    ui::centerOnScreen(*this);
     ui::connectGuarded(FUi->OKButton, &QPushButton::clicked, this, &TFrmGnAcerc::OKButtonClick);
 }
 

@@ -11,6 +11,7 @@
 #include "db/Field.h"
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
+#include "ui/Desktop.h"
 #include "ui/Guard.h"
 #include "ui/Modal.h"
 #include "ui/Resources.h"
@@ -66,6 +67,7 @@ TFrmNotas::TFrmNotas(QWidget *AOwner) : QDialog(AOwner), FUi(std::make_unique<Ui
     FUi->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    ui::centerOnScreen(*this);
     db::loadDefinition(this, kDefinicion);
     QryGnNotas = db::component<SClientDataSet>(this, QStringLiteral("QryGnNotas"));
     DtsGnNotas = db::component<SDataSource>(this, QStringLiteral("DtsGnNotas"));

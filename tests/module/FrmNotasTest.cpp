@@ -22,12 +22,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -372,6 +374,10 @@ TEST_P(FrmNotasTest, TheBothViewsAndThePrintedPageArePictured)
     const QString lStPdf = lDir.filePath(QStringLiteral("notas.pdf"));
     ConVentana([&] {
         EXPECT_EQ(frm.size(), QSize(375, 466));
+        EXPECT_LE((frm.frameGeometry().center() -
+                   QGuiApplication::primaryScreen()->availableGeometry().center())
+                      .manhattanLength(),
+                  10);
         EXPECT_EQ(Control<QTabWidget>("PageControl1")->currentIndex(), 0);
         const std::pair<const char *, int> lPaneles[] = {
             {"PnlUsuario", 80}, {"PnlEmpresa", 170}, {"PnlFecha", 90}};

@@ -4,7 +4,10 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
+#include <QWidget>
 
 namespace ui
 {
@@ -14,6 +17,12 @@ bool openWithDesktop(const QString &path)
     if (MessageScript *script = MessageScript::active())
         return script->takeDesktop(path);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+void centerOnScreen(QWidget &window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
 }
 
 } // namespace ui

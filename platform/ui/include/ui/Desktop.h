@@ -1,7 +1,10 @@
 #pragma once
-// Opening a file with the program the desktop associates with it.
+// Opening a file with the program the desktop associates with it, and
+// placing a window in the middle of the screen.
 
 #include <QString>
+
+class QWidget;
 
 namespace ui
 {
@@ -9,5 +12,8 @@ namespace ui
 // True when the desktop accepted the request; a ui::MessageScript records the
 // path instead and gives its scripted answer.
 bool openWithDesktop(const QString &path);
+
+// Moves the window to the centre of the primary screen's available area.
+void centerOnScreen(QWidget &window);
 
 } // namespace ui
