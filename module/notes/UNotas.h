@@ -86,6 +86,9 @@ public:
     void QryGnNfileNewRecord();
     void QryGnNfileAfterEdit();
     void QryGnNfileAfterPost();
+    // A row deleted from the list is deleted on the server at once, so that
+    // moving to another note does not bring it back.
+    void QryGnNfileAfterDelete();
     // The ellipsis of the path column: a file dialog on the current path.
     void DBGrid2EditButtonClick();
     // Double click on the list or "&Abrir": the file with the desktop's program.

@@ -77,6 +77,11 @@ void TFrmNotas::QryGnNfileAfterPost()
     CargarArchivos();
 }
 
+void TFrmNotas::QryGnNfileAfterDelete()
+{
+    QryGnNfile->applyUpdates(-1);
+}
+
 void TFrmNotas::DBGrid2EditButtonClick()
 {
     if (!QryGnNfile->active())

@@ -103,6 +103,7 @@ void TFrmNotas::ConectarEventos()
     QryGnNfile->onNewRecord = [this](db::DataSet &) { QryGnNfileNewRecord(); };
     QryGnNfile->afterEdit = [this](db::DataSet &) { QryGnNfileAfterEdit(); };
     QryGnNfile->afterPost = [this](db::DataSet &) { QryGnNfileAfterPost(); };
+    QryGnNfile->afterDelete = [this](db::DataSet &) { QryGnNfileAfterDelete(); };
 
     QryGnConot->beforeInsert = [this](db::DataSet &) { QryGnConotBeforeInsertOrEdit(); };
     QryGnConot->beforeEdit = [this](db::DataSet &) { QryGnConotBeforeInsertOrEdit(); };

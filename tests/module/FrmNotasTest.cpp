@@ -356,8 +356,18 @@ TEST_P(FrmNotasTest, AttachmentsAreAddedByPathAndAMissingFileReportsNothing)
         frm.QryGnNfile->fieldByName("DES_FILE")->setAsString(QStringLiteral("Acta"));
         frm.QryGnNfile->post();
         EXPECT_EQ(frm.QryGnNfile->recordCount(), 3);
+
+        // A row deleted from the list stays deleted when the user moves on.
+        ASSERT_TRUE(frm.QryGnNfile->locate(QStringLiteral("RUT_FILE"),
+                                           rtl::Variant(QStringLiteral("/datos/dos.xls"))));
+        guion.answer(ui::MessageButton::Yes);
+        QTest::mouseClick(Control<TZNavegador>("ZNavegador2")->Boton(TBotonNavegador::Borrar),
+                          Qt::LeftButton);
+        ASSERT_TRUE(frm.QryGnNotas->locate(QStringLiteral("RMT_NOTA"), rtl::Variant(1)));
+        ASSERT_TRUE(frm.QryGnNotas->locate(QStringLiteral("RMT_NOTA"), rtl::Variant(4)));
+        EXPECT_EQ(frm.QryGnNfile->recordCount(), 2);
     });
-    EXPECT_TRUE(guion.messages().isEmpty());
+    ASSERT_EQ(guion.messages().size(), 1); // the list's own delete question
     ASSERT_EQ(guion.openedFiles().size(), 1);
     EXPECT_EQ(guion.openedFiles().first(), QStringLiteral("/datos/uno.pdf"));
     ASSERT_EQ(guion.fileDialogs().size(), 1);
@@ -366,6 +376,7 @@ TEST_P(FrmNotasTest, AttachmentsAreAddedByPathAndAMissingFileReportsNothing)
                      "RUT_FILE = ? AND ACT_ESTA = 'A' AND ACT_USUA = 'DEMOC'",
                      {kForma, lStNuevo}),
               1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_NFILE WHERE FOR_NOTA = ?", {kForma}), 2);
 }
 
 TEST_P(FrmNotasTest, TheBothViewsAndThePrintedPageArePictured)
