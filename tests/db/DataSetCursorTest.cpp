@@ -45,6 +45,28 @@ TEST(DataSetCursor, WalksForwardAndBackWithBofAndEof)
     EXPECT_EQ(ds->recordCount(), 3);
 }
 
+TEST(DataSetCursor, UnfilteredMovesLandWhereTheRecordByRecordWalkLands)
+{
+    // A filter every record passes takes the walk; no filter, the jump.
+    auto jumping = numbers(10);
+    auto walking = numbers(10);
+    walking->setFilter(QStringLiteral("n > 0"));
+    walking->setFiltered(true);
+    const struct {
+        int start;
+        int distance;
+    } kMoves[] = {{1, 3}, {4, 6}, {10, 1}, {10, -9}, {1, -1}, {5, -100}, {5, 100}, {3, 0}};
+    for (const auto &m : kMoves) {
+        SCOPED_TRACE(testing::Message() << m.start << " by " << m.distance);
+        for (db::ClientDataSet *ds : {jumping.get(), walking.get()})
+            ds->setRecNo(m.start);
+        EXPECT_EQ(jumping->moveBy(m.distance), walking->moveBy(m.distance));
+        EXPECT_EQ(jumping->recNo(), walking->recNo());
+        EXPECT_EQ(jumping->bof(), walking->bof());
+        EXPECT_EQ(jumping->eof(), walking->eof());
+    }
+}
+
 TEST(DataSetCursor, EmptyDataSetIsBothBofAndEofAndReadsNulls)
 {
     auto ds = numbers(0);

@@ -361,6 +361,20 @@ int DataSet::moveBy(int distance)
     m_eof = false;
     const int step = distance > 0 ? 1 : -1;
     int moved = 0;
+    if (!m_filtered && m_current >= 0) {
+        // Every record is visible: straight to the place, stopping at an end.
+        const int last = int(m_order.size()) - 1;
+        const qint64 wanted = qint64(m_current) + distance;
+        const int target = int(std::clamp<qint64>(wanted, 0, last));
+        moved = target - m_current;
+        m_current = target;
+        if (wanted > last)
+            m_eof = true;
+        else if (wanted < 0)
+            m_bof = true;
+        doAfterScroll();
+        return moved;
+    }
     while (moved != distance) {
         const int next = m_current < 0 ? -1 : nextVisible(m_current + step, step);
         if (next < 0) {
