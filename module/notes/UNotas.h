@@ -25,12 +25,6 @@ namespace Ui
 class TFrmNotas;
 }
 
-namespace db
-{
-class DataSet;
-class Field;
-} // namespace db
-
 class TFrmNotas : public QDialog, public IFrmNotas
 {
     Q_OBJECT
