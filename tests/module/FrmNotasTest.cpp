@@ -20,6 +20,7 @@
 #include "ui/MessageScript.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -383,6 +384,9 @@ TEST_P(FrmNotasTest, TheBothViewsAndThePrintedPageArePictured)
 {
     QTemporaryDir lDir;
     const QString lStPdf = lDir.filePath(QStringLiteral("notas.pdf"));
+    Ejecutar("UPDATE GN_NOTAS SET ALE_NOTA = 'S', PRI_ALER = '0', FEC_ALER = ?, COR_ALER = 'N', "
+             "CUM_ALER = 'N' WHERE FOR_NOTA = ? AND RMT_NOTA = 4",
+             {QDateTime(QDate(2027, 1, 15), QTime(8, 0)), kForma});
     ConVentana([&] {
         EXPECT_EQ(frm.size(), QSize(375, 466));
         EXPECT_LE((frm.frameGeometry().center() -
@@ -409,6 +413,10 @@ TEST_P(FrmNotasTest, TheBothViewsAndThePrintedPageArePictured)
             SaveDialogScreenshot(frm, QStringLiteral("FrmNotasGrilla.png"));
         QTest::mouseClick(Control("SpdBttnGrilla"), Qt::LeftButton);
         ASSERT_TRUE(frm.QryGnNotas->locate(QStringLiteral("RMT_NOTA"), rtl::Variant(4)));
+        EXPECT_TRUE(Control("DBEdtFecha")->isEnabled());
+        EXPECT_EQ(Control<QComboBox>("DBCCBPrio")->currentText(), QStringLiteral("Alta"));
+        if (lBoFotos)
+            SaveDialogScreenshot(frm, QStringLiteral("FrmNotasAlerta.png"));
         Control<QTabWidget>("PageControl1")->setCurrentIndex(2);
         if (lBoFotos)
             SaveDialogScreenshot(frm, QStringLiteral("FrmNotasArchivos.png"));
@@ -421,8 +429,8 @@ TEST_P(FrmNotasTest, TheBothViewsAndThePrintedPageArePictured)
     });
     EXPECT_TRUE(guion.messages().isEmpty());
     const QString lStTexto = TextoPdf(lStPdf);
-    for (const char *lEsperado :
-         {"Revisar cierre", "Primera línea", "Texto libre", "Con archivos", "FrmVentanaNotas"})
+    for (const char *lEsperado : {"Revisar cierre", "Primera línea", "Texto libre", "Con archivos",
+                                  "FrmVentanaNotas", "Prioridad: Alta"})
         EXPECT_TRUE(lStTexto.contains(QString::fromUtf8(lEsperado))) << lEsperado << "\n"
                                                                      << lStTexto.toStdString();
 }
