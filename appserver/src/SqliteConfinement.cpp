@@ -23,6 +23,8 @@ enum class SqliteMode { Trusted, ClientRead, ClientWrite };
 
 struct SqliteConfinement::State {
     SqliteMode mode = SqliteMode::Trusted;
+    bool readOnly = false;      // a reading connection
+    QSet<QString> viewedTables; // upper case: read only through their views
     QSet<int> companies;
     QString user;
     QElapsedTimer clock;
@@ -65,19 +67,28 @@ bool isSchemaQuestion(const char *pragma)
     return false;
 }
 
-int authorize(void *data, int action, const char *first, const char *second, const char *,
-              const char *)
+int authorize(void *data, int action, const char *first, const char *second, const char *database,
+              const char *view)
 {
     const auto *state = static_cast<const SqliteConfinement::State *>(data);
     if (state->mode == SqliteMode::Trusted)
         return SQLITE_OK;
-    const bool writing = state->mode == SqliteMode::ClientWrite;
+    const bool writing = state->mode == SqliteMode::ClientWrite && !state->readOnly;
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
     case SQLITE_READ:
-        return isServerTable(first) || isSchemaTable(first) ? SQLITE_DENY : SQLITE_OK;
+        if (isServerTable(first) || isSchemaTable(first))
+            return SQLITE_DENY;
+        // A table behind a company view only through that view.
+        if (first && database && sqlite3_stricmp(database, "main") == 0 &&
+            !state->viewedTables.isEmpty() &&
+            state->viewedTables.contains(QString::fromUtf8(first).toUpper()) &&
+            (!view ||
+             QString::fromUtf8(view).compare(QString::fromUtf8(first), Qt::CaseInsensitive) != 0))
+            return SQLITE_DENY;
+        return SQLITE_OK;
     case SQLITE_FUNCTION:
         return isForbiddenSqliteFunction(second) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_UPDATE:
@@ -199,6 +210,20 @@ void createConfinementTriggers(db::Connection &connection)
     }
 }
 
+// The company views of a reading connection: same names as the tables, in
+// the temporary schema that unqualified names reach first.
+QSet<QString> createCompanyViews(db::Connection &connection)
+{
+    QSet<QString> viewed;
+    for (const QString &table : companyTables(connection)) {
+        connection.execSql(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM main.%1 WHERE "
+                                          "sv_empresa_cliente(COD_EMPR)")
+                               .arg(table));
+        viewed.insert(table.toUpper());
+    }
+    return viewed;
+}
+
 } // namespace
 
 bool isForbiddenSqliteFunction(const char *name)
@@ -222,7 +247,7 @@ bool isForbiddenSqliteFunction(const char *name)
     return false;
 }
 
-SqliteConfinement::SqliteConfinement(db::Connection &connection, bool companyTriggers)
+SqliteConfinement::SqliteConfinement(db::Connection &connection, Role role)
     : m_state(std::make_unique<State>())
 {
     m_state->clock.start();
@@ -243,8 +268,12 @@ SqliteConfinement::SqliteConfinement(db::Connection &connection, bool companyTri
     if (sqlite3_create_function_v2(handle, "sv_usuario_cliente", 1, SQLITE_UTF8, m_state.get(),
                                    ownUser, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw rtl::DatabaseError(QStringLiteral("No se pudo proteger la conexión SQLite"));
-    if (companyTriggers)
+    if (role == Role::Writer)
         createConfinementTriggers(connection);
+    else if (role == Role::Reader) {
+        m_state->readOnly = true;
+        m_state->viewedTables = createCompanyViews(connection);
+    }
 }
 
 SqliteConfinement::~SqliteConfinement() = default;

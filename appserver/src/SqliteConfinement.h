@@ -4,9 +4,15 @@
 // the schema's definitions, writes to the suite's accounts, schema changes,
 // ATTACH, PRAGMA (but for questions about other tables' columns) and every
 // function that reaches memory addresses or files; in a read every write.
-// Temporary triggers refuse any row written or deleted outside the
-// session's companies, and a progress handler stops a statement that runs
-// past its time.
+// A progress handler stops a statement that runs past its time.
+//
+// SQLite has no row security, so the companies are kept apart by role:
+//   - on a writing connection, temporary triggers refuse any row written or
+//     deleted outside the session's companies;
+//   - on a reading connection, a temporary view of the same name stands in
+//     front of every table with a company column and shows only the
+//     session's companies' rows; the authorizer refuses reading such a table
+//     other than through its view (main.TABLE).
 
 #include "ClientConfinement.h"
 
@@ -25,11 +31,14 @@ namespace appserver
 class SqliteConfinement
 {
 public:
-    // Installs the authorizer (which allows everything until begin()); with
-    // `companyTriggers` (a serving connection), also the triggers of every
-    // table with a company column and the one that keeps a user to his own
-    // account row.
-    SqliteConfinement(db::Connection &connection, bool companyTriggers);
+    enum class Role {
+        Admin,  // init, user add: nothing but the authorizer
+        Writer, // the triggers of every table with a company column, and the
+                // one that keeps a user to his own account row
+        Reader, // the company views; only reads
+    };
+    // Installs the authorizer (which allows everything until begin()).
+    SqliteConfinement(db::Connection &connection, Role role);
     ~SqliteConfinement();
 
     // Statements until end() are the client's.

@@ -41,13 +41,17 @@ ServerConnection::ServerConnection(const DatabaseUrl &url, const ClientLimits &l
     if (m_connection->driverId() == QLatin1String("SQLITE")) {
         m_connection->execSql(QStringLiteral("PRAGMA journal_mode = WAL"));
         m_connection->execSql(QStringLiteral("PRAGMA busy_timeout = 15000"));
-        m_sqlite = std::make_unique<SqliteConfinement>(*m_connection, serving);
+        m_sqlite = std::make_unique<SqliteConfinement>(*m_connection,
+                                                       serving ? SqliteConfinement::Role::Writer
+                                                               : SqliteConfinement::Role::Admin);
     }
 }
 
 ServerConnection::~ServerConnection()
 {
-    for (db::Connection *connection : {m_pgClient.get(), m_connection.get()}) {
+    m_sqliteReader.reset();
+    for (db::Connection *connection :
+         {m_pgClient.get(), m_sqliteReaderConnection.get(), m_connection.get()}) {
         if (!connection)
             continue;
         try {
@@ -81,6 +85,22 @@ db::Connection &ServerConnection::clientConnection()
     return *m_pgClient;
 }
 
+SqliteConfinement &ServerConnection::sqliteFor(bool writes, db::Connection *&connection)
+{
+    if (writes) {
+        connection = m_connection.get();
+        return *m_sqlite;
+    }
+    if (!m_sqliteReader) {
+        m_sqliteReaderConnection = openConnection(m_url.driverId, m_url.connectionString);
+        m_sqliteReaderConnection->execSql(QStringLiteral("PRAGMA busy_timeout = 15000"));
+        m_sqliteReader = std::make_unique<SqliteConfinement>(*m_sqliteReaderConnection,
+                                                             SqliteConfinement::Role::Reader);
+    }
+    connection = m_sqliteReaderConnection.get();
+    return *m_sqliteReader;
+}
+
 void ServerConnection::setPgCompanies(const ClientConfinement &who)
 {
     clientConnection();
@@ -94,7 +114,8 @@ void ServerConnection::setPgCompanies(const ClientConfinement &who)
 
 bool ServerConnection::isBroken()
 {
-    for (db::Connection *connection : {m_connection.get(), m_pgClient.get()}) {
+    for (db::Connection *connection :
+         {m_connection.get(), m_pgClient.get(), m_sqliteReaderConnection.get()}) {
         if (!connection)
             continue;
         try {
@@ -130,23 +151,25 @@ void dropWorkerConnectionIfBroken()
 
 ClientStatementScope::ClientStatementScope(ServerConnection &server, const ClientConfinement &who,
                                            ClientAccess access)
-    : m_server(server), m_connection(server.clientConnection())
+    : m_server(server), m_connection(nullptr)
 {
     const bool writes = access == ClientAccess::Write && who.mayWrite;
     if (server.m_sqlite) {
-        server.m_sqlite->begin(who, access, server.m_limits.statementTimeoutSeconds * 1000);
+        m_sqlite = &server.sqliteFor(writes, m_connection);
+        m_sqlite->begin(who, access, server.m_limits.statementTimeoutSeconds * 1000);
         return;
     }
+    m_connection = &server.clientConnection();
     server.setPgCompanies(who);
     if (access == ClientAccess::Fetch)
         return; // the data layer's read-only transaction, rolled back after the fetch
-    m_connection.startTransaction();
+    m_connection->startTransaction();
     m_ownsTransaction = true;
     if (!writes) {
         try {
-            m_connection.execSql(QStringLiteral("SET TRANSACTION READ ONLY"));
+            m_connection->execSql(QStringLiteral("SET TRANSACTION READ ONLY"));
         } catch (...) {
-            m_connection.rollback();
+            m_connection->rollback();
             throw;
         }
     }
@@ -154,24 +177,24 @@ ClientStatementScope::ClientStatementScope(ServerConnection &server, const Clien
 
 void ClientStatementScope::commit()
 {
-    if (m_ownsTransaction && m_connection.inTransaction())
-        m_connection.commit();
+    if (m_ownsTransaction && m_connection->inTransaction())
+        m_connection->commit();
     m_committed = true;
 }
 
 ClientStatementScope::~ClientStatementScope()
 {
-    if (m_server.m_sqlite) {
-        m_server.m_sqlite->end();
+    if (m_sqlite) {
+        m_sqlite->end();
         return;
     }
     try {
-        if (m_connection.inTransaction())
-            m_connection.rollback();
+        if (m_connection->inTransaction())
+            m_connection->rollback();
         // A committed statement may have changed the connection's settings
         // (set_config): back to those of the connection for the next request.
         if (m_committed)
-            m_connection.execSql(QStringLiteral("RESET ALL"));
+            m_connection->execSql(QStringLiteral("RESET ALL"));
     } catch (const rtl::Exception &) {
     }
 }

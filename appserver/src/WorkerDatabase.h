@@ -11,8 +11,10 @@
 //     transaction of its own; every statement has a time-out, and what a
 //     statement changes in the connection's settings does not outlive its
 //     request.
-//   SQLite: on the same connection, under the authorizer, triggers and
-//     time-out of SqliteConfinement.h.
+//   SQLite: under the authorizer and time-out of SqliteConfinement.h; writes
+//     on the server's connection, whose triggers keep them to the session's
+//     companies; reads on a second connection whose views show only the
+//     session's companies.
 
 #include "ClientConfinement.h"
 #include "DatabaseUrl.h"
@@ -63,12 +65,16 @@ public:
 private:
     friend class ClientStatementScope;
     ServerConnection(const DatabaseUrl &url, const ClientLimits &limits, bool serving);
+    // SQLite: the connection and confinement that run a client statement.
+    SqliteConfinement &sqliteFor(bool writes, db::Connection *&connection);
     void setPgCompanies(const ClientConfinement &who);
 
     DatabaseUrl m_url;
     ClientLimits m_limits;
     std::unique_ptr<db::Connection> m_connection;
     std::unique_ptr<SqliteConfinement> m_sqlite;
+    std::unique_ptr<db::Connection> m_sqliteReaderConnection;
+    std::unique_ptr<SqliteConfinement> m_sqliteReader;
     std::unique_ptr<db::Connection> m_pgClient;
     int m_pgClientPid = 0;
     // What the client connection's row security was last set to.
@@ -94,7 +100,7 @@ public:
                          ClientAccess access);
     ~ClientStatementScope();
 
-    db::Connection &connection() { return m_connection; }
+    db::Connection &connection() { return *m_connection; }
     void commit();
 
     ClientStatementScope(const ClientStatementScope &) = delete;
@@ -102,7 +108,8 @@ public:
 
 private:
     ServerConnection &m_server;
-    db::Connection &m_connection;
+    SqliteConfinement *m_sqlite = nullptr;
+    db::Connection *m_connection;
     bool m_ownsTransaction = false;
     bool m_committed = false;
 };

@@ -73,8 +73,6 @@ TEST_P(ConfinementTest, aUserOfOneCompanyReachesNeitherTheServersTablesNorOtherC
         "SELECT COD_EMPR FROM NM_SAPMC WHERE 1 = 0 OR COD_EMPR = 2",
     };
     for (const char *sql : hidden) {
-        if (!postgres() && QString(sql).contains("COD_EMPR = 2"))
-            continue; // SQLite does not filter reads by company (PROTOCOL.md)
         const std::optional<db::DataPacket> rows = fetch(*session, sql);
         EXPECT_TRUE(!rows || rows->rowCount() == 0) << sql;
     }
@@ -91,7 +89,8 @@ TEST_P(ConfinementTest, aUserOfOneCompanyReachesNeitherTheServersTablesNorOtherC
     } else {
         for (const char *sql :
              {"SELECT hex(fts3_tokenizer('simple'))", "SELECT readfile('/etc/passwd')",
-              "SELECT sql FROM sqlite_master", "SELECT * FROM pragma_table_info('SV_CREDE')"})
+              "SELECT sql FROM sqlite_master", "SELECT * FROM pragma_table_info('SV_CREDE')",
+              "SELECT COD_EMPR FROM main.NM_SAPMC WHERE COD_EMPR = 2"})
             EXPECT_FALSE(fetch(*session, sql)) << sql;
         EXPECT_FALSE(execute(*session, "SELECT writefile('/tmp/lurien-escrito', 'x')"));
     }

@@ -286,6 +286,8 @@ TEST(SqliteGuard, refusesWhatClientsMayNotDo)
         {ClientAccess::Write, "UPDATE GN_TERCE SET COD_EMPR = 2 WHERE COD_EMPR = 1"},
         {ClientAccess::Write, "INSERT INTO GN_TERCE (COD_EMPR, COD_TERC, NOM_TERC, APE_TERC) "
                               "VALUES (2, 21, 'E', 'F')"},
+        {ClientAccess::Read, "SELECT * FROM main.GN_TERCE"},
+        {ClientAccess::Fetch, "SELECT * FROM (SELECT * FROM main.GN_TERCE) WHERE COD_EMPR = 2"},
     };
     for (const auto &c : refused)
         EXPECT_TRUE(fails(c.access, c.sql)) << c.sql;
@@ -295,6 +297,16 @@ TEST(SqliteGuard, refusesWhatClientsMayNotDo)
         fails(ClientAccess::Write, "INSERT INTO GN_PAISE (COD_PAIS, NOM_PAIS) VALUES (9, 'X')"));
     EXPECT_FALSE(fails(ClientAccess::Write, "UPDATE GN_TERCE SET NOM_TERC = 'Z'"
                                             " WHERE COD_EMPR = 1"));
+    // Reads see the session's companies only.
+    {
+        appserver::ClientStatementScope scope(server, company1, ClientAccess::Fetch);
+        EXPECT_EQ(
+            appserver::sql::scalar(scope.connection(), "SELECT COUNT(*) FROM GN_TERCE").toInt(), 1);
+        EXPECT_EQ(appserver::sql::scalar(scope.connection(),
+                                         "SELECT COUNT(*) FROM GN_TERCE WHERE COD_EMPR = 2")
+                      .toInt(),
+                  0);
+    }
     // A session that may not write reads only.
     {
         appserver::ClientStatementScope scope(server, {"U", {1}, false}, ClientAccess::Write);
