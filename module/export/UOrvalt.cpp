@@ -2,19 +2,121 @@
 
 #include "ui_UOrvalt.h"
 
+#include "controls/UDateInfo.h"
+#include "controls/ZsCmCod.h"
+#include "controls/ZsFecha.h"
+#include "data/USClientDataSet.h"
+#include "data/USDCOMConnection.h"
+#include "data/USDataSource.h"
 #include "entry/COrvalt.h"
 #include "export/DOrvalt.h"
+#include "framework/UGnSesion.h"
 #include "framework/UINFOP50.h"
+#include "library/UGnLibre.h"
+#include "notes/ZNotas.h"
+#include "qbe/ZDBQBE.h"
 
+#include "db/Params.h"
+#include "rtl/Exception.h"
+#include "rtl/Format.h"
 #include "ui/Application.h"
+#include "ui/DBGrid.h"
+#include "ui/FileDialog.h"
+#include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
-TFrmOrvalt::TFrmOrvalt(TDtmOrvalt *pDtmOrvalt, QWidget *AOwner)
-    : QWidget(AOwner), FUi(std::make_unique<Ui::TFrmOrvalt>()), FDtmOrvalt(pDtmOrvalt)
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+
+namespace
 {
-    FUi->setupUi(this);
-    if (FDtmOrvalt)
+
+const QString kStTitulo = QStringLiteral("Exportación de movimientos");
+const QString kStPrograma = QStringLiteral("ZOrvalt");
+const QString kStRutaBase = QStringLiteral("c:\\lurien\\dozu\\nm\\wrk\\ZOrvalt");
+const QStringList kArCodigosSeparador = {QStringLiteral(","), QStringLiteral("#9"),
+                                         QStringLiteral(";"), QStringLiteral("|"),
+                                         QStringLiteral(".")};
+constexpr int kInSeparadorTabulador = 1;
+
+// The grid's columns: the fields of cdsOrvalt, the remark wider.
+struct TColumna {
+    const char *Campo;
+    int Ancho; // -1: from the field
+};
+constexpr TColumna kArColumnas[] = {
+    {"COD_UNEG", -1}, {"COD_CCOS", -1},  {"COD_CUEN", -1}, {"VAL_TRAN", -1},
+    {"NAT_TRAN", -1}, {"OBS_ERVA", 160}, {"NIT_TERC", -1},
+};
+
+// The shell's save dialog "Exportar" as stored.
+ui::FileDialogOptions OpcionesExportar()
+{
+    ui::FileDialogOptions lOpciones;
+    lOpciones.title = QStringLiteral("LurieN - Exportar ");
+    lOpciones.defaultExt = QStringLiteral("txt");
+    lOpciones.filter = QStringLiteral("*.*|Todos los Archivos|*.txt|Texto|*.dbf|DBase");
+    return lOpciones;
+}
+
+} // namespace
+
+TFrmOrvalt::TFrmOrvalt(TDtmOrvalt *pDtmOrvalt, QWidget *AOwner)
+    : TFrmFormaProcesos(AOwner), FUi(std::make_unique<Ui::TFrmOrvalt>()), FDtmOrvalt(pDtmOrvalt)
+{
+    setObjectName(QStringLiteral("FrmOrvalt"));
+    setWindowTitle(kStTitulo);
+    FUi->setupUi(ScBFrmContenido);
+    GroupBox1 = FUi->GroupBox1;
+    EdtFecProc = FUi->EdtFecProc;
+    ZsFecInic = FUi->ZsFecInic;
+    Label3 = FUi->Label3;
+    ZsCmbSeparador = FUi->ZsCmbSeparador;
+    Label4 = FUi->Label4;
+    EdtPath = FUi->EdtPath;
+    spdPath = FUi->spdPath;
+    GrbDatos = FUi->GrbDatos;
+    DBGrdDatos = FUi->DBGrdDatos;
+
+    ZsCmbSeparador->setCodigos(kArCodigosSeparador);
+    ZsFecInic->setAutoRaise(true);
+    DBGrdDatos->setReadOnly(true);
+    DBGrdDatos->setDataSource(DtsFrm);
+    for (const TColumna &lColumna : kArColumnas) {
+        ui::DBGridColumn *lCol = DBGrdDatos->columns()->add(QString::fromLatin1(lColumna.Campo));
+        if (lColumna.Ancho > 0)
+            lCol->setWidth(lColumna.Ancho);
+    }
+
+    // "Errores" joins the button panel, disabled until a run had errors.
+    BitBtnErrores = new QPushButton(QStringLiteral("Errores"), PnlOkCancel);
+    BitBtnErrores->setObjectName(QStringLiteral("BitBtnErrores"));
+    BitBtnErrores->setToolTip(QStringLiteral("Errores del último proceso"));
+    BitBtnErrores->setMinimumHeight(BitBtnAcepta->minimumHeight());
+    BitBtnErrores->setEnabled(false);
+    PnlOkCancel->layout()->addWidget(BitBtnErrores);
+    PnlOkCancel->resize(PnlOkCancel->sizeHint().width(), PnlOkCancel->height());
+
+    // Inherited settings this form changes.
+    ZSDBQbe1->setTag(1);
+    NotasLurien->SetTituloForma(kStTitulo);
+    DCOMCnction->setServerGuid(QString::fromUtf16(kStServerGUID));
+    DCOMCnction->setServerName(QString::fromUtf16(kStServerName));
+    if (FDtmOrvalt) {
+        DtsFrm->setDataSet(FDtmOrvalt->cdsOrvalt);
         FDtmOrvalt->AsignarForma(this);
+    }
+
+    ZSDBQbe1->OnClick = [this] { ZSDBQbe1Click(); };
+    ZSDBQbe1->OnSetupParametros = [this] { ZSDBQbe1SetupParametros(); };
+    ui::connectGuarded(ZsFecInic, &TZsFecha::OnClick, this, &TFrmOrvalt::ZsFecInicClick);
+    ui::connectGuarded(spdPath, &QToolButton::clicked, this, &TFrmOrvalt::spdPathClick);
+    ui::connectGuarded(BitBtnAcepta, &QPushButton::clicked, this, &TFrmOrvalt::BitBtnAceptaClick);
+    ui::connectGuarded(BitBtnErrores, &QPushButton::clicked, this, &TFrmOrvalt::BitBtnErroresClick);
 }
 
 TFrmOrvalt::~TFrmOrvalt()
@@ -23,36 +125,95 @@ TFrmOrvalt::~TFrmOrvalt()
         FDtmOrvalt->AsignarForma(nullptr);
 }
 
-namespace
+void TFrmOrvalt::FormCreate()
 {
-
-// A maximum size of zero or less sets no limit.
-int LimiteMaximo(int pInLimite)
-{
-    return pInLimite > 0 ? pInLimite : QWIDGETSIZE_MAX;
+    if (FDtmOrvalt) {
+        // The movement and its third parties come through the form's
+        // connection to the application server.
+        FDtmOrvalt->cdsOrvalt->setRemoteServer(DCOMCnction);
+        FDtmOrvalt->CdsTerce->setRemoteServer(DCOMCnction);
+        DtsFrm->setDataSet(FDtmOrvalt->cdsOrvalt);
+        ZSDBQbe1->setDataset(FDtmOrvalt->cdsOrvalt);
+    }
+    gStPrograma = kStPrograma;
+    TFrmFormaProcesos::FormCreate();
+    ZsCmbSeparador->setCurrentIndex(0);
+    EdtFecProc->setText(rtl::dateToStr(DtmGnLibre->PrimerDiaDelMes(FechaServidor())));
+    EdtPath->setText(kStRutaBase +
+                     rtl::formatDateTime(QStringLiteral("yyyymmddhhnnss"), FechaServidor()) +
+                     QStringLiteral(".csv"));
 }
 
-} // namespace
-
-void TFrmOrvalt::CambiarAltura(int Alto)
+rtl::DateTime TFrmOrvalt::FechaServidor()
 {
-    setMaximumHeight(LimiteMaximo(Alto - 18));
+    return DCOMCnction->call(QStringLiteral("BuscarFechaServidor")).toDateTime();
 }
 
-void TFrmOrvalt::CambiarTamano(int Alto, int Ancho)
+void TFrmOrvalt::ZSDBQbe1Click()
 {
-    CambiarAltura(Alto);
-    setMaximumWidth(LimiteMaximo(Ancho - 2));
+    if (EdtFecProc->text().isEmpty())
+        throw rtl::Exception(QStringLiteral("Por favor asigne una fecha inicial"));
+    rtl::DateTime lDtFecha;
+    if (!rtl::tryStrToDate(EdtFecProc->text(), lDtFecha))
+        throw rtl::Exception(
+            QStringLiteral("Formato de fecha de proceso no compatible, por favor verifique"));
+    gDtFecProc = lDtFecha;
+}
+
+void TFrmOrvalt::ZSDBQbe1SetupParametros()
+{
+    FDtmOrvalt->cdsOrvalt->params()
+        .paramByName(QStringLiteral("PDTFEC_PROC"))
+        .setAsDate(gDtFecProc);
+}
+
+void TFrmOrvalt::ZsFecInicClick()
+{
+    if (ZsFecInic->Fecha() != kFechaDesconocida)
+        EdtFecProc->setText(ZsFecInic->Fecha());
+}
+
+void TFrmOrvalt::spdPathClick()
+{
+    const QString lStArchivo = ui::saveFileDialog(OpcionesExportar());
+    if (!lStArchivo.isEmpty())
+        EdtPath->setText(lStArchivo);
+}
+
+QString TFrmOrvalt::Separador() const
+{
+    if (ZsCmbSeparador->currentIndex() == kInSeparadorTabulador)
+        return QStringLiteral("\t");
+    return ZsCmbSeparador->CodigoActual();
+}
+
+void TFrmOrvalt::BitBtnAceptaClick()
+{
+    if (ui::messageBox(QStringLiteral("¿Realmente desea iniciar el proceso?"),
+                       ui::MessageKind::Question, ui::MessageButton::Yes | ui::MessageButton::No,
+                       windowTitle()) != ui::MessageButton::Yes)
+        return;
+    if (EdtPath->text().trimmed().isEmpty())
+        throw rtl::Exception(QStringLiteral("Por favor asigne una ruta del archivo a generar"));
+    SClientDataSet *lCdsOrvalt = FDtmOrvalt->cdsOrvalt;
+    if (!lCdsOrvalt->active() || lCdsOrvalt->isEmpty())
+        throw rtl::Exception(QStringLiteral("No hay registros para procesar"));
+    FDtmOrvalt->procesar(EdtPath->text(), Separador());
+}
+
+void TFrmOrvalt::BitBtnErroresClick()
+{
+    DtmGnLibre->GenerarRptError(gInSesion, CdsGnEmpre, true);
 }
 
 void TFrmOrvalt::AsignarCaptionGrbDatos(const QString &pStCaption)
 {
-    FUi->GrbDatos->setTitle(pStCaption);
+    GrbDatos->setTitle(pStCaption);
 }
 
 void TFrmOrvalt::HabilitarBitBtnErrores(bool pBoHabilitado)
 {
-    FUi->BitBtnErrores->setEnabled(pBoHabilitado);
+    BitBtnErrores->setEnabled(pBoHabilitado);
 }
 
 qint16 TFrmOrvalt::codEmpr() const

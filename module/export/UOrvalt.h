@@ -1,37 +1,83 @@
 #pragma once
-// TFrmOrvalt: the export process form, the window the host embeds. It shows
-// the movement rows of the export data module in GrbDatos; the host sizes it
-// through CambiarAltura and CambiarTamano.
+// TFrmOrvalt: the export process form, the window the host embeds. On the
+// process form shell it places the process date (typed or picked from the
+// calendar), the separator, the output path and the grid of the movement
+// rows of the export data module; the selection button loads the rows of the
+// date, "Aceptar" writes the file and "Errores" shows the error report of
+// the last run.
 
 #include "export/IFrmOrvalt.h"
+#include "framework/UGnProce.h"
+
+#include "rtl/DateTime.h"
 
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class TDtmOrvalt;
+class TZsFecha;
+
+namespace ui
+{
+class DBGrid;
+}
 
 namespace Ui
 {
 class TFrmOrvalt;
 }
 
-class TDtmOrvalt;
-
-class TFrmOrvalt : public QWidget, public IFrmOrvalt
+class TFrmOrvalt : public TFrmFormaProcesos, public IFrmOrvalt
 {
     Q_OBJECT
 
 public:
-    // The form serves pDtmOrvalt (its record counter follows cdsOrvalt).
+    // The form serves pDtmOrvalt: its grid shows cdsOrvalt and its record
+    // counter follows it.
     explicit TFrmOrvalt(TDtmOrvalt *pDtmOrvalt, QWidget *AOwner = nullptr);
     ~TFrmOrvalt() override;
 
-    // The host's frame size: the form may grow to Alto - 18 pixels high and
-    // Ancho - 2 pixels wide.
-    void CambiarAltura(int Alto);
-    void CambiarTamano(int Alto, int Ancho);
+    // --- components of the stored definition
+    QGroupBox *GroupBox1 = nullptr;
+    QLineEdit *EdtFecProc = nullptr;
+    TZsFecha *ZsFecInic = nullptr;
+    QLabel *Label3 = nullptr;
+    TZsCmbCodigo *ZsCmbSeparador = nullptr;
+    QLabel *Label4 = nullptr;
+    QLineEdit *EdtPath = nullptr;
+    QToolButton *spdPath = nullptr;
+    QGroupBox *GrbDatos = nullptr;
+    ui::DBGrid *DBGrdDatos = nullptr;
+    QPushButton *BitBtnErrores = nullptr;
 
+    // The process date of the last press of the selection button.
+    rtl::DateTime gDtFecProc;
+
+    // --- handlers
+    // The show: the shell's start sequence for the program "ZOrvalt", then
+    // the first separator, the first day of the server's month as the
+    // process date and a path stamped with the server's date and time.
+    void FormCreate() override;
+    // Start of a selection: the process date must be given and readable.
+    void ZSDBQbe1Click();
+    void ZSDBQbe1SetupParametros();
+    void ZsFecInicClick();
+    void spdPathClick();
+    // Confirmation, checks, then the export run of the rows selected.
+    void BitBtnAceptaClick();
+    void BitBtnErroresClick();
+
+    // The separator the run writes for the chosen entry: a tab character for
+    // "Tabulador(Tab)", else the entry's code.
+    QString Separador() const;
+
+    // --- what the export run asks of the form
     void AsignarCaptionGrbDatos(const QString &pStCaption) override;
     void HabilitarBitBtnErrores(bool pBoHabilitado) override;
     // The current company number: the application's tag.
@@ -42,6 +88,9 @@ public:
     void MostrarMensajeFinal(const QString &pStMensaje) override;
 
 private:
+    // The server's date and time (BuscarFechaServidor).
+    rtl::DateTime FechaServidor();
+
     std::unique_ptr<Ui::TFrmOrvalt> FUi;
     QPointer<TDtmOrvalt> FDtmOrvalt;
 };

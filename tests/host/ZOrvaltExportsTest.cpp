@@ -6,6 +6,7 @@
 #include "rtl/Exception.h"
 #include "rtl/VersionInfo.h"
 #include "ui/Application.h"
+#include "ui/MessageScript.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,10 @@ public:
 
 protected:
     void TearDown() override { exported<UnLoadDll>("ZOpUnLoadDll")(); }
+
+    // The form's start cannot reach the server at port 1: the error window
+    // it shows is answered.
+    ui::MessageScript script;
 
     static rtl::DynLib *library;
 };

@@ -9,6 +9,7 @@
 
 #include "rtl/Exception.h"
 #include "ui/Application.h"
+#include "ui/MessageScript.h"
 
 #include <gtest/gtest.h>
 
@@ -103,11 +104,14 @@ INSTANTIATE_TEST_SUITE_P(Entrada, SepararVersionFechaTest,
                                            CasoVersion{"7.1;", "7.1", ""},
                                            CasoVersion{"", "", ""}));
 
-// An entry call and its release, as the host makes them.
+// An entry call and its release, as the host makes them. The form's start
+// cannot reach the server named here: the error window it shows is answered.
 class EntradaTest : public ::testing::Test
 {
 protected:
     void TearDown() override { TerminarModulo(); }
+
+    ui::MessageScript m_guion;
 
     static TArgumentosEntrada Argumentos(const QString &pStParametros)
     {

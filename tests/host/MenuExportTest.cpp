@@ -1,0 +1,463 @@
+// The export as a user works it: logged in through the menu, the program
+// opened in the menu's frame, the date typed, the rows selected through the
+// selection dialog, the separator and the path chosen and the run accepted,
+// all by key presses and clicks; message boxes, the selection dialog, the
+// error window and the error report answered through the message script.
+// The file the form writes is the one lurien-export writes for the same date
+// and criterion, on SQLite and on PostgreSQL.
+
+#include "../module/DialogScreenshot.h"
+#include "MenuWindow.h"
+
+#include "EngineTest.h"
+#include "TestDatabases.h"
+
+#include "db/RemoteHostLogin.h"
+#include "report/PreviewDialog.h"
+#include "rtl/DateTime.h"
+#include "rtl/Format.h"
+#include "ui/DBGrid.h"
+#include "ui/MessageScript.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+#include <optional>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace
+{
+
+const QString kUser = QStringLiteral("DEMOC");
+
+// The suite's root and the registry store in a scratch folder while a test runs.
+class ScratchSuite
+{
+public:
+    ScratchSuite()
+    {
+        m_saved = {{"LURIEN_ROOT", qgetenv("LURIEN_ROOT")},
+                   {"LURIEN_REGISTRY_FILE", qgetenv("LURIEN_REGISTRY_FILE")}};
+        qputenv("LURIEN_ROOT", root().toLocal8Bit());
+        qputenv("LURIEN_REGISTRY_FILE",
+                m_folder.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
+        QDir().mkpath(root() + QStringLiteral("/dozu/nm/wrk"));
+    }
+    ~ScratchSuite()
+    {
+        for (const auto &[name, value] : m_saved)
+            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+    QString root() const { return m_folder.filePath(QStringLiteral("Lurien")); }
+    QString file(const QString &name) const { return m_folder.filePath(name); }
+
+private:
+    QTemporaryDir m_folder;
+    std::vector<std::pair<const char *, QByteArray>> m_saved;
+};
+
+QString dateText(const QDate &date)
+{
+    return rtl::dateToStr(rtl::DateTime::fromQDate(date));
+}
+
+// The first day of this month and of the month before: the demo movement's dates.
+QDate firstOfMonth(int monthsBack = 0)
+{
+    const QDate today = QDate::currentDate();
+    return QDate(today.year(), today.month(), 1).addMonths(-monthsBack);
+}
+
+struct ExportRun {
+    int exitCode = -1;
+    QByteArray file;
+    QString errors;
+};
+
+// lurien-export for the same login, date and criterion, tab-separated.
+ExportRun batchExport(const QString &server, const QDate &date, const QString &out,
+                      const QString &where = {})
+{
+    QStringList arguments{QStringLiteral("--server"),
+                          server,
+                          QStringLiteral("--user"),
+                          kUser,
+                          QStringLiteral("--password-stdin"),
+                          QStringLiteral("--company"),
+                          QStringLiteral("1"),
+                          QStringLiteral("--date"),
+                          date.toString(Qt::ISODate),
+                          QStringLiteral("--out"),
+                          out,
+                          QStringLiteral("--separator"),
+                          QStringLiteral("tab"),
+                          QStringLiteral("--quiet")};
+    if (!where.isEmpty())
+        arguments << QStringLiteral("--where") << where;
+    QProcess program;
+    program.start(QStringLiteral(LURIEN_EXPORT_EXE), arguments);
+    program.write((testserver::demoPassword + u'\n').toUtf8());
+    program.closeWriteChannel();
+    program.waitForFinished(120000);
+    QFile file(out);
+    file.open(QIODevice::ReadOnly);
+    return {program.exitCode(), file.readAll(), QString::fromUtf8(program.readAllStandardError())};
+}
+
+QString screenshotPath(const QString &name)
+{
+    const QDir folder(
+        QDir(qEnvironmentVariable("LURIEN_BINARY_DIR",
+                                  QCoreApplication::applicationDirPath() + QStringLiteral("/..")))
+            .filePath(QStringLiteral("screenshots")));
+    QDir().mkpath(folder.path());
+    return folder.filePath(name);
+}
+
+class MenuExportTest : public testserver::EngineTest
+{
+protected:
+    void SetUp() override { open(server()); }
+    void TearDown() override
+    {
+        if (m_window)
+            m_window->close();
+        m_window.reset();
+        // A refused start asks the event loop to quit: nothing else runs one.
+        QCoreApplication::removePostedEvents(QCoreApplication::instance());
+    }
+
+    // Logged in as the menu logs in, the export opened in the menu's frame.
+    void open(testserver::ServerProcess &on)
+    {
+        m_server = on.computerName();
+        host::MenuOptions options;
+        options.server = m_server;
+        options.companyAndType = QStringLiteral("1C");
+        m_window = std::make_unique<host::MenuWindow>(
+            options, db::remoteHostLogin(m_server, kUser, testserver::demoPassword));
+        m_window->show();
+        QApplication::processEvents();
+        QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("BtnAbrir")),
+                          Qt::LeftButton);
+        QApplication::processEvents();
+        m_form = m_window->programFrame()->programWindow();
+        ASSERT_NE(m_form, nullptr);
+    }
+
+    template <typename Widget> Widget *control(const char *name) const
+    {
+        auto *widget = m_form->findChild<Widget *>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QLineEdit *dateEdit() const { return control<QLineEdit>("EdtFecProc"); }
+    QLineEdit *pathEdit() const { return control<QLineEdit>("EdtPath"); }
+    ui::DBGrid *grid() const { return control<ui::DBGrid>("DBGrdDatos"); }
+    QString counter() const { return control<QGroupBox>("GrbDatos")->title(); }
+    QPushButton *errorsButton() const { return control<QPushButton>("BitBtnErrores"); }
+
+    void click(QAbstractButton *button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // Replaces an edit's text as a user does: select all, then type.
+    void type(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    // "Tabulador(Tab)": the second entry, reached with the arrow key.
+    void chooseTab()
+    {
+        auto *separator = control<QComboBox>("ZsCmbSeparador");
+        separator->setFocus();
+        QTest::keyClick(separator, Qt::Key_Home);
+        QTest::keyClick(separator, Qt::Key_Down);
+        ASSERT_EQ(separator->currentText(), QStringLiteral("Tabulador(Tab)"));
+    }
+
+    // Presses "Selección"; the dialog takes `criterion` for the column
+    // `column` (nothing when empty) and is accepted.
+    void select(const QString &column = {}, const QString &criterion = {})
+    {
+        m_script.answerModal([column, criterion](QDialog &dialog) {
+            if (!column.isEmpty()) {
+                auto *entries = dialog.findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
+                for (int row = 0; row < entries->rowCount(); ++row) {
+                    if (entries->item(row, 3) && entries->item(row, 3)->text() == column)
+                        entries->item(row, 1)->setText(criterion);
+                }
+            }
+            // Enter in the dialog's text box accepts, as "Aceptar" does.
+            QTest::keyClick(dialog.findChild<QLineEdit *>(QStringLiteral("Edit1")), Qt::Key_Return);
+            return dialog.result();
+        });
+        click(control<QAbstractButton>("ZSDBQbe1"));
+    }
+
+    // Presses "Aceptar" and answers the confirmation with Yes.
+    void accept()
+    {
+        m_script.answer(ui::MessageButton::Yes);
+        click(control<QPushButton>("BitBtnAcepta"));
+    }
+
+    // Answers the next error window, keeping its message.
+    std::shared_ptr<QString> expectErrorWindow()
+    {
+        auto message = std::make_shared<QString>();
+        m_script.answerModal([message](QDialog &window) {
+            if (auto *text = window.findChild<QLabel *>(QStringLiteral("LblMensaje")))
+                *message = text->text();
+            return int(QDialog::Rejected);
+        });
+        return message;
+    }
+
+    QStringList gridColumn(int column) const
+    {
+        QStringList texts;
+        for (int row = 0; row < grid()->visibleRowCount(); ++row)
+            texts << grid()->cellText(row, column);
+        return texts;
+    }
+
+    QString lastMessage() const
+    {
+        return m_script.messages().isEmpty() ? QString() : m_script.messages().last().text;
+    }
+
+    ScratchSuite m_suite;
+    ui::MessageScript m_script;
+    QString m_server;
+    std::unique_ptr<host::MenuWindow> m_window;
+    QWidget *m_form = nullptr;
+};
+
+TEST_P(MenuExportTest, TheFormsFileIsTheBatchRunnersForTheSameDate)
+{
+    EXPECT_EQ(dateEdit()->text(), dateText(firstOfMonth()));
+    if (GetParam() == suitedb::Dialect::Sqlite)
+        SaveDialogScreenshot(*m_window, QStringLiteral("menu_orvalt_inicio.png"));
+
+    const QDate date = firstOfMonth(1);
+    type(dateEdit(), dateText(date));
+    select();
+    EXPECT_EQ(counter(), QStringLiteral("Nro. Reg(50)"));
+    EXPECT_GT(grid()->visibleRowCount(), 5);
+    EXPECT_FALSE(grid()->cellText(0, 2).trimmed().isEmpty()); // account
+    if (GetParam() == suitedb::Dialect::Sqlite)
+        SaveDialogScreenshot(*m_window, QStringLiteral("menu_orvalt_seleccion.png"));
+
+    chooseTab();
+    const QString out = m_suite.file(QStringLiteral("forma.csv"));
+    type(pathEdit(), out);
+
+    // The progress window, caught while the run goes through its rows: the
+    // run lets pending events through once per row.
+    QImage progress;
+    int ticks = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&progress, &ticks] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == u"FrmInfoP50" && window->isVisible() && ++ticks <= 20)
+                progress = window->grab().toImage();
+        }
+    });
+    watch.start(0);
+    accept();
+    watch.stop();
+
+    EXPECT_FALSE(progress.isNull()) << "the progress window was not shown";
+    if (GetParam() == suitedb::Dialect::Sqlite && !progress.isNull())
+        progress.save(screenshotPath(QStringLiteral("orvalt_progreso.png")));
+    EXPECT_EQ(lastMessage(), QStringLiteral("Proceso terminado con errores"));
+    EXPECT_EQ(counter(), QStringLiteral("Nro. Reg(0)"));
+    EXPECT_TRUE(errorsButton()->isEnabled());
+
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray form = written.readAll();
+    EXPECT_TRUE(form.contains('\t'));
+    EXPECT_FALSE(form.contains("#9"));
+    const ExportRun batch = batchExport(m_server, date, m_suite.file(QStringLiteral("lote.csv")));
+    EXPECT_EQ(batch.exitCode, 1) << batch.errors.toStdString();
+    EXPECT_EQ(form, batch.file);
+}
+
+TEST_P(MenuExportTest, ACriterionOfTheDialogNarrowsTheRowsAsTheBatchRunnersWhere)
+{
+    const QDate date = firstOfMonth();
+    select(QStringLiteral("COD_CUEN"), QStringLiteral("510506"));
+    const QRegularExpression counted(QStringLiteral("^Nro\\. Reg\\((\\d+)\\)$"));
+    const QRegularExpressionMatch match = counted.match(counter());
+    ASSERT_TRUE(match.hasMatch()) << counter().toStdString();
+    const int rows = match.captured(1).toInt();
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, 50);
+    for (const QString &account : gridColumn(2))
+        EXPECT_EQ(account.trimmed(), QStringLiteral("510506"));
+
+    chooseTab();
+    const QString out = m_suite.file(QStringLiteral("cuenta.csv"));
+    type(pathEdit(), out);
+    accept();
+
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const ExportRun batch = batchExport(m_server, date, m_suite.file(QStringLiteral("lote.csv")),
+                                        QStringLiteral("AND COD_CUEN = '510506'"));
+    EXPECT_EQ(written.readAll(), batch.file) << batch.errors.toStdString();
+}
+
+TEST_P(MenuExportTest, ErrorsOpensTheReportWhosePdfHoldsTheRowsMessage)
+{
+    select();
+    type(pathEdit(), m_suite.file(QStringLiteral("errores.csv")));
+    accept();
+    ASSERT_TRUE(errorsButton()->isEnabled());
+
+    const QString pdf = m_suite.file(QStringLiteral("errores.pdf"));
+    m_script.answerFile(pdf);
+    m_script.answerModal([](QDialog &preview) {
+        if (auto *report = qobject_cast<report::PreviewDialog *>(&preview))
+            report->exportPdf();
+        return int(QDialog::Accepted);
+    });
+    click(errorsButton());
+
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+    // The demo's movement names third parties by tax identifiers with a letter.
+    EXPECT_TRUE(pages.contains(QStringLiteral("NIT-"))) << pages.toStdString();
+    if (GetParam() == suitedb::Dialect::Sqlite) {
+        QProcess picture;
+        picture.start(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                       QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                       QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                       screenshotPath(QStringLiteral("orvalt_reporte_errores"))});
+        EXPECT_TRUE(picture.waitForFinished(30000));
+    }
+}
+
+struct RefusalCase {
+    const char *name;
+    bool selectFirst;
+    const char *date; // typed before the selection; nullptr: the default
+    const char *path; // typed before accepting
+    const char *message;
+};
+
+TEST_P(MenuExportTest, TheStartAndTheRefusalsOfTheForm)
+{
+    const RefusalCase cases[] = {
+        {"accept before any selection", false, nullptr, "x.csv", "No hay registros para procesar"},
+        {"blank path", true, nullptr, "   ", "Por favor asigne una ruta del archivo a generar"},
+    };
+    for (const RefusalCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.selectFirst)
+            select();
+        type(pathEdit(), QString::fromUtf8(c.path));
+        const auto message = expectErrorWindow();
+        accept();
+        EXPECT_EQ(*message, QString::fromUtf8(c.message));
+        EXPECT_NE(lastMessage(), QStringLiteral("Proceso terminado exitosamente"));
+    }
+}
+
+TEST_P(MenuExportTest, AnUnreadableOrMissingDateLeavesTheGridAsItWas)
+{
+    select();
+    ASSERT_EQ(counter(), QStringLiteral("Nro. Reg(50)"));
+    const QString firstAccount = grid()->cellText(0, 2);
+
+    struct Case {
+        const char *typed;
+        const char *message;
+    };
+    for (const Case &c :
+         {Case{"32/13/20xx", "Formato de fecha de proceso no compatible, por favor verifique"},
+          Case{"", "Por favor asigne una fecha inicial"}}) {
+        SCOPED_TRACE(c.typed);
+        type(dateEdit(), QString::fromUtf8(c.typed));
+        const auto message = expectErrorWindow();
+        const int modalsBefore = int(m_script.modals().size());
+        click(control<QAbstractButton>("ZSDBQbe1"));
+        EXPECT_EQ(*message, QString::fromUtf8(c.message));
+        // The error window only: the selection dialog did not open.
+        EXPECT_EQ(int(m_script.modals().size()), modalsBefore + 1);
+        EXPECT_EQ(counter(), QStringLiteral("Nro. Reg(50)"));
+        EXPECT_EQ(grid()->cellText(0, 2), firstAccount);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MenuExportTest,
+                         ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
+                         testdb::dialectName);
+
+// The default path carries the server's date and time: a server whose clock
+// runs fourteen hours ahead of this workstation's stamps it with its own.
+TEST(MenuExportClock, TheDefaultPathCarriesTheServersDateAndTime)
+{
+    ScratchSuite suite;
+    ui::MessageScript script;
+    const QByteArray savedZone = qgetenv("TZ");
+    qputenv("TZ", "LRN-14");
+    testserver::ServerProcess ahead(suitedb::Dialect::Sqlite, QStringLiteral("menu_reloj"));
+    ahead.start();
+    savedZone.isNull() ? qunsetenv("TZ") : qputenv("TZ", savedZone);
+
+    host::MenuOptions options;
+    options.server = ahead.computerName();
+    host::MenuWindow window(options,
+                            db::remoteHostLogin(options.server, kUser, testserver::demoPassword));
+    window.show();
+    ASSERT_TRUE(window.openAtStart(QStringLiteral("ZOrvalt.dll")));
+    auto *path =
+        window.programFrame()->programWindow()->findChild<QLineEdit *>(QStringLiteral("EdtPath"));
+    const QRegularExpression stamped(
+        QStringLiteral("^c:\\\\lurien\\\\dozu\\\\nm\\\\wrk\\\\ZOrvalt(\\d{14})\\.csv$"));
+    const QRegularExpressionMatch match = stamped.match(path->text());
+    ASSERT_TRUE(match.hasMatch()) << path->text().toStdString();
+    // The stamp read as if it were UTC, beside the server's clock read the same way.
+    QDateTime stamp = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMddHHmmss"));
+    stamp.setTimeZone(QTimeZone::utc());
+    const QDateTime serverNow = QDateTime::currentDateTimeUtc().addSecs(14 * 3600);
+    EXPECT_LT(std::abs(stamp.secsTo(serverNow)), 120) << path->text().toStdString();
+    window.close();
+    QCoreApplication::removePostedEvents(QCoreApplication::instance());
+}
+
+} // namespace
