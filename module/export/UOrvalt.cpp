@@ -84,7 +84,6 @@ TFrmOrvalt::TFrmOrvalt(TDtmOrvalt *pDtmOrvalt, QWidget *AOwner)
 
     ZsCmbSeparador->setCodigos(kArCodigosSeparador);
     ZsFecInic->setAutoRaise(true);
-    DBGrdDatos->setReadOnly(true);
     DBGrdDatos->setDataSource(DtsFrm);
     for (const TColumna &lColumna : kArColumnas) {
         ui::DBGridColumn *lCol = DBGrdDatos->columns()->add(QString::fromLatin1(lColumna.Campo));
