@@ -30,13 +30,14 @@
 #include "rtl/OsInfo.h"
 #include "rtl/Paths.h"
 #include "ui/Application.h"
+#include "ui/DBGrid.h"
+#include "ui/DBLookupComboBox.h"
 #include "ui/FileDialog.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 #include "ui/Modal.h"
 #include "ui/Resources.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -107,10 +108,18 @@ bool VerdadElemento(const rtl::Variant &pRespuesta, int pInIndice)
     return !rtl::varIsEmptyOrNull(lValor) && lValor.toBool();
 }
 
-// The data grids of the form (the item views that show a data set).
 bool EsRejillaDatos(const QWidget *pControl)
 {
-    return qobject_cast<const QAbstractItemView *>(pControl) != nullptr;
+    return qobject_cast<const ui::DBGrid *>(pControl) != nullptr;
+}
+
+// A control of a data grid (its view, a cell's editor) stands for the grid.
+bool EnRejillaDatos(const QWidget *pControl, const QWidget *pForma)
+{
+    for (; pControl != nullptr && pControl != pForma; pControl = pControl->parentWidget())
+        if (EsRejillaDatos(pControl))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -175,8 +184,8 @@ TFrmFormaProcesos::TFrmFormaProcesos(QWidget *AOwner)
 
     ui::connectGuarded(cmbEmpresa, &QComboBox::activated, this,
                        &TFrmFormaProcesos::cmbEmpresaChange);
-    ui::connectGuarded(NotasLurien, &QToolButton::clicked, this,
-                       &TFrmFormaProcesos::NotasLurienClick);
+    // The host's click event of the notes button, before the notes open.
+    NotasLurien->OnClick = [this](TZNotas &) { NotasLurienClick(); };
     ui::connectGuarded(Texto1, &QAction::triggered, this, &TFrmFormaProcesos::Texto1Click);
     ui::connectGuarded(XML1, &QAction::triggered, this, &TFrmFormaProcesos::XML1Click);
     ui::connectGuarded(MnuIGnVanef, &QAction::triggered, this,
@@ -453,10 +462,12 @@ void TFrmFormaProcesos::InicializarSeleccion()
     cmbEmpresaChange();
     if (!gBoCondicionQbe)
         return;
+    // The condition goes on the statement the selection captured: the company
+    // change has just left the "1=0" of an empty selection on the data set.
     if (auto *lSeleccion = qobject_cast<db::ClientDataSet *>(ZSDBQbe1->Dataset())) {
         const QString lStEnlace = ZSDBQbe1->Tag() != 0 ? QStringLiteral(" AND COD_EMPR = ")
                                                        : QStringLiteral(" WHERE COD_EMPR = ");
-        lSeleccion->setCommandText(lSeleccion->commandText() + lStEnlace + gStCodEmpr +
+        lSeleccion->setCommandText(ZSDBQbe1->SQLOrig().trimmed() + lStEnlace + gStCodEmpr + u' ' +
                                    gStCondicion);
         lSeleccion->open();
     }
@@ -685,7 +696,7 @@ bool TFrmFormaProcesos::FormKeyPress(QKeyEvent *pEvento)
     if (pEvento->key() != Qt::Key_Tab && pEvento->key() != Qt::Key_Backtab)
         return false;
     QWidget *lActivo = QApplication::focusWidget();
-    if (!lActivo || !isAncestorOf(lActivo) || EsRejillaDatos(lActivo))
+    if (!lActivo || !isAncestorOf(lActivo) || EnRejillaDatos(lActivo, this))
         return false;
     const bool lBoAtras =
         pEvento->key() == Qt::Key_Backtab || pEvento->modifiers().testFlag(Qt::ShiftModifier);
@@ -835,7 +846,8 @@ QList<QWidget *> TFrmFormaProcesos::ControlesDeshabilitables() const
         if (!lControl->isWindow())
             lControles.append(lControl);
     for (QWidget *lControl : findChildren<QWidget *>())
-        if (EsRejillaDatos(lControl) && !lControles.contains(lControl))
+        if ((EsRejillaDatos(lControl) || qobject_cast<ui::DBLookupComboBox *>(lControl)) &&
+            !lControles.contains(lControl))
             lControles.append(lControl);
     return lControles;
 }

@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
+
+#include "ui/DBGrid.h"
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 
@@ -195,7 +197,7 @@ TEST_F(FormaProcesosTest, TabMovesTheFocusExceptInADataGrid)
     auto *lPrimero = new QLineEdit;
     auto *lMemo = new QPlainTextEdit;
     auto *lTercero = new QLineEdit;
-    auto *lRejilla = new QTableView;
+    auto *lRejilla = new ui::DBGrid;
     for (QWidget *lControl : {static_cast<QWidget *>(lPrimero), static_cast<QWidget *>(lMemo),
                               static_cast<QWidget *>(lTercero), static_cast<QWidget *>(lRejilla)})
         lLayout->addWidget(lControl);
@@ -210,7 +212,8 @@ TEST_F(FormaProcesosTest, TabMovesTheFocusExceptInADataGrid)
     QTest::keyClick(lTercero, Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_TRUE(lMemo->hasFocus());
 
-    lRejilla->setFocus();
+    // The grid's own view has the focus: the grid keeps the key.
+    lRejilla->view()->setFocus();
     QKeyEvent lTab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     EXPECT_FALSE(m_forma->FormKeyPress(&lTab));
     QKeyEvent lOtra(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
@@ -390,12 +393,15 @@ protected:
     void SetUp() override
     {
         m_aplicacion->setOnException([this](const std::exception &E) { m_forma->AppException(E); });
+        m_rejilla = new ui::DBGrid(m_forma->ScBFrmContenido);
     }
+    QPointer<ui::DBGrid> m_rejilla;
 
     // What the error window showed: its title, heading, details.
     struct VentanaError {
         QString objeto, titulo, encabezado, mensaje, detalles;
         bool formaHabilitada = true;
+        bool rejillaHabilitada = true;
     };
     void EsperarVentana(VentanaError &pVentana)
     {
@@ -406,6 +412,7 @@ protected:
             pVentana.mensaje = pDialogo.findChild<QLabel *>("LblMensaje")->text();
             pVentana.detalles = pDialogo.findChild<QPlainTextEdit *>("MemDetalles")->toPlainText();
             pVentana.formaHabilitada = m_forma->GridPanel1->isEnabled();
+            pVentana.rejillaHabilitada = m_rejilla->isEnabled();
             return int(QDialog::Accepted);
         });
     }
@@ -450,7 +457,9 @@ TEST_F(ErroresTest, AnErrorInAHandlerReachesTheErrorWindowWithItsKindLetter)
         EXPECT_TRUE(lVentana.detalles.endsWith(lVentana.mensaje));
         // The form's controls wait while the window is open.
         EXPECT_FALSE(lVentana.formaHabilitada);
+        EXPECT_FALSE(lVentana.rejillaHabilitada);
         EXPECT_TRUE(m_forma->GridPanel1->isEnabled());
+        EXPECT_TRUE(m_rejilla->isEnabled());
         EXPECT_EQ(m_aplicacion->screenCursor(), ui::Cursor::Default);
     }
     EXPECT_TRUE(m_guion->messages().isEmpty());
@@ -479,6 +488,7 @@ TEST_F(ErroresTest, AnUnreachableServerAfterTheHandlerIsInstalledGoesToTheErrorW
 {
     m_boConSesion = true;
     Reiniciar();
+    m_rejilla = new ui::DBGrid(m_forma->ScBFrmContenido);
     AsignarEntrada(QStringLiteral("127.0.0.1:1"), QStringLiteral("sesion"), QStringLiteral("DEMOC"),
                    QStringLiteral("1C"));
     VentanaError lVentana;

@@ -7,7 +7,9 @@
 #include "DialogScreenshot.h"
 
 #include "controls/ZsCmCod.h"
+#include "data/USClientDataSet.h"
 #include "data/USDCOMConnection.h"
+#include "data/USDataSource.h"
 #include "db/DataSet.h"
 #include "framework/UGnProceLibrerias.h"
 #include "notes/ZNotas.h"
@@ -330,6 +332,62 @@ TEST_P(FormaProcesosServidorTest, ClosingRecordsTheExitAndFreesTheFlags)
         EXPECT_FALSE(lConsulta.value(0).isNull());
     }
     testdb::close(lBase);
+}
+
+// A process whose selection works on the movement rows.
+class TFrmConSeleccion : public TFrmFormaProcesos
+{
+public:
+    TFrmConSeleccion()
+    {
+        Movimiento = new SClientDataSet(this);
+        Movimiento->setObjectName(QStringLiteral("CdsMovimiento"));
+        Movimiento->SetAutoApply(false);
+        Movimiento->setRemoteServer(DCOMCnction);
+        Movimiento->setProviderName(QStringLiteral("DtsPTemporal"));
+        Movimiento->setCommandText(QStringLiteral("SELECT COD_EMPR, NAT_TRAN FROM NM_SAPMC"));
+        Movimiento->addField(db::FieldDef{"COD_EMPR", db::FieldType::SmallInt});
+        Movimiento->addField(db::FieldDef{"NAT_TRAN", db::FieldType::String, 1, true});
+        ZSDBQbe1->setDataset(Movimiento);
+        DtsFrm->setDataSet(Movimiento);
+    }
+    SClientDataSet *Movimiento;
+};
+
+TEST_P(FormaProcesosServidorTest, TheHostsConditionOpensTheSelectionOnTheCompany)
+{
+    m_aplicacion->free(m_forma);
+    auto *lForma = m_aplicacion->createForm<TFrmConSeleccion>();
+    m_forma = lForma;
+    Entrada(QStringLiteral("DEMOC"), QStringLiteral("1C"));
+    gStCondicion = QStringLiteral("AND NAT_TRAN = 'D'");
+    Mostrar();
+
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    EXPECT_TRUE(m_guion->modals().isEmpty());
+    EXPECT_FALSE(gBoCondicionQbe);
+    EXPECT_EQ(lForma->Movimiento->commandText().trimmed(),
+              "SELECT COD_EMPR, NAT_TRAN FROM NM_SAPMC WHERE COD_EMPR = 1 AND NAT_TRAN = 'D'");
+    ASSERT_TRUE(lForma->Movimiento->active());
+    EXPECT_GT(lForma->Movimiento->recordCount(), 0);
+    for (lForma->Movimiento->first(); !lForma->Movimiento->eof(); lForma->Movimiento->next()) {
+        EXPECT_EQ(lForma->Movimiento->fieldByName("COD_EMPR")->asInteger(), 1);
+        EXPECT_EQ(lForma->Movimiento->fieldByName("NAT_TRAN")->asString(), "D");
+    }
+}
+
+TEST_P(FormaProcesosServidorTest, WithoutACondicionTheSelectionStartsEmpty)
+{
+    m_aplicacion->free(m_forma);
+    auto *lForma = m_aplicacion->createForm<TFrmConSeleccion>();
+    m_forma = lForma;
+    Entrada(QStringLiteral("DEMOC"), QStringLiteral("1C"));
+    Mostrar();
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    ASSERT_TRUE(lForma->Movimiento->active());
+    EXPECT_EQ(lForma->Movimiento->recordCount(), 0);
+    EXPECT_TRUE(lForma->Movimiento->commandText().trimmed().endsWith(" And  1=0"))
+        << lForma->Movimiento->commandText().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormaProcesosServidorTest,
