@@ -77,11 +77,16 @@ void TZNotas::ConVentana(QObject *pOwner, const std::function<void(IFrmNotas &)>
     pAccion(*lFrmNotas);
 }
 
+QWidget *TZNotas::Dueno() const
+{
+    return window();
+}
+
 bool TZNotas::ExistenNotas()
 {
     bool lBoExisten = false;
     ConVentana(QCoreApplication::instance(), [this, &lBoExisten](IFrmNotas &pFrm) {
-        lBoExisten = pFrm.PExistenNotas(parent(), FSERVIDOR, FUsuario, FForma, QString(), QString(),
+        lBoExisten = pFrm.PExistenNotas(Dueno(), FSERVIDOR, FUsuario, FForma, QString(), QString(),
                                         QString());
     });
     return lBoExisten;
@@ -91,8 +96,8 @@ void TZNotas::Click()
 {
     if (OnClick)
         OnClick(*this);
-    ConVentana(parent(), [this](IFrmNotas &pFrm) {
-        QObject *lOwner = parent();
+    ConVentana(Dueno(), [this](IFrmNotas &pFrm) {
+        QObject *lOwner = Dueno();
         if (FCampo.isEmpty()) {
             pFrm.PGenerarNotas(lOwner, FSERVIDOR, FUsuario, FForma, FTituloForma, QString(),
                                QString(), QString());
@@ -133,8 +138,8 @@ void TZNotas::RefrescarRegistro()
     if (lField.isNull())
         return;
     const QString lStValor = TextoValorCampo(lField);
-    ConVentana(parent(), [this, &lStValor](IFrmNotas &pFrm) {
+    ConVentana(Dueno(), [this, &lStValor](IFrmNotas &pFrm) {
         AsignarImagen(
-            pFrm.PExistenNotas(parent(), FSERVIDOR, FUsuario, FForma, FCampo, lStValor, lStValor));
+            pFrm.PExistenNotas(Dueno(), FSERVIDOR, FUsuario, FForma, FCampo, lStValor, lStValor));
     });
 }

@@ -59,6 +59,9 @@ public:
     std::function<void(TZNotas &)> OnClick;
 
 private:
+    // The form the button is on: it owns the notes windows, which stay
+    // usable while the form's own controls are disabled around them.
+    QWidget *Dueno() const;
     void DataSetAfterScroll(db::DataSet &pDataSet);
     void DataSetAfterPost(db::DataSet &pDataSet);
     // The picture for the record the data set is on (unchanged on a null value).

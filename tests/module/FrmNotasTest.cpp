@@ -80,6 +80,8 @@ protected:
                      "VALUES (?, 4, ?, 'Adjunto', 'A')",
                      {kForma, lRuta});
         m_conexion = notastest::Conectar(server(), kUsuario);
+        // Other tests of this program may have put another window in place.
+        RegistrarFrmNotas();
     }
 
     void Ejecutar(const char *pSql, const QVariantList &pValores = {})
