@@ -73,6 +73,14 @@ QToolButton *TNavegadorDatos::Boton(TBotonNavegador pBoton) const
     return FBotones[size_t(Posicion(pBoton))];
 }
 
+QStringList TNavegadorDatos::HintsEstandar()
+{
+    QStringList lArHints;
+    for (const char *lStHint : kHintsEstandar)
+        lArHints << QString::fromLatin1(lStHint);
+    return lArHints;
+}
+
 void TNavegadorDatos::setHints(const QStringList &pArHints)
 {
     FHints = pArHints;

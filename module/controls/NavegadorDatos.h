@@ -55,6 +55,8 @@ public:
     QToolButton *Boton(TBotonNavegador pBoton) const;
     static int Posicion(TBotonNavegador pBoton) { return static_cast<int>(pBoton); }
 
+    // The platform's twelve standard hints, in the navigator's order.
+    static QStringList HintsEstandar();
     // One hint per button in order; a button without one (or with an empty
     // one) shows its standard hint.
     const QStringList &Hints() const { return FHints; }

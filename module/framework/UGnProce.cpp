@@ -2,7 +2,7 @@
 
 #include "ui_UGnProce.h"
 
-#include "controls/UZNavegador.h"
+#include "controls/NavegadorDatos.h"
 #include "controls/ZsCmCod.h"
 #include "controls/ZsFecha.h"
 #include "data/UConsultaTemporal.h"
@@ -60,16 +60,6 @@ const QString kStDcom = QStringLiteral("DCOM");
 const QString kStAyudaIni = QStringLiteral("c:\\Lurien\\Version\\help.ini");
 const QString kStTextosIni = QStringLiteral("c:\\Lurien\\Version\\textos.ini");
 constexpr int kInCursorAyuda = 5;
-
-// The standard hints of a data navigator, one per button.
-const QStringList kArHintsNavegador = {
-    QStringLiteral("Primer registro"),    QStringLiteral("Registro anterior"),
-    QStringLiteral("Registro siguiente"), QStringLiteral("Último registro"),
-    QStringLiteral("Insertar registro"),  QStringLiteral("Borrar registro"),
-    QStringLiteral("Editar registro"),    QStringLiteral("Grabar cambios"),
-    QStringLiteral("Cancelar cambios"),   QStringLiteral("Refrescar datos"),
-    QStringLiteral("Aplicar cambios"),    QStringLiteral("Cancelar actualizaciones"),
-};
 
 // A maximum size of zero or less sets no limit.
 int LimiteMaximo(int pInLimite)
@@ -547,10 +537,10 @@ void TFrmFormaProcesos::DecorarComponentes()
             lQbe->setIcon(ui::resourceIcon(QStringLiteral("QBE")));
             lQbe->setFixedSize(28, 28);
             ConEntradaSalida(lQbe);
-        } else if (auto *lNavegador = qobject_cast<TZNavegador *>(lComponente)) {
+        } else if (auto *lNavegador = qobject_cast<TNavegadorDatos *>(lComponente)) {
             lNavegador->setFixedHeight(28);
             if (lNavegador->Hints().isEmpty())
-                lNavegador->setHints(kArHintsNavegador);
+                lNavegador->setHints(TNavegadorDatos::HintsEstandar());
             for (int lInBoton = 0; lInBoton < kInBotonesNavegador; ++lInBoton)
                 ConEntradaSalida(lNavegador->Boton(static_cast<TBotonNavegador>(lInBoton)));
         }

@@ -501,6 +501,45 @@ TEST_F(ErroresTest, AnUnreachableServerAfterTheHandlerIsInstalledGoesToTheErrorW
     EXPECT_TRUE(m_guion->messages().isEmpty());
 }
 
+TEST_F(ErroresTest, TheOtherModeTakesTheLocalServerObjectOfItsKind)
+{
+    m_boConSesion = true;
+    Reiniciar();
+    AsignarEntrada(QStringLiteral("equipo-remoto"), QStringLiteral("sesion"),
+                   QStringLiteral("DEMOC"), QStringLiteral("1C"));
+    gStTipoConexion = QStringLiteral("NET");
+    m_guion->answerModal([](QDialog &) { return int(QDialog::Rejected); });
+    Mostrar();
+    const SDCOMConnection &c = *m_forma->DCOMCnction;
+    EXPECT_EQ(c.computerName(), QString());
+    EXPECT_EQ(c.serverGuid(), "{EAF46695-FA22-4612-BA90-F218CBD6FE59}");
+    EXPECT_EQ(c.serverName(), "ZOrvaltBD.ZOrvalt");
+    EXPECT_EQ(c.ServerGUIDNet(), "{EAF46695-FA22-4612-BA90-F218CBD6FE59}");
+    EXPECT_EQ(c.ServerNameNet(), "ZOrvaltBD.ZOrvalt");
+    EXPECT_EQ(c.PublicKeyToken(), "f41e0b2957cd6e08");
+    // Whatever answers on this machine, the session of a made-up host string
+    // is refused: the error goes to the error window, not further.
+    EXPECT_EQ(m_guion->modals().size(), 1);
+    EXPECT_EQ(m_forma->cmbEmpresa->count(), 0);
+}
+
+TEST_F(ErroresTest, TheDcomModeClearsTheIdentifiersOfTheOtherKind)
+{
+    m_boConSesion = true;
+    Reiniciar();
+    AsignarEntrada(QStringLiteral("127.0.0.1:1"), QStringLiteral("sesion"), QStringLiteral("DEMOC"),
+                   QStringLiteral("1C"));
+    m_forma->DCOMCnction->SetPublicKeyToken(QStringLiteral("f41e0b2957cd6e08"));
+    m_guion->answerModal([](QDialog &) { return int(QDialog::Rejected); });
+    Mostrar();
+    const SDCOMConnection &c = *m_forma->DCOMCnction;
+    EXPECT_EQ(c.computerName(), "127.0.0.1:1");
+    EXPECT_EQ(c.serverGuid(), "{CFDF2C56-AB9C-477D-91A2-2DCFB5388D98}");
+    EXPECT_EQ(c.serverName(), "ZOrvalt.ZOrvaltDmr");
+    EXPECT_EQ(c.ServerGUIDNet(), QString());
+    EXPECT_EQ(c.PublicKeyToken(), QString());
+}
+
 // --- dialogs of the menu and the logo -----------------------------------------
 
 TEST_F(FormaProcesosTest, TheLogoOpensTheAboutBox)

@@ -3,10 +3,13 @@
 // status bar and the company change, on both engines.
 
 #include "FormaProcesosFixture.h"
+#include "FrmNotasVacia.h"
 
 #include "DialogScreenshot.h"
 
+#include "controls/NavegadorDatos.h"
 #include "controls/ZsCmCod.h"
+#include "controls/ZsFecha.h"
 #include "data/USClientDataSet.h"
 #include "data/USDCOMConnection.h"
 #include "data/USDataSource.h"
@@ -24,6 +27,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -388,6 +392,108 @@ TEST_P(FormaProcesosServidorTest, WithoutACondicionTheSelectionStartsEmpty)
     EXPECT_EQ(lForma->Movimiento->recordCount(), 0);
     EXPECT_TRUE(lForma->Movimiento->commandText().trimmed().endsWith(" And  1=0"))
         << lForma->Movimiento->commandText().toStdString();
+}
+
+// A process with the suite's buttons of its own: a date button, a second
+// selection button and a data navigator.
+class TFrmConBotones : public TFrmFormaProcesos
+{
+public:
+    TFrmConBotones()
+    {
+        auto *lLayout = new QHBoxLayout(ScBFrmContenido);
+        Fecha = new TZsFecha;
+        Qbe = new TZSDBQbe(this);
+        Qbe->setToolTip(QStringLiteral("Selección de empleados"));
+        Navegador = new TNavegadorDatos;
+        for (QWidget *lControl : {static_cast<QWidget *>(Fecha), static_cast<QWidget *>(Qbe),
+                                  static_cast<QWidget *>(Navegador)})
+            lLayout->addWidget(lControl);
+    }
+    TZsFecha *Fecha;
+    TZSDBQbe *Qbe;
+    TNavegadorDatos *Navegador;
+};
+
+TEST_P(FormaProcesosServidorTest, TheSuitesButtonsAreDecoratedAndShowTheirHints)
+{
+    m_aplicacion->free(m_forma);
+    auto *lForma = m_aplicacion->createForm<TFrmConBotones>();
+    m_forma = lForma;
+    const QSize lTamanoSeleccion = lForma->ZSDBQbe1->size();
+    Entrada(QStringLiteral("DEMOC"), QStringLiteral("1C"));
+    Mostrar();
+
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    EXPECT_EQ(lForma->Fecha->size(), QSize(28, 28));
+    EXPECT_FALSE(lForma->Fecha->icon().isNull());
+    EXPECT_EQ(lForma->Qbe->size(), QSize(28, 28));
+    EXPECT_FALSE(lForma->Qbe->icon().isNull());
+    EXPECT_EQ(lForma->Navegador->height(), 28);
+    EXPECT_EQ(lForma->Navegador->Hints(), TNavegadorDatos::HintsEstandar());
+    // The form's own selection button keeps its size and is not flat.
+    EXPECT_EQ(lForma->ZSDBQbe1->size(), lTamanoSeleccion);
+    EXPECT_FALSE(lForma->ZSDBQbe1->autoRaise());
+    EXPECT_EQ(lForma->ZSDBQbe1->FormatoFecha(), "dd/mm/yyyy");
+    EXPECT_EQ(lForma->Qbe->FormatoFecha(), "dd/mm/yyyy");
+
+    // The mouse over a decorated button shows its hint in the first panel.
+    const QString lStInicial = lForma->TextoPD();
+    QEvent lEntra(QEvent::Enter);
+    QApplication::sendEvent(lForma->Qbe, &lEntra);
+    EXPECT_EQ(lForma->PD->text(), "Selección de empleados");
+    QEvent lSale(QEvent::Leave);
+    QApplication::sendEvent(lForma->Qbe, &lSale);
+    EXPECT_EQ(lForma->PD->text(), lStInicial);
+    QApplication::sendEvent(lForma->Navegador->Boton(TBotonNavegador::Siguiente), &lEntra);
+    EXPECT_EQ(lForma->PD->text(), "Next record");
+}
+
+// Counts the questions the notes button asks of the notes window.
+class FrmNotasContadas : public FrmNotasVacia
+{
+public:
+    explicit FrmNotasContadas(int &pInPreguntas) : m_preguntas(pInPreguntas) {}
+    bool PExistenNotas(QObject *, SDCOMConnection *, const QString &, const QString &,
+                       const QString &, const QString &, const QString &) override
+    {
+        ++m_preguntas;
+        return true;
+    }
+
+private:
+    int &m_preguntas;
+};
+
+TEST_P(FormaProcesosServidorTest, TheNotesButtonRefreshesItsPictureBeforeTheNotesOpen)
+{
+    int lInPreguntas = 0;
+    RegistrarFabricaFrmNotas([&lInPreguntas](QObject *) -> std::unique_ptr<IFrmNotas> {
+        return std::make_unique<FrmNotasContadas>(lInPreguntas);
+    });
+    Entrada(QStringLiteral("DEMOC"), QStringLiteral("1C"));
+    Mostrar();
+    EXPECT_EQ(lInPreguntas, 1); // the picture of the show
+    EXPECT_TRUE(m_forma->NotasLurien->MuestraNotas());
+
+    QTest::mouseClick(m_forma->NotasLurien, Qt::LeftButton);
+    // The form's click handler asks first, the notes button after the window.
+    EXPECT_EQ(lInPreguntas, 3);
+}
+
+TEST_P(FormaProcesosServidorTest, TheTraceModeOfTheServerColoursTheEnginePanel)
+{
+    ServerProcess lServidor(GetParam(), QStringLiteral("traza_forma"));
+    lServidor.start({QStringLiteral("--trace"), QStringLiteral("--threads"), QStringLiteral("3")});
+    AsignarEntrada(lServidor.computerName(), hostSession(lServidor, QStringLiteral("DEMOC")),
+                   QStringLiteral("DEMOC"), QStringLiteral("1C"));
+    Mostrar();
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+    EXPECT_TRUE(m_forma->gBoTraza);
+    EXPECT_EQ(m_forma->gSmCantHilos, 3);
+    EXPECT_EQ(Fondo(m_forma->PnlMotor), QColor(255, 255, 6));
+    // The date format follows the session from now on, not the system.
+    EXPECT_FALSE(m_aplicacion->updateFormatSettings());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormaProcesosServidorTest,
