@@ -60,6 +60,8 @@ private:
 
 ModuleApplicationHolder gModuleApplication;
 
+} // namespace
+
 void AsignarIdentidadServidores()
 {
     gStServerGUID = QString::fromUtf16(kStServerGUID);
@@ -68,8 +70,6 @@ void AsignarIdentidadServidores()
     gStServerNameNet = QString::fromUtf16(kStServerNameNet);
     gStPublicKeyToken = QString::fromUtf16(kStPublicKeyToken);
 }
-
-} // namespace
 
 ui::Application &moduleApplication()
 {

@@ -62,6 +62,10 @@ using TArgumentosEntrada = std::array<QString, 9>;
 // The module's application object, created on first use.
 ui::Application &moduleApplication();
 
+// Assigns the module-wide identities of the server objects (gStServerGUID
+// and the others) from the library's constants, as every entry call does.
+void AsignarIdentidadServidores();
+
 // Fills the session values from the host's arguments (splitting the parameter
 // text when it is not blank, and the version and date) and the identity of
 // the server objects.

@@ -1,5 +1,8 @@
 #include "framework/UGnLogin.h"
 
+#include "data/USDCOMConnection.h"
+#include "entry/COrvalt.h"
+
 #include "db/RemoteConnection.h"
 #include "rtl/Exception.h"
 
@@ -17,6 +20,30 @@ rtl::Variant SolicitudLogin(const TSolicitudLogin &pSolicitud)
         pSolicitud.IP,
         pSolicitud.TipoConexion,
     });
+}
+
+QString TextoSinEmpresas(const QString &pStUsuario)
+{
+    return QStringLiteral("El Usuario \"%1\" no tiene permisos para la(s) empresa(s) del sistema.")
+        .arg(pStUsuario);
+}
+
+void ConectarServidor(SDCOMConnection &pConexion, const QString &pStTipoConexion,
+                      const QString &pStServidor)
+{
+    const bool lBoDcom = pStTipoConexion == u"DCOM";
+    pConexion.setComputerName(lBoDcom ? pStServidor : QString());
+    pConexion.setServerGuid(lBoDcom ? gStServerGUID : gStServerGUIDNet);
+    pConexion.setServerName(lBoDcom ? gStServerName : gStServerNameNet);
+    pConexion.SetServerGUIDNet(lBoDcom ? QString() : gStServerGUIDNet);
+    pConexion.SetServerNameNet(lBoDcom ? QString() : gStServerNameNet);
+    pConexion.SetPublicKeyToken(lBoDcom ? QString() : gStPublicKeyToken);
+    pConexion.setConnected(true);
+    if (lBoDcom)
+        return;
+    rtl::Variant lModo = pStTipoConexion;
+    rtl::Variant lServidor = pStServidor;
+    pConexion.call(QStringLiteral("Set_Appserver"), {std::ref(lModo), std::ref(lServidor)});
 }
 
 rtl::Variant ProgramLogin(db::RemoteConnection &pConexion, const TSolicitudLogin &pSolicitud)

@@ -12,6 +12,15 @@ namespace db
 class RemoteConnection;
 }
 
+class SDCOMConnection;
+
+// Shown when the user may not work on the company chosen.
+inline const QString kStSinPermisoEmpresa =
+    QStringLiteral("Usuario No tiene permiso de acceso a ésta empresa!!!");
+
+// Shown when the login reply gives the user no company at all.
+QString TextoSinEmpresas(const QString &pStUsuario);
+
 // Positions of the ProgramLogin reply.
 namespace RespuestaLogin
 {
@@ -45,6 +54,15 @@ struct TSolicitudLogin {
 
 // The request array, in the order the server reads it.
 rtl::Variant SolicitudLogin(const TSolicitudLogin &pSolicitud);
+
+// Points the connection at the suite's server object for the connection
+// mode and connects: in "DCOM" mode the computer pStServidor with the classic
+// server object's identity; in any other mode the local machine with the
+// other kind's identity, and then Set_Appserver with the mode and
+// pStServidor. The identities are the module-wide ones (gStServerGUID and
+// the others, see AsignarIdentidadServidores). Connection errors leave here.
+void ConectarServidor(SDCOMConnection &pConexion, const QString &pStTipoConexion,
+                      const QString &pStServidor);
 
 // Calls ProgramLogin on the connected connection and returns the reply; the
 // connection keeps the session. A refusal (status 1) raises

@@ -56,7 +56,6 @@
 namespace
 {
 
-const QString kStDcom = QStringLiteral("DCOM");
 const QString kStAyudaIni = QStringLiteral("c:\\Lurien\\Version\\help.ini");
 const QString kStTextosIni = QStringLiteral("c:\\Lurien\\Version\\textos.ini");
 constexpr int kInCursorAyuda = 5;
@@ -241,7 +240,6 @@ void TFrmFormaProcesos::FormCreate()
     DecorarComponentes();
 
     AsignarSesion();
-    ConfigurarConexion();
 
     const QPointer<TFrmFormaProcesos> lForma(this);
     lAplicacion.setOnHint([lForma] {
@@ -255,7 +253,7 @@ void TFrmFormaProcesos::FormCreate()
             lAplicacion.showException(E);
     });
 
-    Conectar();
+    ConectarServidor(*DCOMCnction, gStTipoConexion, gStServidor);
     TSolicitudLogin lSolicitud;
     lSolicitud.SesionMenu = gStSesionMenu;
     lSolicitud.Usuario = gStUsuario;
@@ -289,10 +287,8 @@ void TFrmFormaProcesos::FormCreate()
         NotasLurien->AsignarImagen(NotasLurien->ExistenNotas());
         AsignarDatosServidor();
     } else {
-        ui::messageBox(QStringLiteral("El Usuario \"%1\" no tiene permisos para la(s) empresa(s) "
-                                      "del sistema.")
-                           .arg(gStUsuario),
-                       ui::MessageKind::Error, ui::MessageButton::Ok, lAplicacion.title());
+        ui::messageBox(TextoSinEmpresas(gStUsuario), ui::MessageKind::Error, ui::MessageButton::Ok,
+                       lAplicacion.title());
         TerminarAplicacion();
     }
 }
@@ -325,35 +321,6 @@ void TFrmFormaProcesos::AsignarSesion()
     gStCodEmpr = lStAntes.left(lInDigitos);
     gStCodEmprInicial = gStCodEmpr;
     gStTipoUsuario = gStEmpresaTipo.mid(lInTipo, 1);
-}
-
-void TFrmFormaProcesos::ConfigurarConexion()
-{
-    if (gStTipoConexion == kStDcom) {
-        DCOMCnction->setComputerName(gStServidor);
-        DCOMCnction->setServerGuid(gStServerGUID);
-        DCOMCnction->setServerName(gStServerName);
-        DCOMCnction->SetServerGUIDNet(QString());
-        DCOMCnction->SetServerNameNet(QString());
-        DCOMCnction->SetPublicKeyToken(QString());
-        return;
-    }
-    DCOMCnction->setComputerName(QString());
-    DCOMCnction->setServerGuid(gStServerGUIDNet);
-    DCOMCnction->setServerName(gStServerNameNet);
-    DCOMCnction->SetServerGUIDNet(gStServerGUIDNet);
-    DCOMCnction->SetServerNameNet(gStServerNameNet);
-    DCOMCnction->SetPublicKeyToken(gStPublicKeyToken);
-}
-
-void TFrmFormaProcesos::Conectar()
-{
-    DCOMCnction->setConnected(true);
-    if (gStTipoConexion == kStDcom)
-        return;
-    rtl::Variant lModo = gStTipoConexion;
-    rtl::Variant lServidor = gStServidor;
-    DCOMCnction->call(QStringLiteral("Set_Appserver"), {std::ref(lModo), std::ref(lServidor)});
 }
 
 void TFrmFormaProcesos::LeerMarcaLanzamiento()
@@ -571,8 +538,8 @@ void TFrmFormaProcesos::cmbEmpresaChange()
 {
     ui::Application &lAplicacion = Aplicacion();
     if (cmbEmpresa->currentIndex() < 0) {
-        ui::messageBox(QStringLiteral("Usuario No tiene permiso de acceso a ésta empresa!!!"),
-                       ui::MessageKind::Error, ui::MessageButton::Ok, lAplicacion.title());
+        ui::messageBox(kStSinPermisoEmpresa, ui::MessageKind::Error, ui::MessageButton::Ok,
+                       lAplicacion.title());
         TerminarAplicacion();
         return;
     }

@@ -191,8 +191,6 @@ private:
     void DecorarComponentes();
     void ConEntradaSalida(QWidget *pControl);
     void AsignarSesion();
-    void ConfigurarConexion();
-    void Conectar();
     void LeerMarcaLanzamiento();
     bool VeredictoLogin();
     void CablearComponentes();

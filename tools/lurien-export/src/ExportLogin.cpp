@@ -29,8 +29,6 @@ namespace
 
 const QString kStPrograma = QStringLiteral("ZOrvalt");
 const QString kStModoConexion = QStringLiteral("DCOM");
-const QString kStSinEmpresa =
-    QStringLiteral("Usuario No tiene permiso de acceso a ésta empresa!!!");
 
 // The user-session string and the user-type letter stay empty: the host has
 // none for us and the reply gives the letter.
@@ -53,12 +51,10 @@ void checkVerdict(const rtl::Variant &reply, const QString &user, qint16 company
     if (reply.at(RespuestaLogin::Rechazado).toBool())
         refused(rtl::varToStr(reply.at(RespuestaLogin::MensajeRechazo)));
     if (!reply.at(RespuestaLogin::TieneEmpresas).toBool())
-        refused(
-            QStringLiteral("El Usuario \"%1\" no tiene permisos para la(s) empresa(s) del sistema.")
-                .arg(user));
+        refused(TextoSinEmpresas(user));
     const QStringList codes = rtl::varToStr(reply.at(RespuestaLogin::CodigosEmpresas)).split(u',');
     if (!codes.contains(QString::number(company)))
-        refused(kStSinEmpresa);
+        refused(kStSinPermisoEmpresa);
     const TPermisos rights =
         PgnVerificarPermisos(user, rtl::varToStr(reply.at(RespuestaLogin::EmpresaTipo)));
     // The form disables its accept button when the execution right is "N":
@@ -79,15 +75,12 @@ rtl::Variant programLogin(SDCOMConnection &connection, const QString &server,
                           const QString &hostSession, const QString &user, qint16 company,
                           const std::function<void(const rtl::Variant &)> &checkReply)
 {
-    connection.setComputerName(server);
-    connection.setServerGuid(QString::fromUtf16(kStServerGUID));
-    connection.setServerName(QString::fromUtf16(kStServerName));
-    connection.setConnected(true);
+    ConectarServidor(connection, kStModoConexion, server);
 
     const rtl::Variant reply = ProgramLogin(connection, loginRequest(hostSession, user, company));
     checkReply(reply);
     if (AsignaEmpresa(connection, company) != 0)
-        refused(kStSinEmpresa);
+        refused(kStSinPermisoEmpresa);
     return reply;
 }
 
@@ -109,6 +102,9 @@ template <typename Step> auto refusingFailures(Step step)
 ExportSession logIn(SDCOMConnection &connection, const QString &server, const QString &user,
                     const QString &password, qint16 company)
 {
+    // The identities of the server objects, as the host's entry call would
+    // assign them; the fetch connections of the session read them too.
+    AsignarIdentidadServidores();
     return refusingFailures([&] {
         const db::HostSession host = db::remoteHostLogin(server, user, password);
         const rtl::Variant reply =
