@@ -3,8 +3,8 @@
 # One of the platform's shared libraries, built in the folder that calls it:
 # target lurien_<name> (alias lurien::<name>) from src/*.cpp, src/*.h,
 # include/<name>/*.h and any extra SOURCES, headers included as "<name>/X.h",
-# linked PUBLIC and PRIVATE as given, with CMakeDeps.cmake of the folder
-# included when present and the version strings embedded.
+# linked PUBLIC and PRIVATE as given, and the version strings embedded.
+# Further dependencies are the folder's own, stated after the call.
 function(lurien_platform_library name)
   cmake_parse_arguments(ARG "" "OUTPUT_NAME;DESCRIPTION" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -15,8 +15,5 @@ function(lurien_platform_library name)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
   target_include_directories(${target} PUBLIC ${dir}/include)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
-  if(EXISTS ${dir}/CMakeDeps.cmake)
-    include(${dir}/CMakeDeps.cmake)
-  endif()
   lurien_version_info(${target} DESCRIPTION "${ARG_DESCRIPTION}")
 endfunction()
