@@ -70,7 +70,9 @@ TEST(PacketPipeline, PacketsComeInOrderAndNotTooFarAhead)
         Counters counters;
         PacketPipeline pipeline(
             numberedRequests(40),
-            [&counters, ahead] { return std::make_unique<NumberingServer>(counters, ahead, -1); },
+            [&counters, ahead = ahead] {
+                return std::make_unique<NumberingServer>(counters, ahead, -1);
+            },
             workers, ahead);
         for (int i = 0; i < 40; ++i) {
             std::optional<db::DataPacket> packet = pipeline.next();
