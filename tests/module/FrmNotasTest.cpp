@@ -272,10 +272,11 @@ TEST_P(FrmNotasTest, DeletingAsksOnceOrTwiceWithAttachmentsAndNoDeletesNothing)
         EXPECT_EQ(lMensajes[0].text, QStringLiteral("Desea Eliminar el Registro?"));
         EXPECT_EQ(lMensajes[0].kind, ui::MessageKind::Question);
         EXPECT_EQ(lMensajes[0].caption, QStringLiteral("Exportación de movimientos"));
-        if (c.preguntas == 2)
+        if (c.preguntas == 2) {
             EXPECT_EQ(lMensajes[1].text,
                       QStringLiteral("La nota seleccionada contiene archivos asociados que "
                                      "serán eliminados.\nDesea continuar?"));
+        }
         const int lNotas = Contar("SELECT COUNT(*) FROM GN_NOTAS WHERE FOR_NOTA = ? AND "
                                   "RMT_NOTA = ?",
                                   {kForma, c.numero});
