@@ -406,8 +406,9 @@ TEST_F(DBGridFilteredTest, EveryRowOnScreenShowsItsRecordWhereverTheCursorGoes)
     const int inserted = gridRow();
     EXPECT_EQ(inserted, 499) << "the new record takes the current record's row";
     EXPECT_EQ(grid->cellText(inserted - grid->topRow(), 0), "");
-    if (inserted - grid->topRow() + 1 < grid->visibleRowCount())
+    if (inserted - grid->topRow() + 1 < grid->visibleRowCount()) {
         EXPECT_EQ(grid->cellText(inserted - grid->topRow() + 1, 0), "1500");
+    }
     EXPECT_EQ(grid->cellText(inserted - grid->topRow() - 1, 0), "1497");
     data->cancel();
     expectRowsOnScreen("cancelled insert");
