@@ -4,8 +4,9 @@
 // shows the rows, and the client's peak memory. The server is a running
 // lurien-appserver (bench/menu/run.sh prepares one):
 //
-//   LURIEN_BENCH_SERVER=127.0.0.1:PORT LURIEN_BENCH_DATE=2000-01-03 \
+//   LURIEN_BENCH_SERVER=127.0.0.1:PORT LURIEN_BENCH_DATE=2000-01-03
 //   LURIEN_BENCH_PASSWORD=... menu_selection_bench
+// (one command line).
 
 #include "MenuWindow.h"
 
