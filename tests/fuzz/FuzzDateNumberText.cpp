@@ -2,7 +2,8 @@
 // format settings that come from outside too (the server's date format).
 // Lines: the text, the short date format, then the date, time and decimal
 // separators (first character of each). Each parse must agree with its
-// "try" form, and a date that parses must render with the pattern.
+// "try" form, a date that parses must render with the pattern, and texts of
+// the plain forms must read as their digits say.
 
 #include "FuzzSupport.h"
 
@@ -10,7 +11,10 @@
 #include "rtl/Format.h"
 #include "rtl/Variant.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -42,6 +46,36 @@ void agree(const QString &text, Parse parse, TryParse tryParse)
         FUZZ_CHECK(parsed == tried || (parsed != parsed && tried != tried), text);
     } catch (const rtl::ConversionError &) {
         FUZZ_CHECK(!ok, text);
+    }
+}
+
+// Texts of a plain form must read as their digits say, with the suite's
+// Spanish settings: a day/month/four-digit-year date, a decimal with a
+// comma, a decimal integer.
+void plainForms(const QString &text)
+{
+    static const rtl::FormatSettings spanish = rtl::FormatSettings::spanish();
+    static const QRegularExpression date(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?\\d{1,15}(,\\d{1,8})?$"));
+    static const QRegularExpression integer(QStringLiteral("^[+-]?\\d{1,18}$"));
+
+    if (const auto m = date.match(text); m.hasMatch()) {
+        rtl::DateTime expected, parsed;
+        const bool valid = rtl::DateTime::tryEncodeDate(
+            m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt(), expected);
+        const bool ok = rtl::tryStrToDate(text, parsed, spanish);
+        FUZZ_CHECK(ok == valid && (!ok || parsed == expected), text);
+    }
+    if (decimal.match(text).hasMatch()) {
+        double parsed = 0;
+        FUZZ_CHECK(rtl::tryStrToFloat(text, parsed, spanish), text);
+        const QByteArray c = QString(text).replace(u',', u'.').toLatin1();
+        FUZZ_CHECK(parsed == std::strtod(c.constData(), nullptr), text);
+    }
+    if (integer.match(text).hasMatch()) {
+        qint64 parsed = 0;
+        FUZZ_CHECK(rtl::tryStrToInt64(text, parsed), text);
+        FUZZ_CHECK(parsed == std::strtoll(text.toLatin1().constData(), nullptr, 10), text);
     }
 }
 
@@ -80,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         } catch (const rtl::ConversionError &) {
         }
     }
+    plainForms(text);
+
     double number = 0;
     if (rtl::tryStrToFloat(text, number, settings) && std::isfinite(number))
         rtl::floatToStr(number, settings);
