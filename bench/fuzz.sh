@@ -35,8 +35,14 @@ if command -v ccache >/dev/null; then
     LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 echo "==> building the fuzz preset (build/fuzz)"
-cmake --preset fuzz "${LAUNCHER[@]}" >/dev/null
-cmake --build --preset fuzz -- -j"$(nproc)" >/dev/null
+BUILD_LOG=$(mktemp "${TMPDIR:-/tmp}/lurien-fuzz-build.XXXXXX")
+if ! { cmake --preset fuzz "${LAUNCHER[@]}" && cmake --build --preset fuzz -- -j"$(nproc)"; } \
+    >"$BUILD_LOG" 2>&1; then
+    grep -E -m20 'error|FAILED' "$BUILD_LOG" >&2 || tail -20 "$BUILD_LOG" >&2
+    echo "fuzz.sh: the fuzz preset does not build (log: $BUILD_LOG)" >&2
+    exit 2
+fi
+rm -f "$BUILD_LOG"
 
 BIN=$ROOT/build/fuzz/fuzz
 CORPORA=$ROOT/tests/fuzz/corpus
@@ -54,13 +60,16 @@ run_target() {
     cp "$CORPORA/$name"/* "$work/corpus/"
     local dict=()
     [ -f "$DICTS/$name.dict" ] && dict=(-dict="$DICTS/$name.dict")
-    QT_QPA_PLATFORM=offscreen \
-    ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
-    LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/fuzz/lsan.supp} \
-    UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-        "$BIN/fuzz_$name" -max_total_time="$TIME" -rss_limit_mb="$RSS_MB" -timeout=10 \
-        -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${dict[@]}" "$work/corpus" \
-        >"$work/log" 2>&1 || true
+    # In a subshell, so that the report of a target ended by a signal goes to
+    # its log too.
+    (
+        QT_QPA_PLATFORM=offscreen \
+        ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
+        LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/fuzz/lsan.supp} \
+        UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+            "$BIN/fuzz_$name" -max_total_time="$TIME" -rss_limit_mb="$RSS_MB" -timeout=10 \
+            -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${dict[@]}" "$work/corpus"
+    ) >"$work/log" 2>&1 || true
     echo $((SECONDS - start)) >"$work/seconds"
 }
 
@@ -80,14 +89,14 @@ for name in "${TARGETS[@]}"; do
 done
 wait
 
-stat() { grep -m1 "^stat::$2:" "$1" | awk '{print $2}'; }
+stat() { grep -m1 "^stat::$2:" "$1" | awk '{print $2}' || true; }
 failed=0
 printf '\n| target | seconds | executions | exec/s | coverage | corpus | crashes |\n'
 printf '|---|---|---|---|---|---|---|\n'
 for name in "${TARGETS[@]}"; do
     work=$SCRATCH/$name
     artifacts=$(find "$work/artifacts" -type f | wc -l)
-    cov=$(grep -o 'cov: [0-9]*' "$work/log" | tail -1 | awk '{print $2}')
+    cov=$(grep -o 'cov: [0-9]*' "$work/log" | tail -1 | awk '{print $2}' || true)
     corpus=$(find "$work/corpus" -type f | wc -l)
     printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$(cat "$work/seconds")" \
         "$(stat "$work/log" number_of_executed_units)" "$(stat "$work/log" average_exec_per_sec)" \

@@ -61,7 +61,7 @@ void renderings(double value, int precision, int digits, const rtl::FormatSettin
     }
     for (const char *pattern : {"0.00", "#,##0.00", "0.000E+00"}) {
         const QString text = rtl::formatFloat(QString::fromLatin1(pattern), value, settings);
-        const bool scientific = pattern[5] == 'E';
+        const bool scientific = std::strchr(pattern, 'E') != nullptr;
         expectNear(value, text, readBack(text, settings, pattern[0] == '#'), scientific ? 4 : 15,
                    scientific ? -1 : 2);
     }
