@@ -296,6 +296,9 @@ TEST_P(MenuExportTest, TheFormsFileIsTheBatchRunnersForTheSameDate)
     watch.stop();
 
     EXPECT_FALSE(progress.isNull()) << "the progress window was not shown";
+    for (QWidget *window : QApplication::topLevelWidgets())
+        EXPECT_NE(window->objectName(), QStringLiteral("FrmInfoP50"))
+            << "still there after the run";
     if (GetParam() == suitedb::Dialect::Sqlite && !progress.isNull())
         progress.save(screenshotPath(QStringLiteral("orvalt_progreso.png")));
     EXPECT_EQ(lastMessage(), QStringLiteral("Proceso terminado con errores"));
