@@ -362,7 +362,9 @@ TEST_P(MenuExportTest, ErrorsOpensTheReportWhosePdfHoldsTheRowsMessage)
     ASSERT_TRUE(text.waitForFinished(30000));
     const QString pages = QString::fromUtf8(text.readAllStandardOutput());
     // The demo's movement names third parties by tax identifiers with a letter.
-    EXPECT_TRUE(pages.contains(QStringLiteral("NIT-"))) << pages.toStdString();
+    static const QRegularExpression rowError(
+        QStringLiteral("'NIT-\\d+A' is not a valid floating point value"));
+    EXPECT_TRUE(pages.contains(rowError)) << pages.toStdString();
     if (GetParam() == suitedb::Dialect::Sqlite) {
         QProcess picture;
         picture.start(QStringLiteral("pdftoppm"),
