@@ -66,8 +66,7 @@ QString TDtmOrvalt::generarlinea(const QString &pStSeparador, const QString &pSt
     };
     const db::DataSet &lCds = *cdsOrvalt;
     const QString lStNaturaleza = TextoCampo(lCds, "NAT_TRAN");
-    const QString lStValor =
-        rtl::floatToStr(lCds.fieldByName(QStringLiteral("VAL_TRAN"))->asFloat());
+    const QString lStValor = TextoImporte();
     const QString lStCero = QStringLiteral("0");
 
     // Every field but the last is followed by the separator; the last one
@@ -91,6 +90,11 @@ QString TDtmOrvalt::generarlinea(const QString &pStSeparador, const QString &pSt
     };
     return lLstCampos.join(pStSeparador) + pStSeparador +
            lAjustar(16, pStNombreTercero + pStSeparador, u'D', u' ', u'I');
+}
+
+QString TDtmOrvalt::TextoImporte() const
+{
+    return rtl::floatToStr(cdsOrvalt->fieldByName(QStringLiteral("VAL_TRAN"))->asFloat());
 }
 
 void TDtmOrvalt::cdsOrvaltAfterOpen(db::DataSet &DataSet)

@@ -4,6 +4,8 @@
 // party of the current row; generarlinea turns the current row into the line
 // of the export file. The components come from DOrvalt.dfm.json.
 
+#include "export/TotalesControl.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -54,6 +56,14 @@ public:
     const QByteArray &CodigoPagina() const { return FCodigoPagina; }
     // Lines the file of the last run holds.
     int LineasEscritas() const { return FInLineasEscritas; }
+    // The control totals of the last run.
+    const TTotalesControl &TotalesControl() const { return FTotales; }
+    // A simulated run does everything a run does, lines and totals included,
+    // but its lines go to the null device: no file is created or changed.
+    void AsignarSimulacion(bool pBoSimulacion) { FBoSimulacion = pBoSimulacion; }
+    bool Simulacion() const { return FBoSimulacion; }
+    // The amount of the current row of cdsOrvalt as the line shows it.
+    QString TextoImporte() const;
     // Where further packets of rows come from when cdsOrvalt holds only the
     // first; nullptr (the default) when it holds them all.
     void AsignarPaquetes(IPaquetesOrvalt *pPaquetes) { FPaquetes = pPaquetes; }
@@ -66,6 +76,8 @@ private:
     IFrmOrvalt *FForma = nullptr;
     QByteArray FCodigoPagina = "windows-1252";
     int FInLineasEscritas = 0;
+    TTotalesControl FTotales;
+    bool FBoSimulacion = false;
     IPaquetesOrvalt *FPaquetes = nullptr;
 };
 

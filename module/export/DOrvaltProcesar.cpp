@@ -6,6 +6,7 @@
 // follows the rows and can stop the run before its next row. The lines go to
 // a hidden file beside the chosen one, moved into place when the run ends,
 // so a run killed halfway leaves no partial file under the chosen name.
+// Every row read, failed or written goes into the run's control totals.
 #include "export/DOrvalt.h"
 
 #include "data/USClientDataSet.h"
@@ -18,6 +19,7 @@
 
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
+#include "rtl/FormatSettings.h"
 #include "rtl/TextFile.h"
 
 #include <exception>
@@ -29,6 +31,8 @@ namespace
 const QString kStProcesando = QStringLiteral("Procesando, por favor espere");
 const QString kStTerminadoConErrores = QStringLiteral("Proceso terminado con errores");
 const QString kStTerminadoExitosamente = QStringLiteral("Proceso terminado exitosamente");
+// Where a simulated run writes its lines.
+const QString kStDispositivoNulo = QStringLiteral("/dev/null");
 
 QString TextoError(const std::exception &pError)
 {
@@ -45,10 +49,11 @@ class TProcesoOrvalt
 {
 public:
     TProcesoOrvalt(TDtmOrvalt &pDtmOrvalt, IFrmOrvalt &pForma, IPaquetesOrvalt *pPaquetes,
-                   const QString &pStSeparador)
+                   const QString &pStSeparador, TTotalesControl &pTotales)
         : FDtm(pDtmOrvalt), FForma(pForma), FPaquetes(pPaquetes), FCds(*pDtmOrvalt.cdsOrvalt),
-          FStSeparador(pStSeparador), FTerceros(*pDtmOrvalt.CdsTerce, pPaquetes)
+          FStSeparador(pStSeparador), FTerceros(*pDtmOrvalt.CdsTerce, pPaquetes), FTotales(pTotales)
     {
+        FTotales.Iniciar(rtl::formatSettings().decimalSeparator);
     }
 
     void Ejecutar(const QString &pStPathFile)
@@ -73,7 +78,10 @@ private:
             FCds.first();
             const QString lStRuta = RutaArchivoExportacion(pStPathFile);
             IniciarLog();
-            FArchivo.openReplacing(lStRuta, FDtm.CodigoPagina());
+            if (FDtm.Simulacion())
+                FArchivo.open(kStDispositivoNulo, FDtm.CodigoPagina());
+            else
+                FArchivo.openReplacing(lStRuta, FDtm.CodigoPagina());
             FVentana = FForma.CrearVentanaProgreso();
             FVentana->Iniciar(FPaquetes ? FPaquetes->TotalDeFilas() : FCds.recordCount());
             FVentana->Mensaje(kStProcesando);
@@ -108,11 +116,24 @@ private:
         try {
             // The row number as the window shows an identification (no
             // decimals, no grouping), three blanks and no name.
+            FTotales.FilaLeida();
             FVentana->Item(pInFila, QString::number(pInFila) + QStringLiteral("   "));
             FArchivo.writeLine(LineaDeLaFila());
+            FTotales.LineaEscrita(MovimientoDeLaFila(pInFila));
         } catch (const std::exception &lError) {
+            FTotales.FilaFallida();
             RegistrarError(TextoError(lError));
         }
+        FTotales.LineasEnArchivo(FArchivo.linesWritten());
+    }
+
+    TMovimientoExportado MovimientoDeLaFila(int pInFila) const
+    {
+        const auto lTexto = [this](const char *pStCampo) {
+            return FCds.fieldByName(QLatin1String(pStCampo))->asString();
+        };
+        return {pInFila, lTexto("COD_UNEG").trimmed(), lTexto("COD_CUEN").trimmed(),
+                lTexto("NAT_TRAN"), FDtm.TextoImporte()};
     }
 
     // The line of the current row with the name of its third party, looked
@@ -159,6 +180,7 @@ private:
             } catch (const std::exception &lError) {
                 RegistrarError(TextoError(lError));
             }
+            FTotales.LineasEnArchivo(FArchivo.linesWritten());
         }
         FVentana.reset();
         FCds.close();
@@ -173,6 +195,7 @@ private:
     SClientDataSet &FCds;
     const QString FStSeparador;
     TTercerosOrvalt FTerceros;
+    TTotalesControl &FTotales;
     rtl::TextFileWriter FArchivo;
     std::unique_ptr<IProgresoProceso> FVentana;
     const db::Field *FNit = nullptr;
@@ -186,7 +209,7 @@ void TDtmOrvalt::procesar(const QString &pStPathFile, const QString &pStSeparado
     if (!FForma)
         throw rtl::Exception(QStringLiteral("El proceso de exportación no tiene forma asignada"));
     FInLineasEscritas = 0;
-    TProcesoOrvalt lProceso(*this, *FForma, FPaquetes, pStSeparador);
+    TProcesoOrvalt lProceso(*this, *FForma, FPaquetes, pStSeparador, FTotales);
     lProceso.Ejecutar(pStPathFile);
     FInLineasEscritas = lProceso.Lineas();
 }

@@ -97,28 +97,45 @@ class ProcesarTest : public GnLibreTest
 protected:
     ProcesarTest() { forma.setWindowTitle(QStringLiteral("Exportación de movimientos")); }
 
-    // The rows of cdsOrvalt, as a fetch would bring them: remark and NIT_TERC
-    // of each (nullptr: null), the other columns alike.
-    void CargarFilas(const QList<std::pair<const char *, const char *>> &pFilas)
+    // One row of cdsOrvalt; NIT_TERC nullptr for null.
+    struct Movimiento {
+        const char *unidad = "U01";
+        const char *cuenta = "510506";
+        double valor = 100.0;
+        const char *naturaleza = "D";
+        const char *observacion = "";
+        const char *nit = nullptr;
+    };
+
+    // The rows of cdsOrvalt, as a fetch would bring them.
+    void CargarMovimientos(const QList<Movimiento> &pFilas)
     {
         db::FieldDefs lDefiniciones;
         for (const db::Field *lCampo : dtm.cdsOrvalt->fields())
             lDefiniciones.append(lCampo->fieldDef());
         db::DataPacket lPaquete(lDefiniciones);
-        for (const auto &[lStObservacion, lStNit] : pFilas) {
+        for (const Movimiento &lMov : pFilas) {
             const int lFila = lPaquete.appendRow();
-            const QList<rtl::Variant> lValores{"U01",
+            const QList<rtl::Variant> lValores{QString::fromUtf8(lMov.unidad),
                                                "CC100",
-                                               "510506",
-                                               100.0,
-                                               "D",
-                                               QString::fromUtf8(lStObservacion),
-                                               lStNit ? rtl::Variant(QString::fromUtf8(lStNit))
-                                                      : rtl::Variant::null()};
+                                               QString::fromUtf8(lMov.cuenta),
+                                               lMov.valor,
+                                               QString::fromUtf8(lMov.naturaleza),
+                                               QString::fromUtf8(lMov.observacion),
+                                               lMov.nit ? rtl::Variant(QString::fromUtf8(lMov.nit))
+                                                        : rtl::Variant::null()};
             for (int lColumna = 0; lColumna < lValores.size(); ++lColumna)
                 lPaquete.setValue(lFila, lColumna, lValores.at(lColumna));
         }
         dtm.cdsOrvalt->setData(std::move(lPaquete));
+    }
+    // Rows that differ only in their remark and NIT_TERC.
+    void CargarFilas(const QList<std::pair<const char *, const char *>> &pFilas)
+    {
+        QList<Movimiento> lMovimientos;
+        for (const auto &[lStObservacion, lStNit] : pFilas)
+            lMovimientos.append(Movimiento{.observacion = lStObservacion, .nit = lStNit});
+        CargarMovimientos(lMovimientos);
     }
 
     QStringList Lineas(const QString &pStRuta) const
@@ -224,6 +241,93 @@ TEST_F(ProcesarTest, FailuresOfTheFileAreCountedOnce)
         EXPECT_EQ(Contador(), "Nro. Reg(0)") << lCaso.que;
     }
     EXPECT_FALSE(QFile::exists(Ruta("falta/c.csv")));
+}
+
+TEST_F(ProcesarTest, ControlTotalsAreThoseOfTheLinesTheFileHolds)
+{
+    // 0.1 + 0.2 in binary floating point is not 0.3: the decimal totals are.
+    CargarMovimientos({
+        {.unidad = "U01", .cuenta = "510506", .valor = 0.1, .naturaleza = "D"},
+        {.unidad = "U01", .cuenta = "510506", .valor = 0.2, .naturaleza = "D"},
+        {.unidad = "U02", .cuenta = "2505", .valor = 0.3, .naturaleza = "C"},
+        {.unidad = "U02", .cuenta = "2505", .valor = 55.5, .naturaleza = "X"},
+        {.unidad = "U01", .cuenta = "510506", .valor = 7.0, .naturaleza = "D", .nit = "9A"},
+        {.unidad = "U01 ", .cuenta = "510506  ", .valor = 1234.5, .naturaleza = "C"},
+        {.unidad = "U01", .cuenta = "510506", .valor = 1234.5, .naturaleza = "D"},
+    });
+    dtm.procesar(Ruta("t.csv"), QStringLiteral(";"));
+    ASSERT_EQ(Lineas(Ruta("t.csv")).size(), 6);
+
+    const TTotalesControl &lTot = dtm.TotalesControl();
+    EXPECT_EQ(lTot.FilasLeidas(), 7);
+    EXPECT_EQ(lTot.LineasEscritas(), 6);
+    EXPECT_EQ(lTot.FilasFallidas(), 1);
+    EXPECT_EQ(lTot.Texto(lTot.TotalDebito()), "1234,8");
+    EXPECT_EQ(lTot.Texto(lTot.TotalCredito()), "1234,8");
+    EXPECT_TRUE(lTot.Diferencia().EsCero());
+    EXPECT_TRUE(lTot.Cuadra());
+    ASSERT_EQ(lTot.FilasSinNaturaleza().size(), 1);
+    const TMovimientoExportado &lSin = lTot.FilasSinNaturaleza().first();
+    EXPECT_EQ(lSin.fila, 4);
+    EXPECT_EQ(lSin.naturaleza, "X");
+    EXPECT_EQ(lSin.valor, "55,5");
+    EXPECT_EQ(lSin.cuenta, "2505");
+
+    // Per business unit and account, trailing blanks of the fixed-length
+    // columns aside; the row of nature "X" is a line of its account.
+    const auto &lCuentas = lTot.PorCuenta();
+    ASSERT_EQ(lCuentas.size(), 2);
+    const TTotalCuenta &lU01 = lCuentas.value({"U01", "510506"});
+    EXPECT_EQ(lTot.Texto(lU01.debito), "1234,8");
+    EXPECT_EQ(lTot.Texto(lU01.credito), "1234,5");
+    EXPECT_EQ(lU01.lineas, 4);
+    const TTotalCuenta &lU02 = lCuentas.value({"U02", "2505"});
+    EXPECT_EQ(lTot.Texto(lU02.credito), "0,3");
+    EXPECT_EQ(lU02.lineas, 2);
+    EXPECT_EQ(lCuentas.firstKey(), TTotalesControl::Clave("U01", "510506"));
+
+    // One credit more: the posting no longer balances.
+    CargarMovimientos({{.valor = 10.0, .naturaleza = "D"}, {.valor = 10.01, .naturaleza = "C"}});
+    dtm.procesar(Ruta("t.csv"), QStringLiteral(";"));
+    EXPECT_FALSE(dtm.TotalesControl().Cuadra());
+    EXPECT_EQ(dtm.TotalesControl().Texto(dtm.TotalesControl().Diferencia()), "-0,01");
+    EXPECT_EQ(dtm.TotalesControl().FilasFallidas(), 0);
+}
+
+TEST_F(ProcesarTest, TotalsCountNoLineTheFileLost)
+{
+    // Every write to /dev/full fails: the lines never reach the file.
+    CargarMovimientos({{.valor = 5.0, .naturaleza = "D"}, {.valor = 5.0, .naturaleza = "C"}});
+    dtm.procesar(QStringLiteral("/dev/full"), QStringLiteral(","));
+    const TTotalesControl &lTot = dtm.TotalesControl();
+    EXPECT_EQ(lTot.FilasLeidas(), 2);
+    EXPECT_EQ(lTot.LineasEscritas(), 0);
+    EXPECT_TRUE(lTot.TotalDebito().EsCero());
+    EXPECT_TRUE(lTot.PorCuenta().isEmpty());
+}
+
+TEST_F(ProcesarTest, ASimulatedRunWritesNoFileButKeepsItsTotals)
+{
+    QFile lExistente(Ruta("s.csv"));
+    ASSERT_TRUE(lExistente.open(QIODevice::WriteOnly));
+    lExistente.write("antes\r\n");
+    lExistente.close();
+
+    dtm.AsignarSimulacion(true);
+    CargarMovimientos({{.valor = 5.0, .naturaleza = "D"}, {.valor = 5.0, .naturaleza = "C"}});
+    dtm.procesar(Ruta("s.csv"), QStringLiteral(","));
+    dtm.procesar(Ruta("nuevo.csv"), QStringLiteral(","));
+    EXPECT_EQ(dtm.TotalesControl().FilasLeidas(), 0); // the second run had no rows
+    CargarMovimientos({{.valor = 5.0, .naturaleza = "D"}, {.valor = 5.0, .naturaleza = "C"}});
+    dtm.procesar(Ruta("nuevo.csv"), QStringLiteral(","));
+
+    EXPECT_EQ(dtm.TotalesControl().LineasEscritas(), 2);
+    EXPECT_EQ(dtm.LineasEscritas(), 2);
+    EXPECT_TRUE(dtm.TotalesControl().Cuadra());
+    EXPECT_EQ(Lineas(Ruta("s.csv")), QStringList{"antes"});
+    EXPECT_FALSE(QFile::exists(Ruta("nuevo.csv")));
+    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"s.csv"});
+    EXPECT_EQ(guion.messages().last().text, "Proceso terminado exitosamente");
 }
 
 } // namespace

@@ -32,6 +32,16 @@ TEST(ExportCommandLine, FullLineAndDefaults)
     EXPECT_EQ(options.separator, ",");
     EXPECT_EQ(options.codePage, "windows-1252");
     EXPECT_FALSE(options.quiet);
+    EXPECT_TRUE(options.summaryJson.isEmpty());
+    EXPECT_FALSE(options.requireBalance);
+    EXPECT_FALSE(options.dryRun);
+
+    const ExportOptions checked =
+        parseExportOptions(fullLine() + QStringList{"--dry-run", "--summary-json", "/tmp/r.json",
+                                                    "--require-balance"});
+    EXPECT_TRUE(checked.dryRun);
+    EXPECT_TRUE(checked.requireBalance);
+    EXPECT_EQ(checked.summaryJson, "/tmp/r.json");
 }
 
 TEST(ExportCommandLine, SeparatorNamesGiveTheirCharacter)
@@ -60,6 +70,8 @@ TEST(ExportCommandLine, WrongLinesAreRefusedWithTheUsage)
         {fullLine() + QStringList{"--encoding", "latin1"}, "--encoding"},
         {fullLine() + QStringList{"--separator", "::"}, "--separator"},
         {QStringList{"--out"}, "falta el valor de --out"},
+        {fullLine() + QStringList{"--summary-json"}, "falta el valor de --summary-json"},
+        {fullLine() + QStringList{"--dry-run", "--dry-run"}, "--dry-run aparece más de una vez"},
         {fullLine() + QStringList{"--password"}, "opción desconocida: --password"},
     };
     for (const auto &[arguments, problem] : cases) {
@@ -123,11 +135,14 @@ TEST(ExportSummary, MessageFileLinesAndErrors)
     outcome.path = "/tmp/x.csv";
     outcome.lines = 2;
     outcome.errors = QStringList{"'90A1' is not a valid floating point value"};
+    // The control totals follow the errors.
     EXPECT_EQ(summaryText(outcome), "Proceso terminado con errores\n"
                                     "Archivo: /tmp/x.csv\n"
                                     "Líneas escritas: 2\n"
                                     "Errores: 1\n"
-                                    "  '90A1' is not a valid floating point value\n");
+                                    "  '90A1' is not a valid floating point value\n" +
+                                        controlTotalsText(outcome.totals));
+    EXPECT_TRUE(controlTotalsText(outcome.totals).startsWith("Totales de control\n"));
     // Stopped, with or without errors: the first line says so.
     outcome.progress = ProgressTally{5, 1, true};
     for (const char *message :

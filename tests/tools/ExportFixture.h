@@ -48,6 +48,10 @@ inline constexpr int longRunRows = 20000;
 // Company 1: a remark holding a control character (U+0001), then a plain row.
 inline const QDate controlCharacterDate(2001, 8, 1);
 
+// Company 1: debits 0.1 and 0.2 and a credit of 0.3 (which balance in
+// decimal, not in binary floating point), then a row of nature "X" of 5.
+inline const QDate balancedDate(2001, 9, 1);
+
 // A user of type C without the execution right, created on both servers.
 inline const QString userWithoutRight = QStringLiteral("SINEJEC");
 

@@ -74,6 +74,13 @@ ExportOptions parseExportOptions(const QStringList &arguments)
         {QStringLiteral("--where"), [&](const QString &v) { options.where = v; }},
         {QStringLiteral("--encoding"),
          [&](const QString &v) { options.codePage = codePageFor(v); }},
+        {QStringLiteral("--summary-json"), [&](const QString &v) { options.summaryJson = v; }},
+    };
+    const QHash<QString, bool *> flags{
+        {QStringLiteral("--password-stdin"), &options.passwordFromStdin},
+        {QStringLiteral("--quiet"), &options.quiet},
+        {QStringLiteral("--require-balance"), &options.requireBalance},
+        {QStringLiteral("--dry-run"), &options.dryRun},
     };
     QStringList seen;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -85,10 +92,8 @@ ExportOptions parseExportOptions(const QStringList &arguments)
             options.help = true;
         } else if (option == QLatin1String("--version")) {
             options.version = true;
-        } else if (option == QLatin1String("--password-stdin")) {
-            options.passwordFromStdin = true;
-        } else if (option == QLatin1String("--quiet")) {
-            options.quiet = true;
+        } else if (const auto flag = flags.constFind(option); flag != flags.constEnd()) {
+            **flag = true;
         } else if (const auto setter = valued.constFind(option); setter != valued.constEnd()) {
             if (i + 1 >= arguments.size())
                 refuse(QStringLiteral("falta el valor de %1").arg(option));
@@ -119,14 +124,21 @@ QString usageText()
         "Uso:\n"
         "  lurien-export --server EQUIPO[:PUERTO] --user CODIGO --password-stdin --company N\n"
         "      --date AAAA-MM-DD --out RUTA [--separator ,|tab|;|pipe|.] [--where TEXTO]\n"
-        "      [--encoding windows-1252|utf-8] [--quiet]\n"
+        "      [--encoding windows-1252|utf-8] [--quiet] [--summary-json ARCHIVO]\n"
+        "      [--require-balance] [--dry-run]\n"
         "  lurien-export --help | --version\n"
         "La contraseña se lee de la primera línea de la entrada estándar.\n"
         "--where añade un criterio de selección tras el de la empresa, p. ej. "
         "\"AND VAL_TRAN > 1000\".\n"
+        "Tras el mensaje final se muestran los totales de control (débitos, créditos,\n"
+        "diferencia, filas sin naturaleza D ni C, totales por unidad de negocio y cuenta);\n"
+        "--summary-json los escribe en ARCHIVO con el nombre, tamaño, líneas y SHA-256 del\n"
+        "archivo. --require-balance: si débitos y créditos difieren, estado 1. --dry-run:\n"
+        "hace todo el proceso pero no escribe ni cambia el archivo.\n"
         "Una RUTA como c:\\lurien\\dozu\\nm\\wrk\\x.csv queda bajo LURIEN_ROOT.\n"
-        "Estado de salida: 0 sin errores, 1 proceso terminado con errores, detenido o sin\n"
-        "filas, 2 error de uso, conexión, inicio de sesión o permisos.\n"
+        "Estado de salida: 0 sin errores, 1 proceso terminado con errores, detenido, sin\n"
+        "filas o sin cuadre (con --require-balance), 2 error de uso, conexión, inicio de\n"
+        "sesión o permisos.\n"
         "Variables: LURIEN_EXPORT_PACKET_ROWS (filas por paquete, 25000; 0: una sola consulta),\n"
         "LURIEN_EXPORT_WORKERS (conexiones que traen paquetes por adelantado, 6).");
 }

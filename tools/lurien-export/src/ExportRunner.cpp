@@ -105,6 +105,7 @@ ExportOutcome runExport(const ExportOptions &options, const QString &password,
     TDtmOrvalt &orvalt = *modules.orvalt;
     orvalt.AsignarForma(&form);
     orvalt.AsignarCodigoPagina(options.codePage);
+    orvalt.AsignarSimulacion(options.dryRun);
     orvalt.cdsOrvalt->setRemoteServer(&movement);
     orvalt.CdsTerce->setRemoteServer(&connection);
     orvalt.AsignarPaquetes(&movement);
@@ -118,11 +119,15 @@ ExportOutcome runExport(const ExportOptions &options, const QString &password,
 
     ExportOutcome outcome;
     outcome.path = path;
+    outcome.dryRun = options.dryRun;
+    outcome.started = QDateTime::currentDateTimeUtc();
     try {
         orvalt.procesar(options.outPath, options.separator);
     } catch (const rtl::Exception &failure) {
         outcome.errors << failure.message();
     }
+    outcome.finished = QDateTime::currentDateTimeUtc();
+    outcome.totals = orvalt.TotalesControl();
     outcome.finalMessage = form.finalMessage();
     outcome.lines = orvalt.LineasEscritas();
     outcome.errors = errorList(*modules.library->CdsRptErrores) + outcome.errors;

@@ -8,6 +8,10 @@
 #include "ExportOptions.h"
 #include "RunnerError.h"
 
+#include "export/TotalesControl.h"
+
+#include <QDateTime>
+
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +27,9 @@ struct ExportOutcome {
     ProgressTally progress;
     QString caption; // the record counter after the run
     bool errorsEnabled = false;
+    bool dryRun = false; // no file was written
+    TTotalesControl totals;
+    QDateTime started, finished; // of the export run itself
 };
 
 // Runs the export of `options`; RunnerError when it is refused (usage,

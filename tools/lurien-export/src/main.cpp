@@ -4,6 +4,7 @@
 #include "PasswordInput.h"
 #include "RunnerError.h"
 #include "Summary.h"
+#include "SummaryJson.h"
 #include "TerminalProgress.h"
 
 #include "rtl/VersionInfo.h"
@@ -82,7 +83,14 @@ int main(int argc, char **argv)
                 return std::make_unique<exportcli::TerminalProgress>(stdout, visible, tally);
             });
         printTo(stdout, exportcli::summaryText(outcome));
-        return outcome.status;
+        exportcli::ExitStatus status = outcome.status;
+        if (options.requireBalance && !outcome.totals.Cuadra()) {
+            printTo(stderr, exportcli::unbalancedText(outcome.totals) + u'\n');
+            status = exportcli::ExitWithErrors;
+        }
+        if (!options.summaryJson.isEmpty())
+            exportcli::writeSummaryJson(options, outcome, status);
+        return status;
     } catch (const exportcli::RunnerError &failure) {
         printTo(stderr, failure.message() + u'\n');
         return failure.status();

@@ -1,0 +1,118 @@
+#include "SummaryJson.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace exportcli
+{
+
+namespace
+{
+
+QString amount(const TImporteExacto &value)
+{
+    return value.Texto(u'.');
+}
+
+// A listed row's amount as an exact decimal when it is one, else as the
+// line shows it.
+QString rowAmount(const TTotalesControl &totals, const QString &text)
+{
+    const auto value = TImporteExacto::DesdeTexto(text, totals.SeparadorDecimal());
+    return value ? amount(*value) : text;
+}
+
+QJsonArray rows(const TTotalesControl &totals, const QList<TMovimientoExportado> &list)
+{
+    QJsonArray array;
+    for (const TMovimientoExportado &row : list)
+        array.append(QJsonObject{{"row", row.fila},
+                                 {"businessUnit", row.unidad},
+                                 {"account", row.cuenta},
+                                 {"nature", row.naturaleza},
+                                 {"amount", rowAmount(totals, row.valor)}});
+    return array;
+}
+
+QJsonObject totalsObject(const TTotalesControl &totals)
+{
+    QJsonArray accounts;
+    for (auto account = totals.PorCuenta().cbegin(); account != totals.PorCuenta().cend();
+         ++account)
+        accounts.append(QJsonObject{{"businessUnit", account.key().first},
+                                    {"account", account.key().second},
+                                    {"debit", amount(account->debito)},
+                                    {"credit", amount(account->credito)},
+                                    {"lines", account->lineas}});
+    return QJsonObject{{"rowsRead", totals.FilasLeidas()},
+                       {"linesWritten", totals.LineasEscritas()},
+                       {"rowsFailed", totals.FilasFallidas()},
+                       {"debit", amount(totals.TotalDebito())},
+                       {"credit", amount(totals.TotalCredito())},
+                       {"difference", amount(totals.Diferencia())},
+                       {"balanced", totals.Cuadra()},
+                       {"rowsWithoutNature", rows(totals, totals.FilasSinNaturaleza())},
+                       {"rowsNotSummed", rows(totals, totals.FilasSinSumar())},
+                       {"accounts", accounts}};
+}
+
+QJsonValue fileObject(const ExportOutcome &outcome)
+{
+    const QFileInfo info(outcome.path);
+    if (outcome.dryRun || !info.isFile())
+        return QJsonValue::Null;
+    return QJsonObject{{"name", outcome.path},
+                       {"size", double(info.size())},
+                       {"lines", outcome.lines},
+                       {"sha256", fileSha256(outcome.path)}};
+}
+
+} // namespace
+
+QString fileSha256(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QByteArray summaryJson(const ExportOptions &options, const ExportOutcome &outcome,
+                       ExitStatus status)
+{
+    const QJsonObject summary{
+        {"file", fileObject(outcome)},
+        {"dryRun", outcome.dryRun},
+        {"user", options.user},
+        {"company", options.company},
+        {"date", options.date.toString(Qt::ISODate)},
+        {"started", outcome.started.toString(Qt::ISODateWithMs)},
+        {"finished", outcome.finished.toString(Qt::ISODateWithMs)},
+        {"finalMessage", outcome.finalMessage},
+        {"stopped", outcome.progress.stopped},
+        {"errors", QJsonArray::fromStringList(outcome.errors)},
+        {"exitStatus", int(status)},
+        {"totals", totalsObject(outcome.totals)},
+    };
+    return QJsonDocument(summary).toJson(QJsonDocument::Indented);
+}
+
+void writeSummaryJson(const ExportOptions &options, const ExportOutcome &outcome, ExitStatus status)
+{
+    QSaveFile file(options.summaryJson);
+    if (!file.open(QIODevice::WriteOnly) || file.write(summaryJson(options, outcome, status)) < 0 ||
+        !file.commit())
+        throw RunnerError(QStringLiteral("No se pudo escribir el resumen %1: %2")
+                              .arg(options.summaryJson, file.errorString()),
+                          ExitWithErrors);
+}
+
+} // namespace exportcli

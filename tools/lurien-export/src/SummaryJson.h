@@ -1,0 +1,28 @@
+#pragma once
+// The summary of a run as JSON, for schedulers (--summary-json): the file
+// written (name, size, lines, SHA-256; null after a dry run or when no file
+// is in place), the user, company and date of the run, its start and end,
+// its exit status and its control totals. Amounts are exact decimal texts
+// with a point ("1234.5").
+
+#include "ExportOptions.h"
+#include "ExportRunner.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace exportcli
+{
+
+// The SHA-256 of the file's bytes in lower-case hexadecimal; empty when it
+// cannot be read.
+QString fileSha256(const QString &path);
+
+QByteArray summaryJson(const ExportOptions &options, const ExportOutcome &outcome,
+                       ExitStatus status);
+// Writes it to options.summaryJson; RunnerError (ExitWithErrors) when the
+// file cannot be written.
+void writeSummaryJson(const ExportOptions &options, const ExportOutcome &outcome,
+                      ExitStatus status);
+
+} // namespace exportcli
