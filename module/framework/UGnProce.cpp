@@ -802,9 +802,10 @@ QList<QWidget *> TFrmFormaProcesos::ControlesDeshabilitables() const
     for (QWidget *lControl : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (!lControl->isWindow())
             lControles.append(lControl);
+    // Those of the form itself: a dialog's (a child window's) stay as they are.
     for (QWidget *lControl : findChildren<QWidget *>())
         if ((EsRejillaDatos(lControl) || qobject_cast<ui::DBLookupComboBox *>(lControl)) &&
-            !lControles.contains(lControl))
+            lControl->window() == window() && !lControles.contains(lControl))
             lControles.append(lControl);
     return lControles;
 }

@@ -8,8 +8,10 @@
 #include "db/Field.h"
 #include "notes/UNotas.h"
 #include "notes/ZNotas.h"
+#include "ui/DBGrid.h"
 
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 namespace
@@ -65,6 +67,12 @@ TEST_P(FormaProcesosNotasTest, TheFormsButtonWritesSeesAndDeletesItsNotes)
 
     AbrirNotas([](TFrmNotas &pFrm) {
         EXPECT_EQ(pFrm.QryGnNotas->recordCount(), 0);
+        // The form disables its own grids around a modal window, not the window's.
+        for (const char *lRejilla : {"DBGrid1", "DBGrid2"})
+            EXPECT_TRUE(
+                pFrm.findChild<ui::DBGrid *>(QString::fromLatin1(lRejilla))->view()->isEnabled())
+                << lRejilla;
+        EXPECT_TRUE(pFrm.findChild<QWidget *>(QStringLiteral("DBLkpCmbBxUsuAlte"))->isEnabled());
         Clic(pFrm, TBotonNavegador::Insertar);
         QTest::keyClicks(pFrm.findChild<QLineEdit *>(QStringLiteral("DBEdtTema")),
                          QStringLiteral("Nota del proceso"));
