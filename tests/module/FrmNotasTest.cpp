@@ -580,6 +580,25 @@ TEST_P(FrmNotasTest, EmployeesOfANoteAreNamedFromTheirContracts)
     EXPECT_EQ(Texto(*frm.QryGnConot->fieldByName("DtfNmbEmpleado")), QStringLiteral("Paz Luis"));
 }
 
+TEST_P(FrmNotasTest, TheNoteShownByPVerNotaIsPrintedAlone)
+{
+    const QString lFormaMayusculas = kForma.toUpper();
+    Ejecutar("UPDATE GN_NOTAS SET FOR_NOTA = ? WHERE FOR_NOTA = ?", {lFormaMayusculas, kForma});
+    QTemporaryDir lDir;
+    const QString lStPdf = lDir.filePath(QStringLiteral("vista.pdf"));
+    guion.answerModal([&](QDialog &) {
+        frm.show();
+        ExportarVistaPrevia(lStPdf);
+        QTest::mouseClick(Control("SpeedButton1"), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(frm.PVerNota(nullptr, m_conexion.get(), QStringLiteral("OTRO"), lFormaMayusculas, 4),
+              QStringLiteral("N"));
+    const QString lStTexto = TextoPdf(lStPdf);
+    EXPECT_TRUE(lStTexto.contains(QStringLiteral("Con archivos"))) << lStTexto.toStdString();
+    EXPECT_FALSE(lStTexto.contains(QStringLiteral("Revisar cierre"))) << lStTexto.toStdString();
+}
+
 TEST_P(FrmNotasTest, TheNotesButtonOfAFormOpensThisWindow)
 {
     QWidget lForma;
