@@ -140,6 +140,8 @@ void parseServe(Arguments &args, CommandLine &line)
             settings.httpThreads = args.numberOf(option, 4, 4096);
         else if (option == QLatin1String("--max-requests-per-peer"))
             settings.limits.requestsPerPeer = args.numberOf(option, 1, 100000);
+        else if (option == QLatin1String("--stop-seconds"))
+            settings.stopSeconds = args.numberOf(option, 0, 3600);
         else if (option == QLatin1String("--statement-timeout-seconds"))
             settings.client.statementTimeoutSeconds = args.numberOf(option, 1, 86400);
         else
@@ -164,7 +166,7 @@ QString usageText()
         "      [--listen EQUIPO:PUERTO] [--tls-cert F --tls-key F] [--threads N]\n"
         "      [--date-format TEXTO] [--trace] [--session-idle-minutes N]\n"
         "      [--host-session-minutes N] [--statement-timeout-seconds N]\n"
-        "      [--http-threads N] [--max-requests-per-peer N]\n"
+        "      [--http-threads N] [--max-requests-per-peer N] [--stop-seconds N]\n"
         "  lurien-appserver --help | --version\n"
         "URL: sqlite:RUTA o postgresql://usuario@equipo:puerto/base\n"
         "Las contraseñas se leen de la entrada estándar, una por línea.");

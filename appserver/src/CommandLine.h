@@ -9,6 +9,7 @@
 //       [--tls-cert F --tls-key F] [--threads N] [--date-format TEXT] [--trace]
 //       [--session-idle-minutes N] [--host-session-minutes N]
 //       [--statement-timeout-seconds N] [--http-threads N] [--max-requests-per-peer N]
+//       [--stop-seconds N]
 // --client-role names the PostgreSQL role of client statements (PgClientRole.h).
 // Passwords are read from standard input (one line each), never from the
 // command line.

@@ -3,6 +3,7 @@
 #include "RequestHandlers.h"
 #include "ServerContext.h"
 #include "ServerLog.h"
+#include "WorkerDatabase.h"
 
 #include "db/WireError.h"
 #include "db/WireProtocol.h"
@@ -108,8 +109,16 @@ void HttpServer::stop()
     m_draining = true;
     QElapsedTimer waited;
     waited.start();
-    while (m_peers.inFlight() > 0 && waited.elapsed() < drainSeconds * 1000)
+    const qint64 limit = qint64(m_context.settings.stopSeconds) * 1000;
+    while (m_peers.inFlight() > 0 && waited.elapsed() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (m_peers.inFlight() > 0) {
+        log::warning(QStringLiteral("%1 peticiones siguen en curso: se detienen sus sentencias")
+                         .arg(m_peers.inFlight()));
+        interruptClientStatements();
+        while (m_peers.inFlight() > 0 && waited.elapsed() < limit + 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     m_server->stop();
 }
 

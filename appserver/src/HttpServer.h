@@ -38,9 +38,9 @@ public:
     // Serves until stop(); returns once the requests under way have finished.
     void run();
     // From any thread (the signal watcher): new requests are refused (503),
-    // those under way finish (at most `drainSeconds`), then the server stops.
+    // those under way finish; past the settings' stopSeconds their client
+    // statements are stopped; then the server stops.
     void stop();
-    static constexpr int drainSeconds = 60;
 
     HttpServer(const HttpServer &) = delete;
     HttpServer &operator=(const HttpServer &) = delete;

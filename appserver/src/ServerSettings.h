@@ -20,6 +20,7 @@ struct ServerSettings {
     ClientLimits client;   // the role and time-out of client statements
     int threads = 8;       // database threads, each with its own connection(s)
     int httpThreads = 256; // connections served at once
+    int stopSeconds = 30;  // at a stop, the wait for requests under way
     RequestLimits limits;
     QString dateFormat = QStringLiteral("dd/mm/yyyy");
     bool trace = false;

@@ -41,6 +41,9 @@ public:
                 escapedLiteral();
             else if (c == QLatin1Char('"'))
                 quoted(QLatin1Char('"'), SqlToken::QuotedName, false);
+            else if (m_pg && (c == QLatin1Char('U') || c == QLatin1Char('u')) &&
+                     peek(1) == QLatin1Char('&') && peek(2) == QLatin1Char('"'))
+                unicodeName();
             else if (!m_pg && c == QLatin1Char('`'))
                 quoted(QLatin1Char('`'), SqlToken::QuotedName, false);
             else if (!m_pg && c == QLatin1Char('['))
@@ -114,6 +117,41 @@ private:
             }
         }
         m_tokens << SqlToken{kind, text};
+    }
+
+    // U&"..." (PostgreSQL): the name as the engine reads it, its escapes
+    // \XXXX and \+XXXXXX decoded (UESCAPE, another escape character, is
+    // refused by the statement guard).
+    void unicodeName()
+    {
+        m_pos += 2; // the U&
+        quoted(QLatin1Char('"'), SqlToken::QuotedName, false);
+        const QString raw = m_tokens.last().text;
+        QString name;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw.at(i) != QLatin1Char('\\') || i + 1 >= raw.size()) {
+                name += raw.at(i);
+                continue;
+            }
+            if (raw.at(i + 1) == QLatin1Char('\\')) {
+                name += QLatin1Char('\\');
+                ++i;
+                continue;
+            }
+            const bool wide = raw.at(i + 1) == QLatin1Char('+');
+            const int digits = wide ? 6 : 4;
+            const qsizetype start = i + (wide ? 2 : 1);
+            bool ok = false;
+            const uint code = raw.mid(start, digits).toUInt(&ok, 16);
+            if (!ok || raw.mid(start, digits).size() != digits) {
+                name += raw.at(i);
+                continue;
+            }
+            const char32_t point = char32_t(code);
+            name += QString::fromUcs4(&point, 1);
+            i = start + digits - 1;
+        }
+        m_tokens.last().text = name;
     }
 
     void escapedLiteral()

@@ -90,6 +90,9 @@ void checkClientStatement(const QString &sql, StatementUse use, suitedb::Dialect
         const SqlToken &token = statement.at(i);
         if (token.kind != SqlToken::Word && token.kind != SqlToken::QuotedName)
             continue;
+        if (token.kind == SqlToken::Word &&
+            token.text.compare(QLatin1String("UESCAPE"), Qt::CaseInsensitive) == 0)
+            throw Refused(QStringLiteral("UESCAPE no se permite en las sentencias del cliente"));
         if (isServerTableName(token.text))
             throw Refused(QStringLiteral("Las tablas del servidor de aplicaciones no son "
                                          "accesibles (%1)")

@@ -7,6 +7,16 @@
 
 #include "rtl/Exception.h"
 
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
 namespace appserver
 {
 
@@ -23,7 +33,67 @@ std::unique_ptr<db::Connection> openConnection(const QString &driverId,
     return connection;
 }
 
+// The engine handles of the connections that run client statements, so
+// that another thread can stop what they run (sqlite3_interrupt and
+// PQcancel are made for that).
+class InterruptibleConnections
+{
+public:
+    void add(db::Connection &connection)
+    {
+        const QVariant handle = connection.database().driver()->handle();
+        Handle entry;
+        if (std::strcmp(handle.typeName(), "sqlite3*") == 0)
+            entry.sqlite = *static_cast<sqlite3 *const *>(handle.data());
+        else if (std::strcmp(handle.typeName(), "PGconn*") == 0 ||
+                 std::strcmp(handle.typeName(), "pg_conn*") == 0) // Qt names the struct
+            entry.pg = *static_cast<PGconn *const *>(handle.data());
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_handles[&connection] = entry;
+    }
+    // Before the connection closes.
+    void remove(db::Connection &connection)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_handles.erase(&connection);
+    }
+    void interruptAll()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto &[connection, handle] : m_handles) {
+            if (handle.sqlite)
+                sqlite3_interrupt(handle.sqlite);
+            if (!handle.pg)
+                continue;
+            if (PGcancel *cancel = PQgetCancel(handle.pg)) {
+                char error[256];
+                PQcancel(cancel, error, int(sizeof error));
+                PQfreeCancel(cancel);
+            }
+        }
+    }
+
+private:
+    struct Handle {
+        sqlite3 *sqlite = nullptr;
+        PGconn *pg = nullptr;
+    };
+    std::mutex m_mutex;
+    std::map<const db::Connection *, Handle> m_handles;
+};
+
+InterruptibleConnections &interruptible()
+{
+    static InterruptibleConnections connections;
+    return connections;
+}
+
 } // namespace
+
+void interruptClientStatements()
+{
+    interruptible().interruptAll();
+}
 
 ServerConnection::ServerConnection(const DatabaseUrl &url)
     : ServerConnection(url, ClientLimits(), false)
@@ -55,6 +125,7 @@ ServerConnection::~ServerConnection()
         if (!connection)
             continue;
         try {
+            interruptible().remove(*connection);
             connection->close();
         } catch (...) {
         }
@@ -80,6 +151,7 @@ db::Connection &ServerConnection::clientConnection()
         m_pgClient =
             openConnection(m_url.driverId, m_url.pgConnectionStringFor(m_limits.pgRole, settings));
         m_pgClientPid = pgrole::backendPid(*m_pgClient);
+        interruptible().add(*m_pgClient);
         m_pgCompaniesSet = false;
     }
     return *m_pgClient;
@@ -96,6 +168,7 @@ SqliteConfinement &ServerConnection::sqliteFor(bool writes, db::Connection *&con
         m_sqliteReaderConnection->execSql(QStringLiteral("PRAGMA busy_timeout = 15000"));
         m_sqliteReader = std::make_unique<SqliteConfinement>(*m_sqliteReaderConnection,
                                                              SqliteConfinement::Role::Reader);
+        interruptible().add(*m_sqliteReaderConnection);
     }
     connection = m_sqliteReaderConnection.get();
     return *m_sqliteReader;

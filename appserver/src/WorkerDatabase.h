@@ -83,6 +83,11 @@ private:
     bool m_pgCompaniesSet = false;
 };
 
+// Stops every client statement running now on any serving connection (the
+// statement fails as cancelled). From any thread: the server calls it when
+// it stops and requests have not finished in time.
+void interruptClientStatements();
+
 // The calling thread's serving connection (opened by the first call on the
 // thread).
 ServerConnection &workerConnection(const DatabaseUrl &url, const ClientLimits &limits);

@@ -149,6 +149,8 @@ int serverInfoStatus(int port)
 
 class AbuseTest : public EngineTest
 {
+protected:
+    bool postgres() const { return GetParam() == suitedb::Dialect::Postgres; }
 };
 
 TEST_P(AbuseTest, idleAndHalfSentConnectionsDoNotStopTheServer)
@@ -258,6 +260,36 @@ TEST(ServerStop, aLargeReplyUnderWayFinishes)
     QThread::msleep(300);
     EXPECT_EQ(own.stop(SIGTERM), 0);
     EXPECT_EQ(fetched.get(), rows);
+}
+
+// A statement that would run for good does not keep a stopping server: past
+// the stop's wait it is cancelled and the server exits.
+TEST_P(AbuseTest, endlessStatementsDoNotHoldAStop)
+{
+    ServerProcess own(GetParam(), postgres() ? "endless_pg" : "endless_sqlite");
+    own.start({"--stop-seconds", "1", "--threads", "2"});
+    std::vector<std::unique_ptr<db::RemoteConnection>> sessions;
+    std::vector<std::future<void>> running;
+    for (int i = 0; i < 2; ++i) {
+        sessions.push_back(loggedIn(own));
+        db::RemoteConnection *session = sessions.back().get();
+        running.push_back(std::async(std::launch::async, [session] {
+            try {
+                session->getRecords({"DtsPTemporal",
+                                     "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                     "FROM r) SELECT COUNT(*) FROM r",
+                                     {}});
+            } catch (const rtl::Exception &) {
+            }
+        }));
+    }
+    QThread::msleep(500);
+    QElapsedTimer stopping;
+    stopping.start();
+    EXPECT_EQ(own.stop(SIGTERM), 0);
+    EXPECT_LT(stopping.elapsed(), 15000) << own.log().toStdString();
+    for (auto &done : running)
+        done.get();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AbuseTest,

@@ -53,6 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"SELECT 1 -- ; DROP TABLE GN_EMPRE\n", R, P, true},
         StatementCase{"SELECT 'SV_CREDE', $$;$$ FROM GN_EMPRE", R, P, true},
         StatementCase{"SELECT E'\\';DELETE' FROM GN_EMPRE", R, P, true},
+        // escaped names read as the engine reads them
+        StatementCase{"SELECT * FROM U&\"\\0073v_crede\"", R, P, false},
+        StatementCase{"SELECT u&\"set\\005fconfig\"('statement_timeout', '0', false)", R, P, false},
+        StatementCase{"SELECT * FROM U&\"\\+000073v_shost\"", R, P, false},
+        StatementCase{"SELECT * FROM U&\"d!0061t\" UESCAPE '!'", R, P, false},
+        StatementCase{"SELECT U&\"\\0063od_empr\" FROM U&\"gn_empre\"", R, P, true},
         // several statements
         StatementCase{"SELECT * FROM GN_EMPRE; DELETE FROM GN_EMPRE", R, L, false},
         StatementCase{"UPDATE GN_EMPRE SET NOM_EMPR = 'x';;SELECT 1", W, P, false},
