@@ -21,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -426,6 +428,53 @@ TEST_P(MenuExportTest, AnUnreadableOrMissingDateLeavesTheGridAsItWas)
         EXPECT_EQ(counter(), QStringLiteral("Nro. Reg(50)"));
         EXPECT_EQ(grid()->cellText(0, 2), firstAccount);
     }
+}
+
+// The export form's notes: written in the notes window its button opens,
+// shown by the button's picture, and deleted again, against the server.
+TEST_P(MenuExportTest, ANoteIsWrittenAndDeletedThroughTheFormsNotesButton)
+{
+    auto *notes = control<QAbstractButton>("NotasLurien");
+    const auto navigatorButton = [](QDialog &window, const char *hint) -> QAbstractButton * {
+        for (auto *button : window.findChild<QWidget *>(QStringLiteral("DBNvgNotas"))
+                                ->findChildren<QAbstractButton *>())
+            if (button->toolTip() == QString::fromUtf8(hint))
+                return button;
+        ADD_FAILURE() << hint;
+        return nullptr;
+    };
+    const QString subject =
+        QStringLiteral("Nota de prueba %1").arg(QDateTime::currentMSecsSinceEpoch());
+    int rowsSeen = -1;
+    m_script.answerModal([&](QDialog &window) {
+        window.show();
+        QTest::mouseClick(navigatorButton(window, "Insertar"), Qt::LeftButton);
+        QTest::keyClicks(window.findChild<QLineEdit *>(QStringLiteral("DBEdtTema")), subject);
+        QTest::mouseClick(navigatorButton(window, "Aplicar"), Qt::LeftButton);
+        SaveDialogScreenshot(window, QStringLiteral("MenuNotas.png"));
+        return int(QDialog::Accepted);
+    });
+    click(notes);
+    ASSERT_EQ(m_script.modals().size(), 1);
+    EXPECT_EQ(m_script.modals().first().objectName, QStringLiteral("FrmNotas"));
+    EXPECT_EQ(m_script.modals().first().windowTitle, QStringLiteral("Exportación de movimientos"));
+
+    m_script.answerModal([&](QDialog &window) {
+        window.show();
+        auto *subjectEdit = window.findChild<QLineEdit *>(QStringLiteral("DBEdtTema"));
+        auto *last = navigatorButton(window, "Último Registro");
+        if (last->isEnabled())
+            QTest::mouseClick(last, Qt::LeftButton);
+        rowsSeen = subjectEdit->text() == subject ? 1 : 0;
+        m_script.answer(ui::MessageButton::Yes);
+        QTest::mouseClick(navigatorButton(window, "Borrar"), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    click(notes);
+    EXPECT_EQ(rowsSeen, 1);
+    ASSERT_EQ(m_script.modals().size(), 2);
+    ASSERT_FALSE(m_script.messages().isEmpty());
+    EXPECT_EQ(m_script.messages().last().text, QStringLiteral("Desea Eliminar el Registro?"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MenuExportTest,
