@@ -7,7 +7,7 @@ namespace appserver
 
 const Operation *findOperation(const QString &name)
 {
-    static const std::array<Operation, 8> operations{{
+    static const std::array<Operation, 9> operations{{
         {"Set_Appserver", 2, true, setAppserver},
         {"ProgramLogin", 3, true, programLogin},
         {"AsignaEmpresa", 1, false, asignaEmpresa},
@@ -16,6 +16,7 @@ const Operation *findOperation(const QString &name)
         {"EjecutarSQL", 3, false, ejecutarSql},
         {"DiviPol", 3, false, diviPol},
         {"Generic", 2, false, generic},
+        {"RegistrarExportacion", 2, false, registrarExportacion},
     }};
     for (const Operation &operation : operations)
         if (name.compare(QLatin1String(operation.name), Qt::CaseInsensitive) == 0)

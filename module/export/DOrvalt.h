@@ -4,6 +4,7 @@
 // party of the current row; generarlinea turns the current row into the line
 // of the export file. The components come from DOrvalt.dfm.json.
 
+#include "export/RegistroExportacion.h"
 #include "export/TotalesControl.h"
 
 #include <QByteArray>
@@ -13,7 +14,8 @@
 namespace db
 {
 class DataSet;
-}
+class RemoteConnection;
+} // namespace db
 
 class IFrmOrvalt;
 class IPaquetesOrvalt;
@@ -62,6 +64,13 @@ public:
     // but its lines go to the null device: no file is created or changed.
     void AsignarSimulacion(bool pBoSimulacion) { FBoSimulacion = pBoSimulacion; }
     bool Simulacion() const { return FBoSimulacion; }
+    // The run itself: company, process date, start and end, and the file
+    // it left (name, size, SHA-256).
+    const TCorridaExportacion &UltimaCorrida() const { return FCorrida; }
+    // Where every run that leaves a file is recorded (the server's
+    // RegistrarExportacion); nullptr (the default) records nothing. A
+    // record the server refuses is an error of the run.
+    void AsignarRegistro(db::RemoteConnection *pConexion) { FRegistro = pConexion; }
     // The amount of the current row of cdsOrvalt as the line shows it.
     QString TextoImporte() const;
     // Where further packets of rows come from when cdsOrvalt holds only the
@@ -78,6 +87,8 @@ private:
     int FInLineasEscritas = 0;
     TTotalesControl FTotales;
     bool FBoSimulacion = false;
+    TCorridaExportacion FCorrida;
+    db::RemoteConnection *FRegistro = nullptr;
     IPaquetesOrvalt *FPaquetes = nullptr;
 };
 

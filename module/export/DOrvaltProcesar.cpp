@@ -6,7 +6,8 @@
 // follows the rows and can stop the run before its next row. The lines go to
 // a hidden file beside the chosen one, moved into place when the run ends,
 // so a run killed halfway leaves no partial file under the chosen name.
-// Every row read, failed or written goes into the run's control totals.
+// Every row read, failed or written goes into the run's control totals; a
+// run that leaves a file is recorded on the server when a record is asked for.
 #include "export/DOrvalt.h"
 
 #include "data/USClientDataSet.h"
@@ -49,11 +50,15 @@ class TProcesoOrvalt
 {
 public:
     TProcesoOrvalt(TDtmOrvalt &pDtmOrvalt, IFrmOrvalt &pForma, IPaquetesOrvalt *pPaquetes,
-                   const QString &pStSeparador, TTotalesControl &pTotales)
+                   const QString &pStSeparador, TTotalesControl &pTotales,
+                   TCorridaExportacion &pCorrida, db::RemoteConnection *pRegistro)
         : FDtm(pDtmOrvalt), FForma(pForma), FPaquetes(pPaquetes), FCds(*pDtmOrvalt.cdsOrvalt),
-          FStSeparador(pStSeparador), FTerceros(*pDtmOrvalt.CdsTerce, pPaquetes), FTotales(pTotales)
+          FStSeparador(pStSeparador), FTerceros(*pDtmOrvalt.CdsTerce, pPaquetes),
+          FTotales(pTotales), FCorrida(pCorrida), FRegistro(pRegistro)
     {
         FTotales.Iniciar(rtl::formatSettings().decimalSeparator);
+        FCorrida = TCorridaExportacion();
+        FCorrida.inicio = QDateTime::currentDateTimeUtc();
     }
 
     void Ejecutar(const QString &pStPathFile)
@@ -77,6 +82,12 @@ private:
         try {
             FCds.first();
             const QString lStRuta = RutaArchivoExportacion(pStPathFile);
+            FCorrida.archivo = lStRuta;
+            FCorrida.empresa = FForma.codEmpr();
+            const rtl::Variant &lVaFecha =
+                FCds.params().paramByName(QStringLiteral("PDTFEC_PROC")).value();
+            if (!lVaFecha.isNull() && !lVaFecha.isEmpty())
+                FCorrida.fechaProceso = lVaFecha.toDateTime().toQDate();
             IniciarLog();
             if (FDtm.Simulacion())
                 FArchivo.open(kStDispositivoNulo, FDtm.CodigoPagina());
@@ -170,23 +181,43 @@ private:
 
     void Terminar()
     {
+        FCorrida.fin = QDateTime::currentDateTimeUtc();
         if (FVentana)
             FVentana->Finalizar();
         if (FArchivo.isOpen()) {
             // What is still buffered is written now and the file moved into
             // place; a failure there loses lines, so it counts like any other.
+            bool lBoEnSitio = true;
             try {
                 FArchivo.close();
             } catch (const std::exception &lError) {
+                lBoEnSitio = false;
                 RegistrarError(TextoError(lError));
             }
             FTotales.LineasEnArchivo(FArchivo.linesWritten());
+            if (lBoEnSitio)
+                Registrar();
         }
         FVentana.reset();
         FCds.close();
         FForma.HabilitarBitBtnErrores(FInErrores > 0);
         FForma.MostrarMensajeFinal(FInErrores > 0 ? kStTerminadoConErrores
                                                   : kStTerminadoExitosamente);
+    }
+
+    // The file that the run put in place, and its record on the server.
+    void Registrar()
+    {
+        if (FDtm.Simulacion())
+            return;
+        LeerArchivoExportado(FCorrida);
+        if (!FRegistro || !FCorrida.archivoEnSitio)
+            return;
+        try {
+            RegistrarExportacion(*FRegistro, FCorrida, FTotales);
+        } catch (const std::exception &lError) {
+            RegistrarError(TextoError(lError));
+        }
     }
 
     TDtmOrvalt &FDtm;
@@ -196,6 +227,8 @@ private:
     const QString FStSeparador;
     TTercerosOrvalt FTerceros;
     TTotalesControl &FTotales;
+    TCorridaExportacion &FCorrida;
+    db::RemoteConnection *FRegistro;
     rtl::TextFileWriter FArchivo;
     std::unique_ptr<IProgresoProceso> FVentana;
     const db::Field *FNit = nullptr;
@@ -209,7 +242,7 @@ void TDtmOrvalt::procesar(const QString &pStPathFile, const QString &pStSeparado
     if (!FForma)
         throw rtl::Exception(QStringLiteral("El proceso de exportación no tiene forma asignada"));
     FInLineasEscritas = 0;
-    TProcesoOrvalt lProceso(*this, *FForma, FPaquetes, pStSeparador, FTotales);
+    TProcesoOrvalt lProceso(*this, *FForma, FPaquetes, pStSeparador, FTotales, FCorrida, FRegistro);
     lProceso.Ejecutar(pStPathFile);
     FInLineasEscritas = lProceso.Lineas();
 }

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlQuery>
 
 namespace exporttest
 {
@@ -22,6 +23,30 @@ namespace
 class ExportTotalsTest : public ExportTest
 {
 protected:
+    // The server's records of runs that wrote `file`, as its database's owner
+    // reads them.
+    QStringList records(const QString &file)
+    {
+        QSqlDatabase db = testdb::openExisting(GetParam(), server().databaseUrl());
+        QStringList rows;
+        {
+            QSqlQuery query(db);
+            query.prepare("SELECT COD_USUA, COD_EMPR, FEC_PROC, NUM_LINE, NUM_FILA, NUM_FALL, "
+                          "NUM_SNAT, TOT_DEBI, TOT_CRED, VAL_DIFE, TAM_ARCH, HAS_ARCH "
+                          "FROM SV_EXPOR WHERE NOM_ARCH = ? ORDER BY RMT_EXPO");
+            query.addBindValue(file);
+            EXPECT_TRUE(query.exec());
+            while (query.next()) {
+                QStringList columns;
+                for (int i = 0; i < 12; ++i)
+                    columns << query.value(i).toString().trimmed();
+                rows << columns.join(u'|');
+            }
+        }
+        testdb::close(db);
+        return rows;
+    }
+
     QJsonObject readJson(const QString &path)
     {
         QFile file(path);
@@ -87,6 +112,11 @@ TEST_P(ExportTotalsTest, TotalsFollowTheFinalMessageAndTheJsonDescribesTheFile)
     EXPECT_EQ(without.at(0).toObject().value("nature").toString(), "X");
     EXPECT_EQ(without.at(0).toObject().value("amount").toString(), "5");
     EXPECT_EQ(totals.value("accounts").toArray().size(), 1);
+
+    // The server keeps the record of the run with the file's SHA-256.
+    EXPECT_EQ(records(out), QStringList{QStringLiteral("DEMOC|1|2001-09-01|4|4|0|1|0.3|0.3|0|%1|%2")
+                                            .arg(bytes.size())
+                                            .arg(file.value("sha256").toString())});
 }
 
 TEST_P(ExportTotalsTest, RequireBalanceFailsAPostingThatDoesNotBalance)
@@ -146,6 +176,7 @@ TEST_P(ExportTotalsTest, DryRunWritesNoFileAndSaysSo)
     EXPECT_TRUE(root.value("file").isNull());
     EXPECT_EQ(root.value("totals").toObject().value("rowsFailed").toInt(), 1);
     EXPECT_EQ(root.value("exitStatus").toInt(), 1);
+    EXPECT_TRUE(records(out).isEmpty()); // nothing was sent
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportTotalsTest,

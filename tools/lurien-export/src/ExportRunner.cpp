@@ -106,6 +106,8 @@ ExportOutcome runExport(const ExportOptions &options, const QString &password,
     orvalt.AsignarForma(&form);
     orvalt.AsignarCodigoPagina(options.codePage);
     orvalt.AsignarSimulacion(options.dryRun);
+    // The server keeps the record of every file the run leaves.
+    orvalt.AsignarRegistro(&connection);
     orvalt.cdsOrvalt->setRemoteServer(&movement);
     orvalt.CdsTerce->setRemoteServer(&connection);
     orvalt.AsignarPaquetes(&movement);
@@ -120,14 +122,13 @@ ExportOutcome runExport(const ExportOptions &options, const QString &password,
     ExportOutcome outcome;
     outcome.path = path;
     outcome.dryRun = options.dryRun;
-    outcome.started = QDateTime::currentDateTimeUtc();
     try {
         orvalt.procesar(options.outPath, options.separator);
     } catch (const rtl::Exception &failure) {
         outcome.errors << failure.message();
     }
-    outcome.finished = QDateTime::currentDateTimeUtc();
     outcome.totals = orvalt.TotalesControl();
+    outcome.run = orvalt.UltimaCorrida();
     outcome.finalMessage = form.finalMessage();
     outcome.lines = orvalt.LineasEscritas();
     outcome.errors = errorList(*modules.library->CdsRptErrores) + outcome.errors;

@@ -8,9 +8,8 @@
 #include "ExportOptions.h"
 #include "RunnerError.h"
 
+#include "export/RegistroExportacion.h"
 #include "export/TotalesControl.h"
-
-#include <QDateTime>
 
 #include <QString>
 #include <QStringList>
@@ -29,7 +28,7 @@ struct ExportOutcome {
     bool errorsEnabled = false;
     bool dryRun = false; // no file was written
     TTotalesControl totals;
-    QDateTime started, finished; // of the export run itself
+    TCorridaExportacion run; // start, end and the file left
 };
 
 // Runs the export of `options`; RunnerError when it is refused (usage,

@@ -1,8 +1,5 @@
 #include "SummaryJson.h"
 
-#include <QCryptographicHash>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -63,27 +60,15 @@ QJsonObject totalsObject(const TTotalesControl &totals)
 
 QJsonValue fileObject(const ExportOutcome &outcome)
 {
-    const QFileInfo info(outcome.path);
-    if (outcome.dryRun || !info.isFile())
+    if (outcome.dryRun || !outcome.run.archivoEnSitio)
         return QJsonValue::Null;
-    return QJsonObject{{"name", outcome.path},
-                       {"size", double(info.size())},
+    return QJsonObject{{"name", outcome.run.archivo},
+                       {"size", double(outcome.run.tamano)},
                        {"lines", outcome.lines},
-                       {"sha256", fileSha256(outcome.path)}};
+                       {"sha256", outcome.run.sha256}};
 }
 
 } // namespace
-
-QString fileSha256(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return {};
-    return QString::fromLatin1(hash.result().toHex());
-}
 
 QByteArray summaryJson(const ExportOptions &options, const ExportOutcome &outcome,
                        ExitStatus status)
@@ -94,8 +79,8 @@ QByteArray summaryJson(const ExportOptions &options, const ExportOutcome &outcom
         {"user", options.user},
         {"company", options.company},
         {"date", options.date.toString(Qt::ISODate)},
-        {"started", outcome.started.toString(Qt::ISODateWithMs)},
-        {"finished", outcome.finished.toString(Qt::ISODateWithMs)},
+        {"started", outcome.run.inicio.toString(Qt::ISODateWithMs)},
+        {"finished", outcome.run.fin.toString(Qt::ISODateWithMs)},
         {"finalMessage", outcome.finalMessage},
         {"stopped", outcome.progress.stopped},
         {"errors", QJsonArray::fromStringList(outcome.errors)},

@@ -14,10 +14,6 @@
 namespace exportcli
 {
 
-// The SHA-256 of the file's bytes in lower-case hexadecimal; empty when it
-// cannot be read.
-QString fileSha256(const QString &path);
-
 QByteArray summaryJson(const ExportOptions &options, const ExportOutcome &outcome,
                        ExitStatus status);
 // Writes it to options.summaryJson; RunnerError (ExitWithErrors) when the

@@ -1,0 +1,40 @@
+#pragma once
+// The record of an export run that the application server keeps: who
+// exported which company and process date, when, the file (name, size,
+// SHA-256) and the control totals, so that "what did we send?" has an
+// answer later. The server takes the user and program from the session and
+// the moment of recording from its own clock.
+
+#include "export/TotalesControl.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace db
+{
+class RemoteConnection;
+}
+
+// One run of the export and the file it left.
+struct TCorridaExportacion {
+    qint16 empresa = 0;
+    QDate fechaProceso;
+    QDateTime inicio, fin; // UTC
+    QString archivo;       // as the file system names it
+    bool archivoEnSitio = false;
+    qint64 tamano = 0;
+    QString sha256; // lower-case hexadecimal
+};
+
+// The SHA-256 of a file's bytes in lower-case hexadecimal; empty when it
+// cannot be read.
+QString Sha256DelArchivo(const QString &pStRuta);
+// Size and SHA-256 of the file of pCorrida, or archivoEnSitio false when no
+// regular file is there.
+void LeerArchivoExportado(TCorridaExportacion &pCorrida);
+
+// Calls the server's RegistrarExportacion; raises "No se pudo registrar la
+// exportación en el servidor: " and the server's text when it refuses.
+void RegistrarExportacion(db::RemoteConnection &pConexion, const TCorridaExportacion &pCorrida,
+                          const TTotalesControl &pTotales);
