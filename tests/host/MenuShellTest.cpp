@@ -159,10 +159,14 @@ TEST_P(MenuShellTest, ARefusedStartEndsTheMenusLoopAndTheProgramUnloadsCleanly)
     host::ModuleFrame &lMarco = *lMenu->programFrame();
     bool lBoVencido = false;
     QTimer::singleShot(0, lMenu.get(), [&] { Abrir(*lMenu); });
-    QTimer::singleShot(10000, [&lBoVencido] {
+    // The time limit goes with the test when the loop ends in time.
+    QTimer lLimite;
+    lLimite.setSingleShot(true);
+    QObject::connect(&lLimite, &QTimer::timeout, [&lBoVencido] {
         lBoVencido = true;
         QCoreApplication::quit();
     });
+    lLimite.start(10000);
     QCoreApplication::exec();
 
     EXPECT_FALSE(lBoVencido);

@@ -96,11 +96,15 @@ bool EscribirParametrosLanzamiento(const QString &pStTexto)
 bool ElBucleTerminaAlMostrar(QWidget &pForma)
 {
     bool lBoVencido = false;
-    QTimer::singleShot(0, &pForma, [&pForma] { pForma.show(); });
-    QTimer::singleShot(5000, [&lBoVencido] {
+    // The time limit goes with this function when the loop ends in time.
+    QTimer lLimite;
+    lLimite.setSingleShot(true);
+    QObject::connect(&lLimite, &QTimer::timeout, [&lBoVencido] {
         lBoVencido = true;
         QCoreApplication::quit();
     });
+    lLimite.start(5000);
+    QTimer::singleShot(0, &pForma, [&pForma] { pForma.show(); });
     QCoreApplication::exec();
     return !lBoVencido;
 }
