@@ -164,10 +164,11 @@ void HttpServer::installLimits()
 void HttpServer::installRoutes()
 {
     using Handler = void (*)(ServerContext &, const httplib::Request &, httplib::Response &);
-    // Every request counts against its peer while it runs; its work runs on
-    // a database thread.
-    const auto route = [this](Handler handler) {
-        return [this, handler](const httplib::Request &request, httplib::Response &response) {
+    // Every request counts against its peer while it runs; the work of those
+    // that reach the database runs on a database thread.
+    enum Work { Inline, Database };
+    const auto route = [this](Handler handler, Work work) {
+        return [this, handler, work](const httplib::Request &request, httplib::Response &response) {
             if (!m_peers.enter(request.remote_addr)) {
                 replyError(response, 429,
                            QStringLiteral("Demasiadas peticiones a la vez desde %1")
@@ -175,7 +176,10 @@ void HttpServer::installRoutes()
                 return;
             }
             try {
-                m_workers.run([&] { answer(m_context, request, response, handler); });
+                if (work == Database)
+                    m_workers.run([&] { answer(m_context, request, response, handler); });
+                else
+                    answer(m_context, request, response, handler);
             } catch (...) {
                 m_peers.leave(request.remote_addr);
                 throw;
@@ -183,14 +187,14 @@ void HttpServer::installRoutes()
             m_peers.leave(request.remote_addr);
         };
     };
-    m_server->Get(db::wire::pathServer, route(handleServerInfo));
-    m_server->Post(db::wire::pathHostLogin, route(handleHostLogin));
-    m_server->Post(db::wire::pathConnect, route(handleConnect));
-    m_server->Post(db::wire::pathDisconnect, route(handleDisconnect));
-    m_server->Post(db::wire::pathCall, route(handleCall));
-    m_server->Post(db::wire::pathFetch, route(handleFetch));
-    m_server->Post(db::wire::pathExecute, route(handleExecute));
-    m_server->Post(db::wire::pathApply, route(handleApply));
+    m_server->Get(db::wire::pathServer, route(handleServerInfo, Inline));
+    m_server->Post(db::wire::pathHostLogin, route(handleHostLogin, Database));
+    m_server->Post(db::wire::pathConnect, route(handleConnect, Inline));
+    m_server->Post(db::wire::pathDisconnect, route(handleDisconnect, Inline));
+    m_server->Post(db::wire::pathCall, route(handleCall, Database));
+    m_server->Post(db::wire::pathFetch, route(handleFetch, Database));
+    m_server->Post(db::wire::pathExecute, route(handleExecute, Database));
+    m_server->Post(db::wire::pathApply, route(handleApply, Database));
     m_server->set_error_handler([](const httplib::Request &request, httplib::Response &response) {
         if (response.body.empty())
             answerUnrouted(request, response);
