@@ -7,9 +7,9 @@
 
 #include "framework/UGnProce.h"
 
+#include "FrmNotasVacia.h"
 #include "entry/COrvalt.h"
 #include "framework/UGnSesion.h"
-#include "FrmNotasVacia.h"
 #include "notes/IFrmNotas.h"
 
 #include "EngineTest.h"
@@ -71,7 +71,6 @@ private:
     QTemporaryDir m_carpeta;
     std::vector<std::pair<const char *, QByteArray>> m_anteriores;
 };
-
 
 // The session values the host's entry call leaves for a user.
 inline void AsignarEntrada(const QString &pStServidor, const QString &pStSesionMenu,

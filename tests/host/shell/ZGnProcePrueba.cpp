@@ -3,10 +3,10 @@
 // program. It exports what the menu calls: the entry, the resize and the
 // unload.
 
+#include "FrmNotasVacia.h"
 #include "entry/COrvalt.h"
 #include "framework/UGnProce.h"
 #include "framework/UGnSesion.h"
-#include "FrmNotasVacia.h"
 #include "notes/IFrmNotas.h"
 
 #include "ui/Application.h"
@@ -27,7 +27,6 @@ QString Texto(const char16_t *pStTexto)
 {
     return pStTexto ? QString::fromUtf16(pStTexto) : QString();
 }
-
 
 } // namespace
 
