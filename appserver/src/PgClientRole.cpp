@@ -163,6 +163,8 @@ void confineClientRole(db::Connection &owner, const QString &role)
     const QString roleName = quoted(role);
     owner.startTransaction();
     try {
+        // Servers that start together on one database take turns.
+        sql::run(owner, QStringLiteral("SELECT pg_advisory_xact_lock(8211, 1)"));
         run(owner,
             QStringLiteral("REVOKE TEMPORARY ON DATABASE %1 FROM PUBLIC")
                 .arg(quoted(
