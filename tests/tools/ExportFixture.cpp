@@ -42,6 +42,51 @@ void exec(QSqlDatabase &db, const QString &sql, const QVariantList &values)
                                  query.lastError().text().toStdString());
 }
 
+struct FullMovementRow {
+    const char *unit;
+    const char *costCentre; // nullptr for null
+    const char *account;
+    double amount;
+    const char *nature;
+    const char *remark;
+    QVariant nit; // text, or invalid for null
+};
+
+void addEveryColumnRows(QSqlDatabase &db, suitedb::Dialect dialect)
+{
+    const QVariant noNit = suitedb::nullValue(QMetaType::QString);
+    // The remark of the row that gives none.
+    const QString longRemark =
+        QStringLiteral("observación larga con tildes áéíóú ñ Ñ € y más texto ").repeated(4);
+    const QList<FullMovementRow> rows{
+        {"U01", "CC100", "510506", 1500, "D", "con, comas; punto y coma | barra", "9001"},
+        {"U01", "CC100", "510506", -1234.56, "C", "importe negativo", "9002"},
+        {"9", "7", "1", 9876543210.25, "D", "importe grande", "9001"},
+        {"U001", "CC1000000000000X", "5105050505050505", 0.005, "C", "códigos largos", "9001"},
+        {"", "", "", 0, "D", "", "9001"},
+        {"U01", "CC100", "510506", 12.5, "X", "naturaleza desconocida", "9001"},
+        {"U01", "CC100", "510506", 1e-7, "D", "importe diminuto", noNit},
+        {"U01", nullptr, "510506", -0.5, "D", "tercero inexistente", "8888"},
+        {"U01", "CC100", "510506", 77, "C", "identificador no numérico", "90A1"},
+        {"U01", "CC100", "510506", 3, "C", "nit largo", "12345678901234"},
+        {"U01", "CC100", "510506", 4, "D", "tab\tcontrol\x01 y\x1f fin", " 9002 "},
+        {"U01", "CC100", "510506", 5, "C", "fuera de la página → Ω", "9002"},
+        {"U01", "CC100", "510506", 6, "D", "  espacios alrededor  ", "9001.0"},
+        {"U01", "CC100", "510506", 1e15, "C", nullptr, "9002"},
+    };
+    for (const FullMovementRow &row : rows)
+        exec(db,
+             QStringLiteral("INSERT INTO NM_SAPMC (COD_EMPR, FEC_PROC, COD_UNEG, COD_CCOS, "
+                            "COD_CUEN, VAL_TRAN, NAT_TRAN, OBS_ERVA, NIT_TERC) "
+                            "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {suitedb::dateValue(dialect, everyColumnDate), QString::fromUtf8(row.unit),
+              row.costCentre ? QVariant(QString::fromUtf8(row.costCentre))
+                             : suitedb::nullValue(QMetaType::QString),
+              QString::fromUtf8(row.account), row.amount, QString::fromLatin1(row.nature),
+              row.remark ? QVariant(QString::fromUtf8(row.remark)) : QVariant(longRemark),
+              row.nit});
+}
+
 void addFixtureRows(testserver::ServerProcess &server)
 {
     const suitedb::Dialect dialect = server.dialect();
@@ -76,6 +121,7 @@ void addFixtureRows(testserver::ServerProcess &server)
                             "VALUES (?, ?, 'U01', 'CC100', '510506', ?, ?, ?, ?)"),
              {row.company, suitedb::dateValue(dialect, row.date), row.amount,
               QString::fromLatin1(row.nature), QString::fromUtf8(row.remark), row.nit});
+    addEveryColumnRows(db, dialect);
     for (int i = 1; i <= manyThirdParties; ++i) {
         const int code = 100000 + i;
         if (code % 2 == 1)

@@ -52,6 +52,12 @@ inline const QDate controlCharacterDate(2001, 8, 1);
 // decimal, not in binary floating point), then a row of nature "X" of 5.
 inline const QDate balancedDate(2001, 9, 1);
 
+// Company 1: rows meant to cover every column of the line and its edges
+// (separators and control characters in the remark, remarks and codes
+// longer than their width, a third party missing, a null and a non-numeric
+// identifier, negative, large and fractional amounts, every nature).
+inline const QDate everyColumnDate(2001, 10, 1);
+
 // A user of type C without the execution right, created on both servers.
 inline const QString userWithoutRight = QStringLiteral("SINEJEC");
 
