@@ -201,6 +201,7 @@ private:
         FVentana.reset();
         FCds.close();
         FForma.HabilitarBitBtnErrores(FInErrores > 0);
+        FForma.HabilitarBitBtnResumen();
         FForma.MostrarMensajeFinal(FInErrores > 0 ? kStTerminadoConErrores
                                                   : kStTerminadoExitosamente);
     }

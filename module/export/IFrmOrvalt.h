@@ -22,4 +22,7 @@ public:
     virtual qint16 codEmpr() const = 0;
     virtual std::unique_ptr<IProgresoProceso> CrearVentanaProgreso() = 0;
     virtual void MostrarMensajeFinal(const QString &pStMensaje) = 0;
+    // The run's control totals are there to show (after every run); a form
+    // without a summary button ignores it.
+    virtual void HabilitarBitBtnResumen() {}
 };

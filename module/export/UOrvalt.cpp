@@ -10,6 +10,7 @@
 #include "data/USDataSource.h"
 #include "entry/COrvalt.h"
 #include "export/DOrvalt.h"
+#include "export/UOrvaltResumen.h"
 #include "framework/UGnSesion.h"
 #include "framework/UINFOP50.h"
 #include "library/UGnLibre.h"
@@ -98,6 +99,13 @@ TFrmOrvalt::TFrmOrvalt(TDtmOrvalt *pDtmOrvalt, QWidget *AOwner)
     BitBtnErrores->setMinimumHeight(BitBtnAcepta->minimumHeight());
     BitBtnErrores->setEnabled(false);
     PnlOkCancel->layout()->addWidget(BitBtnErrores);
+    // "Resumen" beside it: the control totals, once a run has given them.
+    BitBtnResumen = new QPushButton(QStringLiteral("Resumen"), PnlOkCancel);
+    BitBtnResumen->setObjectName(QStringLiteral("BitBtnResumen"));
+    BitBtnResumen->setToolTip(QStringLiteral("Totales de control del último proceso"));
+    BitBtnResumen->setMinimumHeight(BitBtnAcepta->minimumHeight());
+    BitBtnResumen->setEnabled(false);
+    PnlOkCancel->layout()->addWidget(BitBtnResumen);
     PnlOkCancel->resize(PnlOkCancel->sizeHint().width(), PnlOkCancel->height());
 
     // Inherited settings this form changes.
@@ -116,6 +124,7 @@ TFrmOrvalt::TFrmOrvalt(TDtmOrvalt *pDtmOrvalt, QWidget *AOwner)
     ui::connectGuarded(spdPath, &QToolButton::clicked, this, &TFrmOrvalt::spdPathClick);
     ui::connectGuarded(BitBtnAcepta, &QPushButton::clicked, this, &TFrmOrvalt::BitBtnAceptaClick);
     ui::connectGuarded(BitBtnErrores, &QPushButton::clicked, this, &TFrmOrvalt::BitBtnErroresClick);
+    ui::connectGuarded(BitBtnResumen, &QPushButton::clicked, this, &TFrmOrvalt::BitBtnResumenClick);
 }
 
 TFrmOrvalt::~TFrmOrvalt()
@@ -131,6 +140,7 @@ void TFrmOrvalt::FormCreate()
         // connection to the application server.
         FDtmOrvalt->cdsOrvalt->setRemoteServer(DCOMCnction);
         FDtmOrvalt->CdsTerce->setRemoteServer(DCOMCnction);
+        FDtmOrvalt->AsignarRegistro(DCOMCnction);
         DtsFrm->setDataSet(FDtmOrvalt->cdsOrvalt);
         ZSDBQbe1->setDataset(FDtmOrvalt->cdsOrvalt);
     }
@@ -203,6 +213,17 @@ void TFrmOrvalt::BitBtnAceptaClick()
 void TFrmOrvalt::BitBtnErroresClick()
 {
     DtmGnLibre->GenerarRptError(gInSesion, CdsGnEmpre, true);
+}
+
+void TFrmOrvalt::BitBtnResumenClick()
+{
+    TRptResumenOrvalt lResumen(*FDtmOrvalt, gStUsuarioMenu);
+    lResumen.Mostrar(this);
+}
+
+void TFrmOrvalt::HabilitarBitBtnResumen()
+{
+    BitBtnResumen->setEnabled(true);
 }
 
 void TFrmOrvalt::AsignarCaptionGrbDatos(const QString &pStCaption)

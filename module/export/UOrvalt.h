@@ -55,6 +55,7 @@ public:
     QGroupBox *GrbDatos = nullptr;
     ui::DBGrid *DBGrdDatos = nullptr;
     QPushButton *BitBtnErrores = nullptr;
+    QPushButton *BitBtnResumen = nullptr;
 
     // The process date of the last press of the selection button.
     rtl::DateTime gDtFecProc;
@@ -72,6 +73,8 @@ public:
     // Confirmation, checks, then the export run of the rows selected.
     void BitBtnAceptaClick();
     void BitBtnErroresClick();
+    // The control-totals report of the last run.
+    void BitBtnResumenClick();
 
     // The separator the run writes for the chosen entry: a tab character for
     // "Tabulador(Tab)", else the entry's code.
@@ -80,6 +83,7 @@ public:
     // --- what the export run asks of the form
     void AsignarCaptionGrbDatos(const QString &pStCaption) override;
     void HabilitarBitBtnErrores(bool pBoHabilitado) override;
+    void HabilitarBitBtnResumen() override;
     // The current company number: the application's tag.
     qint16 codEmpr() const override;
     // A progress window (TFrmInfoP50) owned by the run.

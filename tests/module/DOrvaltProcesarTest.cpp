@@ -5,12 +5,14 @@
 
 #include "GnLibreTestSupport.h"
 
+#include "DialogScreenshot.h"
 #include "export/DOrvalt.h"
 #include "export/UOrvalt.h"
 #include "framework/UINFOP50.h"
 
 #include "data/USClientDataSet.h"
 #include "db/DataPacket.h"
+#include "report/PreviewDialog.h"
 #include "rtl/TextFile.h"
 #include "ui/MessageScript.h"
 
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -328,6 +331,79 @@ TEST_F(ProcesarTest, ASimulatedRunWritesNoFileButKeepsItsTotals)
     EXPECT_FALSE(QFile::exists(Ruta("nuevo.csv")));
     EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"s.csv"});
     EXPECT_EQ(guion.messages().last().text, "Proceso terminado exitosamente");
+}
+
+TEST_F(ProcesarTest, ResumenOpensTheControlTotalsReportWhosePdfHoldsThem)
+{
+    auto *lResumen = forma.findChild<QAbstractButton *>("BitBtnResumen");
+    ASSERT_TRUE(lResumen);
+    EXPECT_FALSE(lResumen->isEnabled());
+    CargarMovimientos({
+        {.unidad = "U01", .cuenta = "510506", .valor = 0.1, .naturaleza = "D"},
+        {.unidad = "U01", .cuenta = "510506", .valor = 0.2, .naturaleza = "D"},
+        {.unidad = "U02", .cuenta = "2505", .valor = 0.3, .naturaleza = "C"},
+        {.unidad = "U02", .cuenta = "2505", .valor = 55.5, .naturaleza = "X"},
+        {.unidad = "U01", .cuenta = "510506", .valor = 7.0, .naturaleza = "D", .nit = "9A"},
+    });
+    dtm.procesar(Ruta("r.csv"), QStringLiteral(","));
+    ASSERT_TRUE(lResumen->isEnabled());
+
+    const QString lStPdf = Ruta("resumen.pdf");
+    guion.answerFile(lStPdf);
+    bool lBoVistaPrevia = false;
+    guion.answerModal([&lBoVistaPrevia](QDialog &pDialogo) {
+        if (auto *lVista = qobject_cast<report::PreviewDialog *>(&pDialogo)) {
+            lBoVistaPrevia = true;
+            lVista->exportPdf();
+        }
+        return int(QDialog::Accepted);
+    });
+    lResumen->click();
+    EXPECT_TRUE(lBoVistaPrevia);
+    ASSERT_TRUE(QFile::exists(lStPdf));
+
+    QProcess lTexto;
+    lTexto.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-layout"), lStPdf, QStringLiteral("-")});
+    ASSERT_TRUE(lTexto.waitForFinished(30000));
+    const QString lStPaginas = QString::fromUtf8(lTexto.readAllStandardOutput());
+    QStringList lLineas;
+    for (const QString &lStLinea : lStPaginas.split(u'\n'))
+        lLineas << lStLinea.simplified();
+    const QStringList lEsperadas{
+        "Resumen de la exportación Página: 1",
+        "Archivo: " + Ruta("r.csv"),
+        "Filas leídas: 5",
+        "Líneas escritas: 4",
+        "Filas con error: 1",
+        "Total débito: 0,3",
+        "Total crédito: 0,3",
+        "Diferencia: 0",
+        "Filas sin naturaleza D ni C: 1",
+        "La contabilización cuadra",
+        "Unidad de Negocio Cuenta Débito Crédito Líneas",
+        "U01 510506 0,3 0 2",
+        "U02 2505 0 0,3 2",
+        "Sin naturaleza D ni C, fila 4: unidad U02, cuenta 2505, naturaleza \"X\", valor 55,5",
+    };
+    for (const QString &lStEsperada : lEsperadas)
+        EXPECT_TRUE(lLineas.contains(lStEsperada)) << lStEsperada.toStdString() << "\n"
+                                                   << lStPaginas.toStdString();
+
+    const QString lStCarpeta =
+        QDir(qEnvironmentVariable("LURIEN_BINARY_DIR",
+                                  QCoreApplication::applicationDirPath() + QStringLiteral("/..")))
+            .filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(lStCarpeta);
+    QProcess lImagen;
+    lImagen.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"),
+                   QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                   QStringLiteral("1"), QStringLiteral("-singlefile"), lStPdf,
+                   QDir(lStCarpeta).filePath(QStringLiteral("orvalt_resumen"))});
+    EXPECT_TRUE(lImagen.waitForFinished(30000));
+    forma.resize(900, 600);
+    EXPECT_TRUE(SaveDialogScreenshot(forma, QStringLiteral("orvalt_botones_resumen.png")));
 }
 
 } // namespace

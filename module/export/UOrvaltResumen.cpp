@@ -1,0 +1,216 @@
+#include "export/UOrvaltResumen.h"
+
+#include "export/DOrvalt.h"
+
+#include "db/ClientDataSet.h"
+#include "report/Color.h"
+#include "report/Report.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <functional>
+
+namespace
+{
+
+// The printable width of letter paper with 10 mm margins.
+constexpr double kAncho = 215.9 - 2 * 10.0;
+constexpr quint32 kColorLineaImpar = 15329769;
+const Qt::Alignment kDerecha = Qt::AlignRight | Qt::AlignTop;
+
+QFont Arial(int pInPixeles, bool pBoNegrita = false, bool pBoCursiva = false)
+{
+    return report::pixelFont(QStringLiteral("Arial"), pInPixeles, pBoNegrita, pBoCursiva);
+}
+
+std::unique_ptr<db::ClientDataSet> ListaEnMemoria(const QStringList &pLstCampos)
+{
+    db::FieldDefs lDefiniciones;
+    for (const QString &lStCampo : pLstCampos)
+        lDefiniciones.append({.name = lStCampo, .type = db::FieldType::WideString, .size = 1024});
+    auto lCds = std::make_unique<db::ClientDataSet>();
+    lCds->setFieldDefs(lDefiniciones);
+    lCds->createDataSet();
+    return lCds;
+}
+
+// One column of the table per business unit and account: its heading in the
+// page header, its field in the band. The columns touch, so the grey of
+// every other line runs across the table.
+struct TColumna {
+    const char *campo;
+    const char *titulo;
+    double x, ancho;
+    bool derecha;
+};
+constexpr TColumna kColumnas[] = {
+    {"UNIDAD", "Unidad de Negocio", 0, 36, false},
+    {"CUENTA", "Cuenta", 36, 44, false},
+    {"DEBITO", "Débito", 80, 47, true},
+    {"CREDITO", "Crédito", 127, 47, true},
+    {"LINEAS", "Líneas", 174, kAncho - 174, true},
+};
+
+QString Momento(const QDateTime &pMomento)
+{
+    return pMomento.isValid()
+               ? pMomento.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+               : QString();
+}
+
+} // namespace
+
+TRptResumenOrvalt::TRptResumenOrvalt(const TDtmOrvalt &pDtmOrvalt, const QString &pStUsuario,
+                                     QObject *AOwner)
+    : QObject(AOwner), FDtm(pDtmOrvalt), FStUsuario(pStUsuario),
+      FCdsCuentas(ListaEnMemoria({"UNIDAD", "CUENTA", "DEBITO", "CREDITO", "LINEAS"})),
+      FCdsSinNaturaleza(ListaEnMemoria({"TXT_FILA"})), FRpt(new report::Report(this))
+{
+    const TTotalesControl &lTot = FDtm.TotalesControl();
+    for (auto lCuenta = lTot.PorCuenta().cbegin(); lCuenta != lTot.PorCuenta().cend(); ++lCuenta)
+        FCdsCuentas->appendRecord({lCuenta.key().first, lCuenta.key().second,
+                                   lTot.Texto(lCuenta->debito), lTot.Texto(lCuenta->credito),
+                                   QString::number(lCuenta->lineas)});
+    FCdsCuentas->first();
+    for (const TMovimientoExportado &lFila : lTot.FilasSinNaturaleza())
+        FCdsSinNaturaleza->appendRecord(
+            {QStringLiteral("Sin naturaleza D ni C, fila %1: unidad %2, cuenta %3, naturaleza \"%4\", valor %5")
+                 .arg(lFila.fila)
+                 .arg(lFila.unidad, lFila.cuenta, lFila.naturaleza, lFila.valor)});
+    FCdsSinNaturaleza->first();
+
+    report::Report &lRpt = *FRpt;
+    lRpt.setObjectName(QStringLiteral("RptResumen"));
+    lRpt.setTitle(QStringLiteral("Resumen de la exportación"));
+    lRpt.pageSettings() = report::PageSettings::letter();
+    lRpt.setDataSet(QStringLiteral("CdsCuentas"), FCdsCuentas.get());
+    lRpt.setDataSet(QStringLiteral("CdsSinNaturaleza"), FCdsSinNaturaleza.get());
+    lRpt.onGetValue = [this](const QString &pStNombre, rtl::Variant &pValor) {
+        Variable(pStNombre, pValor);
+    };
+
+    // The run and its figures head every page, then the table's headings.
+    report::Band &lCabecera =
+        lRpt.addBand(report::BandKind::PageHeader, QStringLiteral("PageHeader1"), 88.0);
+    lCabecera.addMemo(QStringLiteral("MemTitulo"), QRectF(0, 0, 140, 7),
+                      QStringLiteral("Resumen de la exportación"), Arial(15, true));
+    lCabecera.addMemo(QStringLiteral("MemPagina"), QRectF(kAncho - 40, 0, 40, 4),
+                      QStringLiteral("Página: [PAGE#]"), Arial(8), kDerecha);
+    lCabecera.addMemo(QStringLiteral("MemFecha"), QRectF(kAncho - 40, 4, 40, 4),
+                      QStringLiteral("Fecha: [DATE]"), Arial(8), kDerecha);
+    lCabecera.addMemo(QStringLiteral("MemHora"), QRectF(kAncho - 40, 8, 40, 4),
+                      QStringLiteral("Hora: [TIME]"), Arial(8), kDerecha);
+    const QList<std::pair<const char *, const char *>> lDatos{
+        {"Archivo", "gStArchivo"}, {"Empresa", "gStEmpresa"}, {"Fecha de proceso", "gStFecProc"},
+        {"Inicio", "gStInicio"},   {"Fin", "gStFin"},
+    };
+    double lY = 10;
+    for (const auto &[lStEtiqueta, lStVariable] : lDatos) {
+        lCabecera.addMemo(QStringLiteral("MemEti") + QString::fromLatin1(lStVariable),
+                          QRectF(0, lY, 38, 5), QString::fromUtf8(lStEtiqueta) + u':', Arial(11));
+        lCabecera.addMemo(QStringLiteral("Mem") + QString::fromLatin1(lStVariable),
+                          QRectF(40, lY, kAncho - 40, 5),
+                          QStringLiteral("[%1]").arg(QString::fromLatin1(lStVariable)), Arial(11));
+        lY += 5;
+    }
+    lY += 3;
+    const QList<std::pair<const char *, const char *>> lCifras{
+        {"Filas leídas", "gInFilasLeidas"},
+        {"Líneas escritas", "gInLineasEscritas"},
+        {"Filas con error", "gInFilasFallidas"},
+        {"Total débito", "gStTotalDebito"},
+        {"Total crédito", "gStTotalCredito"},
+        {"Diferencia", "gStDiferencia"},
+        {"Filas sin naturaleza D ni C", "gInSinNaturaleza"},
+    };
+    for (const auto &[lStEtiqueta, lStVariable] : lCifras) {
+        lCabecera.addMemo(QStringLiteral("MemEti") + QString::fromLatin1(lStVariable),
+                          QRectF(0, lY, 60, 5), QString::fromUtf8(lStEtiqueta) + u':', Arial(11));
+        lCabecera.addMemo(
+            QStringLiteral("Mem") + QString::fromLatin1(lStVariable), QRectF(62, lY, 45, 5),
+            QStringLiteral("[%1]").arg(QString::fromLatin1(lStVariable)), Arial(11), kDerecha);
+        lY += 5;
+    }
+    lCabecera.addMemo(QStringLiteral("MemCuadre"), QRectF(0, lY + 1, kAncho, 6),
+                      QStringLiteral("[gStCuadre]"), Arial(12, true));
+    lY += 9;
+    for (const TColumna &lColumna : kColumnas)
+        lCabecera.addMemo(QStringLiteral("MemTit") + QString::fromLatin1(lColumna.campo),
+                          QRectF(lColumna.x, lY, lColumna.ancho, 5),
+                          QString::fromUtf8(lColumna.titulo), Arial(11, true),
+                          lColumna.derecha ? kDerecha : Qt::AlignLeft | Qt::AlignTop);
+
+    report::Band &lCuentas =
+        lRpt.addBand(report::BandKind::MasterData, QStringLiteral("MasterData1"), 5.0);
+    lCuentas.setDataSetName(QStringLiteral("CdsCuentas"));
+    for (const TColumna &lColumna : kColumnas) {
+        report::Memo &lMemo = lCuentas.addMemo(
+            QStringLiteral("Mem") + QString::fromLatin1(lColumna.campo),
+            QRectF(lColumna.x, 0, lColumna.ancho, 5),
+            QStringLiteral("[CdsCuentas.\"%1\"]").arg(QString::fromLatin1(lColumna.campo)),
+            Arial(11), lColumna.derecha ? kDerecha : Qt::AlignLeft | Qt::AlignTop);
+        lMemo.highlight = {QStringLiteral("(<LINE> MOD 2)<>0"),
+                           report::colorFromValue(kColorLineaImpar)};
+    }
+
+    report::Band &lSinNaturaleza =
+        lRpt.addBand(report::BandKind::MasterData, QStringLiteral("MasterData2"), 5.0);
+    lSinNaturaleza.setDataSetName(QStringLiteral("CdsSinNaturaleza"));
+    lSinNaturaleza
+        .addMemo(QStringLiteral("MemSinNaturaleza"), QRectF(0, 0, kAncho, 5),
+                 QStringLiteral("[CdsSinNaturaleza.\"TXT_FILA\"]"), Arial(11))
+        .stretch = true;
+
+    report::Band &lPie =
+        lRpt.addBand(report::BandKind::PageFooter, QStringLiteral("PageFooter1"), 6.0);
+    lPie.addMemo(QStringLiteral("MemUsuario"), QRectF(0, 0, 70, 5),
+                 QStringLiteral("Usuario: [gStCodUsua]"), Arial(11));
+    lPie.addMemo(QStringLiteral("MemFabricante"), QRectF(72, 0, 50, 5), QStringLiteral("Norvane"),
+                 Arial(11, false, true), Qt::AlignHCenter | Qt::AlignTop);
+    lPie.addMemo(QStringLiteral("MemPrograma"), QRectF(kAncho - 70, 0, 70, 5),
+                 QStringLiteral("LurieN: ZOrvalt"), Arial(11), kDerecha);
+}
+
+TRptResumenOrvalt::~TRptResumenOrvalt() = default;
+
+void TRptResumenOrvalt::Variable(const QString &pStNombre, rtl::Variant &pValor) const
+{
+    const TTotalesControl &lTot = FDtm.TotalesControl();
+    const TCorridaExportacion &lCorrida = FDtm.UltimaCorrida();
+    const QHash<QString, std::function<QString()>> lValores{
+        {QStringLiteral("gStArchivo"),
+         [&] {
+             return FDtm.Simulacion()
+                        ? QStringLiteral("%1 (simulación: no se escribió)").arg(lCorrida.archivo)
+                        : lCorrida.archivo;
+         }},
+        {QStringLiteral("gStEmpresa"), [&] { return QString::number(lCorrida.empresa); }},
+        {QStringLiteral("gStFecProc"),
+         [&] { return lCorrida.fechaProceso.toString(QStringLiteral("dd/MM/yyyy")); }},
+        {QStringLiteral("gStInicio"), [&] { return Momento(lCorrida.inicio); }},
+        {QStringLiteral("gStFin"), [&] { return Momento(lCorrida.fin); }},
+        {QStringLiteral("gInFilasLeidas"), [&] { return QString::number(lTot.FilasLeidas()); }},
+        {QStringLiteral("gInLineasEscritas"),
+         [&] { return QString::number(lTot.LineasEscritas()); }},
+        {QStringLiteral("gInFilasFallidas"), [&] { return QString::number(lTot.FilasFallidas()); }},
+        {QStringLiteral("gStTotalDebito"), [&] { return lTot.Texto(lTot.TotalDebito()); }},
+        {QStringLiteral("gStTotalCredito"), [&] { return lTot.Texto(lTot.TotalCredito()); }},
+        {QStringLiteral("gStDiferencia"), [&] { return lTot.Texto(lTot.Diferencia()); }},
+        {QStringLiteral("gInSinNaturaleza"),
+         [&] { return QString::number(lTot.FilasSinNaturaleza().size()); }},
+        {QStringLiteral("gStCuadre"),
+         [&] {
+             return lTot.Cuadra() ? QStringLiteral("La contabilización cuadra")
+                                  : QStringLiteral("La contabilización no cuadra");
+         }},
+        {QStringLiteral("gStCodUsua"), [&] { return FStUsuario; }},
+    };
+    if (const auto lValor = lValores.constFind(pStNombre); lValor != lValores.constEnd())
+        pValor = (*lValor)();
+}
+
+void TRptResumenOrvalt::Mostrar(QWidget *pPadre)
+{
+    FRpt->showReport(pPadre);
+}
