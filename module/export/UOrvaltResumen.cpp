@@ -75,7 +75,8 @@ TRptResumenOrvalt::TRptResumenOrvalt(const TDtmOrvalt &pDtmOrvalt, const QString
     FCdsCuentas->first();
     for (const TMovimientoExportado &lFila : lTot.FilasSinNaturaleza())
         FCdsSinNaturaleza->appendRecord(
-            {QStringLiteral("Sin naturaleza D ni C, fila %1: unidad %2, cuenta %3, naturaleza \"%4\", valor %5")
+            {QStringLiteral("Sin naturaleza D ni C, fila %1: unidad %2, cuenta %3, naturaleza "
+                            "\"%4\", valor %5")
                  .arg(lFila.fila)
                  .arg(lFila.unidad, lFila.cuenta, lFila.naturaleza, lFila.valor)});
     FCdsSinNaturaleza->first();
