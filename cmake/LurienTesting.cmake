@@ -1,9 +1,10 @@
-# lurien_add_gtest(<name> [GUI] SOURCES ... LIBS ...)
+# lurien_add_gtest(<name> [GUI] SOURCES ... LIBS ... [PROPERTIES ...])
 # A GoogleTest program whose cases CTest discovers one by one. The program's
 # main creates a QCoreApplication, or a QApplication with GUI; Qt runs on the
-# offscreen platform so tests need no display.
+# offscreen platform so tests need no display. PROPERTIES are more test
+# properties of every case (FIXTURES_REQUIRED ...).
 function(lurien_add_gtest name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE lurien_gui_test_main)
@@ -18,5 +19,6 @@ function(lurien_add_gtest name)
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;LURIEN_SOURCE_DIR=${CMAKE_SOURCE_DIR};LURIEN_BINARY_DIR=${CMAKE_BINARY_DIR}")
+      "QT_QPA_PLATFORM=offscreen;LURIEN_SOURCE_DIR=${CMAKE_SOURCE_DIR};LURIEN_BINARY_DIR=${CMAKE_BINARY_DIR}"
+      ${ARG_PROPERTIES})
 endfunction()

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "ConfigFile.h"
 #include "PgClientRole.h"
 
 #include "rtl/Exception.h"
@@ -144,11 +145,45 @@ void parseServe(Arguments &args, CommandLine &line)
             settings.stopSeconds = args.numberOf(option, 0, 3600);
         else if (option == QLatin1String("--statement-timeout-seconds"))
             settings.client.statementTimeoutSeconds = args.numberOf(option, 1, 86400);
+        else if (option == QLatin1String("--metrics-allow"))
+            settings.metrics.allowedAddresses =
+                args.valueOf(option).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (option == QLatin1String("--metrics-token-file"))
+            settings.metrics.tokenFile = args.valueOf(option);
         else
             Arguments::fail(QStringLiteral("opción desconocida de serve: %1").arg(option));
     }
     if (settings.tlsCertificate.isEmpty() != settings.tlsKey.isEmpty())
         Arguments::fail(QStringLiteral("--tls-cert y --tls-key van juntos"));
+}
+
+// --config FILE among the options before the command: the file's settings
+// take its place, and its serve options go first after "serve", so that
+// every option the line gives itself is read later and wins.
+QStringList withConfigFile(const QStringList &arguments)
+{
+    QStringList expanded;
+    ConfigArguments config;
+    qsizetype i = 0;
+    for (; i < arguments.size() && arguments.at(i).startsWith(QLatin1String("--")); ++i) {
+        if (arguments.at(i) != QLatin1String("--config")) {
+            // Every option before the command takes a value.
+            expanded << arguments.mid(i, 2);
+            ++i;
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+            Arguments::fail(QStringLiteral("falta el valor de --config"));
+        config = readConfigFile(arguments.at(++i));
+        expanded = config.global + expanded;
+    }
+    if (i < arguments.size()) {
+        expanded << arguments.at(i);
+        if (arguments.at(i) == QLatin1String("serve"))
+            expanded << config.serve;
+        expanded << arguments.mid(i + 1);
+    }
+    return expanded;
 }
 
 } // namespace
@@ -167,13 +202,17 @@ QString usageText()
         "      [--date-format TEXTO] [--trace] [--session-idle-minutes N]\n"
         "      [--host-session-minutes N] [--statement-timeout-seconds N]\n"
         "      [--http-threads N] [--max-requests-per-peer N] [--stop-seconds N]\n"
+        "      [--metrics-allow DIRECCION[,DIRECCION...]] [--metrics-token-file F]\n"
+        "  --config ARCHIVO antes de la orden lee las opciones de la sección [appserver]\n"
+        "      del archivo (clave = valor, sin los guiones); las de la línea mandan.\n"
         "  lurien-appserver --help | --version\n"
         "URL: sqlite:RUTA o postgresql://usuario@equipo:puerto/base\n"
         "Las contraseñas se leen de la entrada estándar, una por línea.");
 }
 
-CommandLine parseCommandLine(const QStringList &arguments)
+CommandLine parseCommandLine(const QStringList &givenArguments)
 {
+    const QStringList arguments = withConfigFile(givenArguments);
     Arguments args(arguments);
     CommandLine line;
     if (arguments.size() == 1 && (arguments.first() == QLatin1String("--help") ||

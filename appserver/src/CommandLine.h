@@ -10,6 +10,9 @@
 //       [--session-idle-minutes N] [--host-session-minutes N]
 //       [--statement-timeout-seconds N] [--http-threads N] [--max-requests-per-peer N]
 //       [--stop-seconds N]
+//       [--metrics-allow ADDRESS[,ADDRESS...]] [--metrics-token-file F]
+// --config FILE before the command reads options from the file (ConfigFile.h);
+// the command line's own options win.
 // --client-role names the PostgreSQL role of client statements (PgClientRole.h).
 // Passwords are read from standard input (one line each), never from the
 // command line.

@@ -1,8 +1,10 @@
 #include "HttpServer.h"
 
 #include "RequestHandlers.h"
+#include "RequestRecord.h"
 #include "ServerContext.h"
 #include "ServerLog.h"
+#include "ServiceRequests.h"
 #include "WorkerDatabase.h"
 
 #include "db/WireError.h"
@@ -128,6 +130,7 @@ void HttpServer::installLimits()
     // its headers.
     m_server->set_pre_routing_handler(
         [this](const httplib::Request &request, httplib::Response &response) {
+            beginRequest();
             if (m_draining) {
                 replyError(response, 503, QStringLiteral("El servidor se está deteniendo"));
                 return httplib::Server::HandlerResponse::Handled;
@@ -175,11 +178,16 @@ void HttpServer::installRoutes()
                                .arg(QString::fromStdString(request.remote_addr)));
                 return;
             }
+            RequestRecord &record = currentRequest();
             try {
-                if (work == Database)
-                    m_workers.run([&] { answer(m_context, request, response, handler); });
-                else
+                if (work == Database) {
+                    m_workers.run([&] {
+                        const RequestRecordScope recording(record);
+                        answer(m_context, request, response, handler);
+                    });
+                } else {
                     answer(m_context, request, response, handler);
+                }
             } catch (...) {
                 m_peers.leave(request.remote_addr);
                 throw;
@@ -195,17 +203,16 @@ void HttpServer::installRoutes()
     m_server->Post(db::wire::pathFetch, route(handleFetch, Database));
     m_server->Post(db::wire::pathExecute, route(handleExecute, Database));
     m_server->Post(db::wire::pathApply, route(handleApply, Database));
+    m_server->Get(pathHealth, route(handleHealth, Database));
+    m_server->Get(pathMetrics, route(handleMetrics, Inline));
     m_server->set_error_handler([](const httplib::Request &request, httplib::Response &response) {
         if (response.body.empty())
             answerUnrouted(request, response);
     });
-    m_server->set_logger([](const httplib::Request &request, const httplib::Response &response) {
-        log::info(
-            QStringLiteral("%1 %2 %3 %4")
-                .arg(QString::fromStdString(request.method), QString::fromStdString(request.path))
-                .arg(response.status)
-                .arg(QString::fromStdString(request.remote_addr)));
-    });
+    m_server->set_logger(
+        [this](const httplib::Request &request, const httplib::Response &response) {
+            recordAnswer(m_context, request, response);
+        });
 }
 
 } // namespace appserver

@@ -5,6 +5,7 @@
 #include "ProviderCatalog.h"
 #include "ProviderService.h"
 #include "RequestLimits.h"
+#include "RequestRecord.h"
 #include "ServerContext.h"
 #include "ServerErrors.h"
 #include "ServerLog.h"
@@ -77,6 +78,7 @@ CallContext callContext(ServerContext &context, const httplib::Request &request,
 {
     const QString token = tokenOf(request);
     Session session = sessionOf(context, token, loggedIn);
+    currentRequest().user = session.user;
     return CallContext{context,
                        workerConnection(context.settings.database, context.settings.client),
                        token,
@@ -99,6 +101,8 @@ ProviderCall providerCall(ServerContext &context, const httplib::Request &reques
     const ProviderInfo *provider = findProvider(name);
     if (!provider)
         throw NotFound(QStringLiteral("Proveedor desconocido: %1").arg(name));
+    currentRequest().operation =
+        QString::fromStdString(request.path).section(u'/', -1) + u' ' + provider->name;
     return ProviderCall{std::move(body), *provider, callContext(context, request, true)};
 }
 
@@ -166,6 +170,7 @@ void handleHostLogin(ServerContext &context, const httplib::Request &request,
     const json body = bodyOf(context, request);
     const QString user = wire::textMember(body, "user");
     const QString peer = QString::fromStdString(request.remote_addr);
+    currentRequest().user = user;
     if (const int wait = context.loginThrottle.waitSeconds(user, peer)) {
         log::warning(QStringLiteral("inicio de sesión del menú frenado: usuario %1 desde %2")
                          .arg(user, peer));
@@ -185,6 +190,7 @@ void handleHostLogin(ServerContext &context, const httplib::Request &request,
                {"expiresAt", wire::utf8(session.expiresAt.toString(Qt::ISODate))}});
     } catch (const Unauthorized &) {
         context.loginThrottle.failed(user, peer);
+        currentRequest().failedLogin = true;
         log::warning(QStringLiteral("inicio de sesión del menú rechazado: usuario %1").arg(user));
         throw;
     }
@@ -221,6 +227,7 @@ void handleCall(ServerContext &context, const httplib::Request &request,
     const Operation *operation = findOperation(name);
     if (!operation)
         throw NotFound(QStringLiteral("Operación desconocida: %1").arg(name));
+    currentRequest().operation = QStringLiteral("call ") + QLatin1String(operation->name);
     CallContext call = callContext(context, request, !operation->beforeLogin);
 
     const auto encoded = body.find("args");
@@ -255,6 +262,7 @@ void handleFetch(ServerContext &context, const httplib::Request &request,
                      wire::textMember(served.body, "commandText", false), paramsOf(served.body));
     // The body is the packet's XML itself, kept whole in the answer (not
     // streamed): a reply under way then finishes also when the server stops.
+    currentRequest().rows = packet.rowCount();
     response.status = 200;
     response.body = packet.toXml().toStdString();
     response.set_header("Content-Type", wire::packetContentType);

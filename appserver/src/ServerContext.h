@@ -5,6 +5,7 @@
 #include "ClientConfinement.h"
 #include "LoginThrottle.h"
 #include "MailboxCipher.h"
+#include "ServerMetrics.h"
 #include "ServerSettings.h"
 #include "SessionStore.h"
 
@@ -25,6 +26,7 @@ struct ServerContext {
     SessionStore sessions;
     MailboxCipher cipher;
     LoginThrottle loginThrottle;
+    ServerMetrics metrics;
 };
 
 // What the session's client statements are confined to: the user's

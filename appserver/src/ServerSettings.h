@@ -6,9 +6,18 @@
 #include "WorkerDatabase.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace appserver
 {
+
+// Who may read GET /v1/metrics: a peer at one of the addresses, or a request
+// carrying the token of the file as its bearer token.
+struct MetricsAccess {
+    QStringList allowedAddresses = {QStringLiteral("127.0.0.1"), QStringLiteral("::1")};
+    QString tokenFile; // empty: no token
+    QByteArray token;  // the file's, read when serving starts; never logged
+};
 
 struct ServerSettings {
     DatabaseUrl database;
@@ -27,6 +36,7 @@ struct ServerSettings {
     int sessionIdleMinutes = 480;
     int hostSessionMinutes = 720;
     int connectionIdleMinutes = 10;
+    MetricsAccess metrics;
 };
 
 // The server's version and the date of its build ("yyyy-mm-dd").

@@ -8,6 +8,7 @@
 #include "ServerContext.h"
 #include "ServerLog.h"
 #include "ServerSql.h"
+#include "ServiceRequests.h"
 #include "UserAdmin.h"
 #include "WorkerDatabase.h"
 
@@ -100,8 +101,10 @@ void runServe(const CommandLine &line)
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    ServerContext context(line.settings, mailboxCipher(line.settings.keyFile, false));
-    checkDatabase(line.settings);
+    ServerSettings settings = line.settings;
+    settings.metrics.token = readMetricsToken(settings.metrics.tokenFile);
+    ServerContext context(settings, mailboxCipher(settings.keyFile, false));
+    checkDatabase(settings);
     if (!context.cipher.hasKey())
         log::warning(QStringLiteral("sin --key-file: las contraseñas de correo no se pueden leer"));
 

@@ -108,7 +108,7 @@ TEST_P(ServerProcessTest, logLinesNeverCarryPasswordsOrTokens)
          {demoPassword, QStringLiteral("clave-que-no-se-ve"), QStringLiteral("buzon-que-no-se-ve"),
           QStringLiteral("intento-fallido"), session})
         EXPECT_FALSE(everything.contains(secret.toUtf8())) << secret.toStdString();
-    EXPECT_TRUE(everything.contains("POST /v1/call 200"));
+    EXPECT_TRUE(everything.contains("operation=\"call ProgramLogin\" status=200"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerProcessTest,

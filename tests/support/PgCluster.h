@@ -30,6 +30,9 @@ public:
     QString databaseName() const { return QStringLiteral("lurien_test"); }
     // Folder of the server's programs (psql, pg_dump ... for tests that need them).
     QString binDir() const { return m_binDir; }
+    // Stops the server for good (tests of a database that went away); the
+    // databases' connection strings no longer answer.
+    void stop() { stopServer(); }
 
     PgCluster(const PgCluster &) = delete;
     PgCluster &operator=(const PgCluster &) = delete;

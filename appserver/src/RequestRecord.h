@@ -1,0 +1,41 @@
+#pragma once
+// What the server notes of the request it is serving, for its log line and
+// its metrics: the operation, the user, the rows sent and whether a login
+// failed. The HTTP thread of a request owns its record; the database thread
+// that runs the request's work writes to the same record while it does.
+
+#include <QElapsedTimer>
+#include <QString>
+
+namespace appserver
+{
+
+struct RequestRecord {
+    QElapsedTimer started;
+    QString operation; // "fetch DtsOrvalt", "call ProgramLogin", ... empty: from the path
+    QString user;
+    qint64 rows = 0;
+    bool failedLogin = false;
+};
+
+// The record of the request this thread serves.
+RequestRecord &currentRequest();
+// On the HTTP thread, when a request's headers have been read.
+void beginRequest();
+
+// While it lives, currentRequest() on this thread is `record` (the database
+// thread working for an HTTP thread).
+class RequestRecordScope
+{
+public:
+    explicit RequestRecordScope(RequestRecord &record);
+    ~RequestRecordScope();
+
+    RequestRecordScope(const RequestRecordScope &) = delete;
+    RequestRecordScope &operator=(const RequestRecordScope &) = delete;
+
+private:
+    RequestRecord *m_previous;
+};
+
+} // namespace appserver

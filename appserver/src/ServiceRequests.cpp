@@ -1,0 +1,142 @@
+#include "ServiceRequests.h"
+
+#include "RequestRecord.h"
+#include "ServerContext.h"
+#include "ServerErrors.h"
+#include "ServerLog.h"
+#include "ServerSql.h"
+#include "WorkerDatabase.h"
+
+#include "db/WireProtocol.h"
+
+#include "rtl/Exception.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <openssl/crypto.h>
+
+#include <QFile>
+
+namespace appserver
+{
+
+namespace
+{
+
+bool hasMetricsToken(const ServerContext &context, const httplib::Request &request)
+{
+    const QByteArray &token = context.settings.metrics.token;
+    if (token.isEmpty())
+        return false;
+    const std::string header = request.get_header_value("Authorization");
+    const std::string prefix = "Bearer ";
+    if (header.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const std::string given = header.substr(prefix.size());
+    return given.size() == size_t(token.size()) &&
+           CRYPTO_memcmp(given.data(), token.constData(), given.size()) == 0;
+}
+
+bool isAllowedAddress(const ServerContext &context, const QString &peer)
+{
+    // A peer on an IPv6 socket may show an IPv4 address as ::ffff:a.b.c.d.
+    const QString plain = peer.startsWith(QLatin1String("::ffff:")) ? peer.mid(7) : peer;
+    return context.settings.metrics.allowedAddresses.contains(plain);
+}
+
+// The request's operation in the log and the metrics: what the handler noted,
+// or the last part of the path for requests that name nothing more.
+QString operationOf(const httplib::Request &request, const RequestRecord &record)
+{
+    if (!record.operation.isEmpty())
+        return record.operation;
+    static const QStringList known = {QLatin1String(db::wire::pathServer),
+                                      QLatin1String(db::wire::pathHostLogin),
+                                      QLatin1String(db::wire::pathConnect),
+                                      QLatin1String(db::wire::pathDisconnect),
+                                      QLatin1String(db::wire::pathCall),
+                                      QLatin1String(db::wire::pathFetch),
+                                      QLatin1String(db::wire::pathExecute),
+                                      QLatin1String(db::wire::pathApply),
+                                      QLatin1String(pathHealth),
+                                      QLatin1String(pathMetrics)};
+    const QString path = QString::fromStdString(request.path);
+    // Unknown paths share one name: a peer cannot grow the metrics at will.
+    return known.contains(path) ? path.mid(4) : QStringLiteral("unknown");
+}
+
+QString quoted(const QString &value)
+{
+    QString out = value;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    out.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+} // namespace
+
+void handleHealth(ServerContext &context, const httplib::Request &, httplib::Response &response)
+{
+    bool databaseUp = true;
+    try {
+        sql::run(workerConnection(context.settings.database, context.settings.client).connection(),
+                 QStringLiteral("SELECT COUNT(*) FROM SV_SPROG WHERE 1 = 0"));
+    } catch (const rtl::Exception &error) {
+        databaseUp = false;
+        log::warning(QStringLiteral("la base de datos no responde: %1").arg(error.message()));
+        dropWorkerConnectionIfBroken();
+    }
+    const nlohmann::json body = {{"status", databaseUp ? "ok" : "error"},
+                                 {"database", databaseUp ? "ok" : "unreachable"}};
+    response.status = databaseUp ? 200 : 503;
+    response.set_content(body.dump(), db::wire::jsonContentType);
+}
+
+void handleMetrics(ServerContext &context, const httplib::Request &request,
+                   httplib::Response &response)
+{
+    if (!isAllowedAddress(context, QString::fromStdString(request.remote_addr)) &&
+        !hasMetricsToken(context, request))
+        throw Refused(QStringLiteral("Las métricas solo se sirven a las direcciones del operador "
+                                     "o con su token"));
+    response.status = 200;
+    response.set_content(context.metrics.prometheusText(context.sessions.size()).toStdString(),
+                         "text/plain; version=0.0.4; charset=utf-8");
+}
+
+QByteArray readMetricsToken(const QString &file)
+{
+    if (file.isEmpty())
+        return QByteArray();
+    QFile tokenFile(file);
+    if (!tokenFile.open(QIODevice::ReadOnly))
+        throw rtl::InOutError(
+            QStringLiteral("No se puede leer el archivo del token de métricas %1").arg(file));
+    const QByteArray token = tokenFile.readLine().trimmed();
+    if (token.isEmpty())
+        throw rtl::InOutError(
+            QStringLiteral("El archivo del token de métricas %1 está vacío").arg(file));
+    return token;
+}
+
+void recordAnswer(ServerContext &context, const httplib::Request &request,
+                  const httplib::Response &response)
+{
+    const RequestRecord &record = currentRequest();
+    const double seconds =
+        record.started.isValid() ? double(record.started.nsecsElapsed()) / 1e9 : 0.0;
+    const QString operation = operationOf(request, record);
+    const qint64 bytes = qint64(response.body.size());
+    context.metrics.count(operation, response.status, seconds, record.rows, bytes,
+                          record.failedLogin);
+    log::info(QStringLiteral("petición peer=%1 user=%2 operation=%3 status=%4 duration_ms=%5 "
+                             "bytes=%6 rows=%7")
+                  .arg(QString::fromStdString(request.remote_addr), quoted(record.user),
+                       quoted(operation))
+                  .arg(response.status)
+                  .arg(seconds * 1000.0, 0, 'f', 3)
+                  .arg(bytes)
+                  .arg(record.rows));
+}
+
+} // namespace appserver
