@@ -161,7 +161,7 @@ TEST_P(ExportProgramTest, ThirdPartiesAreFetchedOncePerRun)
     // Three rows name two third parties (9001 twice): one request brings
     // both names, besides the two of the movement rows (their count and
     // place, then the rows, too few for packets).
-    static const QRegularExpression fetch(QStringLiteral("POST /v1/provider/fetch "));
+    static const QRegularExpression fetch(QStringLiteral("operation=\"fetch "));
     const qsizetype before = QString::fromUtf8(server().log()).count(fetch);
     const ProgramResult result =
         runProgram(programArguments(demoOptions(server(), cleanRowsDate, outPath())));
@@ -233,7 +233,7 @@ TEST_P(ExportProgramTest, PacketsGiveTheRowsOfOneFetchInTheSameOrder)
     // The demo's movement of this month: fifty rows of company 1, some of
     // them failing, over several pages of the table.
     const QDate date = suitedb::demoProcessDates(QDate::currentDate()).first();
-    static const QRegularExpression fetch(QStringLiteral("POST /v1/provider/fetch "));
+    static const QRegularExpression fetch(QStringLiteral("operation=\"fetch "));
     QList<QByteArray> files;
     QList<qsizetype> fetches;
     for (const char *packetRows : {"0", "10", "3"}) {
