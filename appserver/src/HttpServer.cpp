@@ -176,6 +176,7 @@ void HttpServer::installRoutes()
                 replyError(response, 429,
                            QStringLiteral("Demasiadas peticiones a la vez desde %1")
                                .arg(QString::fromStdString(request.remote_addr)));
+                recordAnswer(m_context, request, response);
                 return;
             }
             RequestRecord &record = currentRequest();
@@ -193,6 +194,9 @@ void HttpServer::installRoutes()
                 throw;
             }
             m_peers.leave(request.remote_addr);
+            // Counted before the answer is written: a client that has its
+            // answer finds it in the metrics and the log.
+            recordAnswer(m_context, request, response);
         };
     };
     m_server->Get(db::wire::pathServer, route(handleServerInfo, Inline));
@@ -211,7 +215,11 @@ void HttpServer::installRoutes()
     });
     m_server->set_logger(
         [this](const httplib::Request &request, const httplib::Response &response) {
-            recordAnswer(m_context, request, response);
+            // The answers given before routing (refusals, unknown paths,
+            // malformed requests) are recorded once written.
+            if (!currentRequest().recorded)
+                recordAnswer(m_context, request, response);
+            endRequest();
         });
 }
 

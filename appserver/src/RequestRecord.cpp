@@ -22,6 +22,11 @@ void beginRequest()
     t_own.started.start();
 }
 
+void endRequest()
+{
+    t_own = RequestRecord();
+}
+
 RequestRecordScope::RequestRecordScope(RequestRecord &record) : m_previous(t_current)
 {
     t_current = &record;

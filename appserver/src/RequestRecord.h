@@ -16,12 +16,15 @@ struct RequestRecord {
     QString user;
     qint64 rows = 0;
     bool failedLogin = false;
+    bool recorded = false; // logged and counted
 };
 
 // The record of the request this thread serves.
 RequestRecord &currentRequest();
 // On the HTTP thread, when a request's headers have been read.
 void beginRequest();
+// On the HTTP thread, once the answer has been written.
+void endRequest();
 
 // While it lives, currentRequest() on this thread is `record` (the database
 // thread working for an HTTP thread).

@@ -122,7 +122,8 @@ QByteArray readMetricsToken(const QString &file)
 void recordAnswer(ServerContext &context, const httplib::Request &request,
                   const httplib::Response &response)
 {
-    const RequestRecord &record = currentRequest();
+    RequestRecord &record = currentRequest();
+    record.recorded = true;
     const double seconds =
         record.started.isValid() ? double(record.started.nsecsElapsed()) / 1e9 : 0.0;
     const QString operation = operationOf(request, record);

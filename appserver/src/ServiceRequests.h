@@ -32,7 +32,7 @@ void handleMetrics(ServerContext &, const httplib::Request &, httplib::Response 
 // when it cannot be read or holds no token.
 QByteArray readMetricsToken(const QString &file);
 
-// After a request has been answered, on its HTTP thread: one log line (time,
+// When a request has its answer, on its HTTP thread: one log line (time,
 // peer, user, operation, status, duration, bytes) and the counters.
 void recordAnswer(ServerContext &context, const httplib::Request &request,
                   const httplib::Response &response);
