@@ -59,6 +59,30 @@ TEST(Params, FoundByNameWithoutRegardToCase)
     }
 }
 
+TEST(Params, ManyNamesDuplicatesAndRenamesAreFoundAsInTheList)
+{
+    Params params;
+    for (int i = 1; i <= 5000; ++i)
+        params.createParam(FieldType::Float, QStringLiteral("PFLCOD_TERC%1").arg(i)).setAsFloat(i);
+    params.createParam(FieldType::Float, QStringLiteral("pflcod_terc7")).setAsFloat(-7);
+    for (int i = 1; i <= 5000; ++i)
+        ASSERT_EQ(params.paramByName(QStringLiteral("pflCOD_terc%1").arg(i)).asFloat(), i);
+
+    params[9].setName(QStringLiteral("RENOMBRADO"));
+    EXPECT_EQ(params.findParam(QStringLiteral("renombrado")), &params[9]);
+    EXPECT_EQ(params.findParam(QStringLiteral("PFLCOD_TERC10")), nullptr);
+    params[6] = db::Param(QStringLiteral("OTRO"));
+    EXPECT_EQ(params.findParam(QStringLiteral("PFLCOD_TERC7")), &params[5000])
+        << "the later parameter of the name once the first is renamed";
+
+    const Params copy = params;
+    EXPECT_EQ(copy.findParam(QStringLiteral("Otro")), &copy[6]);
+    params.clear();
+    EXPECT_EQ(params.findParam(QStringLiteral("PFLCOD_TERC1")), nullptr);
+    params.createParam(FieldType::Integer, QStringLiteral("PFLCOD_TERC1"));
+    EXPECT_EQ(params.findParam(QStringLiteral("PFLCOD_TERC1")), &params[0]);
+}
+
 TEST(Params, ParsingAgainKeepsTheValuesOfNamesThatStay)
 {
     Params params;

@@ -211,18 +211,28 @@ bool Param::operator==(const Param &other) const
            m_value == other.m_value;
 }
 
+int Params::indexOf(const QString &name) const
+{
+    const auto sameName = [&name](const Param &param) {
+        return param.name().compare(name, Qt::CaseInsensitive) == 0;
+    };
+    const auto indexed = m_index.constFind(name.toCaseFolded());
+    if (indexed != m_index.constEnd() && sameName(m_items.at(*indexed)))
+        return *indexed;
+    const auto found = std::find_if(m_items.cbegin(), m_items.cend(), sameName);
+    return found == m_items.cend() ? -1 : int(found - m_items.cbegin());
+}
+
 Param *Params::findParam(const QString &name)
 {
-    for (Param &param : m_items) {
-        if (param.name().compare(name, Qt::CaseInsensitive) == 0)
-            return &param;
-    }
-    return nullptr;
+    const int index = indexOf(name);
+    return index < 0 ? nullptr : &m_items[index];
 }
 
 const Param *Params::findParam(const QString &name) const
 {
-    return const_cast<Params *>(this)->findParam(name);
+    const int index = indexOf(name);
+    return index < 0 ? nullptr : &m_items.at(index);
 }
 
 Param &Params::paramByName(const QString &name)
@@ -240,27 +250,39 @@ const Param &Params::paramByName(const QString &name) const
 Param &Params::createParam(FieldType type, const QString &name, ParamDirection direction)
 {
     m_items.append(Param(name, type, direction));
+    indexLast();
     return m_items.last();
 }
 
 void Params::add(const Param &param)
 {
     m_items.append(param);
+    indexLast();
+}
+
+void Params::clear()
+{
+    m_items.clear();
+    m_index.clear();
+}
+
+void Params::indexLast()
+{
+    const QString key = m_items.last().name().toCaseFolded();
+    if (!m_index.contains(key))
+        m_index.insert(key, int(m_items.size() - 1));
 }
 
 void Params::parseSql(const QString &sql)
 {
-    QList<Param> parsed;
+    Params parsed;
     for (const QString &name : parse(sql).names) {
-        const bool seen = std::any_of(parsed.begin(), parsed.end(), [&](const Param &p) {
-            return p.name().compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (seen)
+        if (parsed.findParam(name))
             continue;
         const Param *previous = findParam(name);
-        parsed.append(previous ? *previous : Param(name));
+        parsed.add(previous ? *previous : Param(name));
     }
-    m_items = std::move(parsed);
+    *this = std::move(parsed);
 }
 
 void Params::assignValues(const Params &other)

@@ -8,6 +8,7 @@
 #include "rtl/DateTime.h"
 #include "rtl/Variant.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -94,7 +95,7 @@ public:
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
 
-    // Case-insensitive; nullptr when missing.
+    // Case-insensitive, in constant time; nullptr when missing.
     Param *findParam(const QString &name);
     const Param *findParam(const QString &name) const;
     // Case-insensitive; rtl::DatabaseError "Parameter 'X' not found" when missing.
@@ -103,7 +104,7 @@ public:
     Param &createParam(FieldType type, const QString &name,
                        ParamDirection direction = ParamDirection::Input);
     void add(const Param &param);
-    void clear() { m_items.clear(); }
+    void clear();
 
     // Rebuilds the list from the placeholders of `sql`, one parameter per
     // distinct name in order of first appearance; a parameter that was there
@@ -118,10 +119,17 @@ public:
     // placeholder (PostgreSQL casts).
     static ParsedSql parse(const QString &sql);
 
-    bool operator==(const Params &) const = default;
+    bool operator==(const Params &other) const { return m_items == other.m_items; }
 
 private:
+    void indexLast();
+    int indexOf(const QString &name) const;
+
     QList<Param> m_items;
+    // The place of the first parameter of each case-folded name. A parameter
+    // renamed through the list's references is not in it: a lookup checks
+    // the name it finds and falls back to reading the whole list.
+    QHash<QString, int> m_index;
 };
 
 } // namespace db
