@@ -1,13 +1,10 @@
 #include "export/DOrvalt.h"
 
 #include "data/USClientDataSet.h"
+#include "export/DOrvaltLinea.h"
 #include "export/IFrmOrvalt.h"
-#include "library/UGnLibre.h"
 
 #include "db/Definition.h"
-#include "rtl/Format.h"
-
-#include <QStringList>
 
 TDtmOrvalt *DtmOrvalt = nullptr;
 
@@ -59,42 +56,16 @@ QString TDtmOrvalt::generarlinea(const QString &pStSeparador) const
 
 QString TDtmOrvalt::generarlinea(const QString &pStSeparador, const QString &pStNombreTercero) const
 {
-    const TDtmGnLibre &lLib = *DtmGnLibre;
-    const auto lAjustar = [&lLib](qint16 pSmLongitud, const QString &pStCadena, char16_t pChCorte,
-                                  char16_t pChRelleno, char16_t pChAlineacion) {
-        return lLib.CorregirLongitud(pSmLongitud, pStCadena, pChCorte, pChRelleno, pChAlineacion);
-    };
-    const db::DataSet &lCds = *cdsOrvalt;
-    const QString lStNaturaleza = TextoCampo(lCds, "NAT_TRAN");
-    const QString lStValor = TextoImporte();
-    const QString lStCero = QStringLiteral("0");
-
-    // Every field but the last is followed by the separator; the last one
-    // carries it inside its fitted width.
-    const QStringList lLstCampos = {
-        lAjustar(6, QStringLiteral("      "), u'D', u' ', u'I'),
-        lAjustar(4, QStringLiteral("1850"), u'D', u'0', u'I'),
-        lAjustar(2, QStringLiteral("CO"), u'D', u' ', u'I'),
-        lAjustar(3, TextoCampo(lCds, "COD_UNEG"), u'D', u'0', u'I'),
-        lAjustar(6, TextoCampo(lCds, "COD_CCOS"), u'I', u'0', u'D'),
-        lAjustar(8, TextoCampo(lCds, "COD_CUEN"), u'I', u' ', u'D'),
-        lAjustar(8, QStringLiteral("00000000"), u'I', u' ', u'D'),
-        lAjustar(8, QStringLiteral("SPLT1003"), u'I', u' ', u'D'),
-        lAjustar(4, QStringLiteral("0000"), u'D', u'0', u'I'),
-        lStNaturaleza == u"D" ? lStValor : lStCero,
-        lStNaturaleza == u"C" ? lStValor : lStCero,
-        lAjustar(40, TextoCampo(lCds, "OBS_ERVA"), u'D', u' ', u'I'),
-        QStringLiteral("Individual"),
-        lAjustar(9, TextoCampo(lCds, "NIT_TERC"), u'D', u' ', u'I'),
-        lAjustar(8, QStringLiteral(" "), u'D', u' ', u'I'),
-    };
-    return lLstCampos.join(pStSeparador) + pStSeparador +
-           lAjustar(16, pStNombreTercero + pStSeparador, u'D', u' ', u'I');
+    TLineaOrvalt lLinea(pStSeparador);
+    lLinea.Enlazar(*cdsOrvalt);
+    return lLinea.Construir(pStNombreTercero);
 }
 
 QString TDtmOrvalt::TextoImporte() const
 {
-    return rtl::floatToStr(cdsOrvalt->fieldByName(QStringLiteral("VAL_TRAN"))->asFloat());
+    TLineaOrvalt lLinea(QString{});
+    lLinea.Enlazar(*cdsOrvalt);
+    return lLinea.TextoImporte();
 }
 
 void TDtmOrvalt::cdsOrvaltAfterOpen(db::DataSet &DataSet)

@@ -11,6 +11,7 @@
 #include "export/DOrvalt.h"
 
 #include "data/USClientDataSet.h"
+#include "export/DOrvaltLinea.h"
 #include "export/DOrvaltRuta.h"
 #include "export/DOrvaltTerceros.h"
 #include "export/IFrmOrvalt.h"
@@ -32,6 +33,8 @@ namespace
 const QString kStProcesando = QStringLiteral("Procesando, por favor espere");
 const QString kStTerminadoConErrores = QStringLiteral("Proceso terminado con errores");
 const QString kStTerminadoExitosamente = QStringLiteral("Proceso terminado exitosamente");
+// The name of the third party of a row without one: only the blank.
+const QString kStSinTercero = QStringLiteral(" ");
 // Where a simulated run writes its lines.
 const QString kStDispositivoNulo = QStringLiteral("/dev/null");
 
@@ -53,8 +56,8 @@ public:
                    const QString &pStSeparador, TTotalesControl &pTotales,
                    TCorridaExportacion &pCorrida, db::RemoteConnection *pRegistro)
         : FDtm(pDtmOrvalt), FForma(pForma), FPaquetes(pPaquetes), FCds(*pDtmOrvalt.cdsOrvalt),
-          FStSeparador(pStSeparador), FTerceros(*pDtmOrvalt.CdsTerce, pPaquetes),
-          FTotales(pTotales), FCorrida(pCorrida), FRegistro(pRegistro)
+          FLinea(pStSeparador), FTerceros(*pDtmOrvalt.CdsTerce, pPaquetes), FTotales(pTotales),
+          FCorrida(pCorrida), FRegistro(pRegistro)
     {
         FTotales.Iniciar(rtl::formatSettings().decimalSeparator);
         FCorrida = TCorridaExportacion();
@@ -96,7 +99,7 @@ private:
             FVentana = FForma.CrearVentanaProgreso();
             FVentana->Iniciar(FPaquetes ? FPaquetes->TotalDeFilas() : FCds.recordCount());
             FVentana->Mensaje(kStProcesando);
-            FNit = FCds.fieldByName(QStringLiteral("NIT_TERC"));
+            EnlazarCampos();
             int lInFila = 0;
             while (!FArchivo.failed() && HayFila() && FVentana->Continuar()) {
                 ProcesarFila(++lInFila);
@@ -116,10 +119,17 @@ private:
             if (!FPaquetes || !FPaquetes->CargarSiguiente(FCds))
                 return false;
             FCds.first();
-            FNit = FCds.fieldByName(QStringLiteral("NIT_TERC"));
+            EnlazarCampos();
             FBoTercerosPrecargados = false;
         }
         return true;
+    }
+
+    // The fields of the rows now in cdsOrvalt, looked up once for all of them.
+    void EnlazarCampos()
+    {
+        FNit = FCds.fieldByName(QStringLiteral("NIT_TERC"));
+        FLinea.Enlazar(FCds);
     }
 
     void ProcesarFila(int pInFila)
@@ -130,7 +140,7 @@ private:
             FTotales.FilaLeida();
             FVentana->Item(pInFila, QString::number(pInFila) + QStringLiteral("   "));
             FArchivo.writeLine(LineaDeLaFila());
-            FTotales.LineaEscrita(MovimientoDeLaFila(pInFila));
+            FTotales.LineaEscrita(FLinea.Movimiento(pInFila));
         } catch (const std::exception &lError) {
             FTotales.FilaFallida();
             RegistrarError(TextoError(lError));
@@ -138,29 +148,20 @@ private:
         FTotales.LineasEnArchivo(FArchivo.linesWritten());
     }
 
-    TMovimientoExportado MovimientoDeLaFila(int pInFila) const
-    {
-        const auto lTexto = [this](const char *pStCampo) {
-            return FCds.fieldByName(QLatin1String(pStCampo))->asString();
-        };
-        return {pInFila, lTexto("COD_UNEG").trimmed(), lTexto("COD_CUEN").trimmed(),
-                lTexto("NAT_TRAN"), FDtm.TextoImporte()};
-    }
-
     // The line of the current row with the name of its third party, looked
     // up for the form's company; a row without third party has no name.
-    QString LineaDeLaFila()
+    const QString &LineaDeLaFila()
     {
         FDtm.CdsTerce->close();
         if (FNit->isNull())
-            return FDtm.generarlinea(FStSeparador);
+            return FLinea.Construir(kStSinTercero);
         const double lFlCodigo = rtl::strToFloat(FNit->asString());
         const qint16 lSmEmpresa = FForma.codEmpr();
         if (!FBoTercerosPrecargados) {
             FBoTercerosPrecargados = true;
             FTerceros.Precargar(lSmEmpresa, FCds);
         }
-        return FDtm.generarlinea(FStSeparador, FTerceros.Nombre(lSmEmpresa, lFlCodigo));
+        return FLinea.Construir(FTerceros.Nombre(lSmEmpresa, lFlCodigo));
     }
 
     // The error list holds the errors of this run only.
@@ -225,7 +226,7 @@ private:
     IFrmOrvalt &FForma;
     IPaquetesOrvalt *FPaquetes;
     SClientDataSet &FCds;
-    const QString FStSeparador;
+    TLineaOrvalt FLinea;
     TTercerosOrvalt FTerceros;
     TTotalesControl &FTotales;
     TCorridaExportacion &FCorrida;

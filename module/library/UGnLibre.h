@@ -65,6 +65,11 @@ public:
     // ("D") by pChAlineacion. Any other letter gives an empty text.
     QString CorregirLongitud(qint16 pSmLongitud, const QString &pStCadena, QChar pChLadoCorte,
                              QChar pChRelleno, QChar pChAlineacion) const;
+    // The same fitted text appended to pStDestino, for a caller that builds
+    // a line in one buffer.
+    static void AgregarLongitudCorregida(QString &pStDestino, qint16 pSmLongitud,
+                                         QStringView pStCadena, QChar pChLadoCorte,
+                                         QChar pChRelleno, QChar pChAlineacion);
     // The non-empty, trimmed words of pStFrase; only the blank separates words.
     TArrayPalabras SepararPalabras(const QString &pStFrase) const;
 

@@ -8,24 +8,35 @@ QString TDtmGnLibre::CorregirLongitud(qint16 pSmLongitud, const QString &pStCade
                                       QChar pChLadoCorte, QChar pChRelleno,
                                       QChar pChAlineacion) const
 {
+    if (pStCadena.size() == pSmLongitud)
+        return pStCadena;
+    QString resultado;
+    AgregarLongitudCorregida(resultado, pSmLongitud, pStCadena, pChLadoCorte, pChRelleno,
+                             pChAlineacion);
+    return resultado;
+}
+
+void TDtmGnLibre::AgregarLongitudCorregida(QString &pStDestino, qint16 pSmLongitud,
+                                           QStringView pStCadena, QChar pChLadoCorte,
+                                           QChar pChRelleno, QChar pChAlineacion)
+{
     // A negative width keeps nothing (QString::left/right would keep everything).
     const qsizetype longitud = std::max<qsizetype>(pSmLongitud, 0);
     const qsizetype actual = pStCadena.size();
-    if (actual == longitud)
-        return pStCadena;
-    if (actual > longitud) {
+    if (actual == longitud) {
+        pStDestino.append(pStCadena);
+    } else if (actual > longitud) {
         if (pChLadoCorte == u'D')
-            return pStCadena.left(longitud);
-        if (pChLadoCorte == u'I')
-            return pStCadena.right(longitud);
-        return QString();
+            pStDestino.append(pStCadena.left(longitud));
+        else if (pChLadoCorte == u'I')
+            pStDestino.append(pStCadena.right(longitud));
+    } else if (pChAlineacion == u'D') {
+        pStDestino.resize(pStDestino.size() + longitud - actual, pChRelleno);
+        pStDestino.append(pStCadena);
+    } else if (pChAlineacion == u'I') {
+        pStDestino.append(pStCadena);
+        pStDestino.resize(pStDestino.size() + longitud - actual, pChRelleno);
     }
-    const QString relleno(longitud - actual, pChRelleno);
-    if (pChAlineacion == u'D')
-        return relleno + pStCadena;
-    if (pChAlineacion == u'I')
-        return pStCadena + relleno;
-    return QString();
 }
 
 TArrayPalabras TDtmGnLibre::SepararPalabras(const QString &pStFrase) const
