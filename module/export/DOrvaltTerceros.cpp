@@ -15,9 +15,12 @@
 namespace
 {
 
-// Codes per request: every code is a bound parameter, and the cost of a
-// request grows faster than its parameters.
-constexpr int kInCodigosPorLote = 200;
+// Codes per request: every code is a bound parameter, found by name in
+// constant time on both sides, so a request costs in proportion to its
+// codes; the bound is well below what either engine takes in one statement
+// (SQLite 32 766 parameters, PostgreSQL 65 535) and keeps a request far
+// below the server's body limit.
+constexpr int kInCodigosPorLote = 5000;
 
 QString NombreCompleto(const QString &pStNombre, const QString &pStApellido)
 {
