@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -34,6 +35,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -376,6 +378,35 @@ TEST_P(MenuExportTest, ErrorsOpensTheReportWhosePdfHoldsTheRowsMessage)
                        screenshotPath(QStringLiteral("orvalt_reporte_errores"))});
         EXPECT_TRUE(picture.waitForFinished(30000));
     }
+}
+
+TEST_P(MenuExportTest, ResumenAfterARunWhichTheServerRecords)
+{
+    QPushButton *resumen = control<QPushButton>("BitBtnResumen");
+    EXPECT_FALSE(resumen->isEnabled());
+    select();
+    const QString out = m_suite.file(QStringLiteral("registrada.csv"));
+    type(pathEdit(), out);
+    accept();
+    EXPECT_TRUE(resumen->isEnabled());
+
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(written.readAll(), QCryptographicHash::Sha256).toHex());
+    QSqlDatabase db = testdb::openExisting(GetParam(), server().databaseUrl());
+    QStringList records;
+    {
+        QSqlQuery query(db);
+        query.prepare("SELECT COD_USUA, COD_EMPR, HAS_ARCH FROM SV_EXPOR WHERE NOM_ARCH = ?");
+        query.addBindValue(out);
+        ASSERT_TRUE(query.exec());
+        while (query.next())
+            records << query.value(0).toString().trimmed() + u'|' + query.value(1).toString() +
+                           u'|' + query.value(2).toString();
+    }
+    testdb::close(db);
+    EXPECT_EQ(records, QStringList{QStringLiteral("%1|1|%2").arg(kUser, hash)});
 }
 
 struct RefusalCase {
