@@ -1,5 +1,6 @@
 #include "HttpServer.h"
 
+#include "BearerToken.h"
 #include "RequestHandlers.h"
 #include "RequestRecord.h"
 #include "ServerContext.h"
@@ -40,14 +41,6 @@ void replyError(httplib::Response &response, int status, const QString &message)
     response.set_header("Connection", "close");
     response.set_content(db::wire::errorToJson(message, QStringLiteral("EDatabaseError")).dump(),
                          db::wire::jsonContentType);
-}
-
-std::string bearerToken(const httplib::Request &request)
-{
-    const std::string header = request.get_header_value("Authorization");
-    const std::string prefix = "Bearer ";
-    return header.compare(0, prefix.size(), prefix) == 0 ? header.substr(prefix.size())
-                                                         : std::string();
 }
 
 std::unique_ptr<httplib::Server> newServer(const ServerSettings &settings)

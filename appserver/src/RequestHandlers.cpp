@@ -1,5 +1,6 @@
 #include "RequestHandlers.h"
 
+#include "BearerToken.h"
 #include "HostLogin.h"
 #include "Operations.h"
 #include "ProviderCatalog.h"
@@ -53,11 +54,7 @@ json bodyOf(const ServerContext &context, const httplib::Request &request)
 
 QString tokenOf(const httplib::Request &request)
 {
-    const std::string header = request.get_header_value("Authorization");
-    const std::string prefix = "Bearer ";
-    if (header.compare(0, prefix.size(), prefix) != 0)
-        return QString();
-    return QString::fromStdString(header.substr(prefix.size())).trimmed();
+    return QString::fromStdString(bearerToken(request)).trimmed();
 }
 
 // The connection or session of the request's token; Unauthorized without one,

@@ -1,5 +1,6 @@
 #include "ServiceRequests.h"
 
+#include "BearerToken.h"
 #include "RequestRecord.h"
 #include "ServerContext.h"
 #include "ServerErrors.h"
@@ -28,11 +29,7 @@ bool hasMetricsToken(const ServerContext &context, const httplib::Request &reque
     const QByteArray &token = context.settings.metrics.token;
     if (token.isEmpty())
         return false;
-    const std::string header = request.get_header_value("Authorization");
-    const std::string prefix = "Bearer ";
-    if (header.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    const std::string given = header.substr(prefix.size());
+    const std::string given = bearerToken(request);
     return given.size() == size_t(token.size()) &&
            CRYPTO_memcmp(given.data(), token.constData(), given.size()) == 0;
 }
