@@ -179,6 +179,27 @@ TEST_P(ExportTotalsTest, DryRunWritesNoFileAndSaysSo)
     EXPECT_TRUE(records(out).isEmpty()); // nothing was sent
 }
 
+TEST_P(ExportTotalsTest, ARunWithoutRowsLeavesNoEarlierSummaryInPlace)
+{
+    const QString out = outPath();
+    const QString json = outPath(QStringLiteral("anterior.json"));
+    QFile earlier(json);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write(R"({"exitStatus": 0, "file": {"name": "antes.csv"}})");
+    earlier.close();
+
+    const ProgramResult result =
+        runProgram(programArguments(demoOptions(server(), emptyDate, out)) +
+                   QStringList{"--summary-json", json});
+    EXPECT_EQ(result.exitCode, 1);
+    const QJsonObject root = readJson(json);
+    EXPECT_EQ(root.value("exitStatus").toInt(), 1);
+    EXPECT_TRUE(root.value("file").isNull());
+    EXPECT_TRUE(root.value("totals").isNull());
+    EXPECT_EQ(root.value("errors").toArray(), QJsonArray{"No hay registros para procesar"});
+    EXPECT_EQ(root.value("date").toString(), "2001-05-01");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ExportTotalsTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
                          testdb::dialectName);

@@ -90,14 +90,43 @@ QByteArray summaryJson(const ExportOptions &options, const ExportOutcome &outcom
     return QJsonDocument(summary).toJson(QJsonDocument::Indented);
 }
 
+namespace
+{
+
+void writeJson(const QString &path, const QByteArray &json)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) < 0 || !file.commit())
+        throw RunnerError(
+            QStringLiteral("No se pudo escribir el resumen %1: %2").arg(path, file.errorString()),
+            ExitWithErrors);
+}
+
+} // namespace
+
 void writeSummaryJson(const ExportOptions &options, const ExportOutcome &outcome, ExitStatus status)
 {
-    QSaveFile file(options.summaryJson);
-    if (!file.open(QIODevice::WriteOnly) || file.write(summaryJson(options, outcome, status)) < 0 ||
-        !file.commit())
-        throw RunnerError(QStringLiteral("No se pudo escribir el resumen %1: %2")
-                              .arg(options.summaryJson, file.errorString()),
-                          ExitWithErrors);
+    writeJson(options.summaryJson, summaryJson(options, outcome, status));
+}
+
+QByteArray failureJson(const ExportOptions &options, const QString &message, ExitStatus status)
+{
+    const QJsonObject summary{
+        {"file", QJsonValue::Null},
+        {"dryRun", options.dryRun},
+        {"user", options.user},
+        {"company", options.company},
+        {"date", options.date.toString(Qt::ISODate)},
+        {"errors", QJsonArray{message}},
+        {"exitStatus", int(status)},
+        {"totals", QJsonValue::Null},
+    };
+    return QJsonDocument(summary).toJson(QJsonDocument::Indented);
+}
+
+void writeFailureJson(const ExportOptions &options, const QString &message, ExitStatus status)
+{
+    writeJson(options.summaryJson, failureJson(options, message, status));
 }
 
 } // namespace exportcli

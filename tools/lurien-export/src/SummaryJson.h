@@ -21,4 +21,10 @@ QByteArray summaryJson(const ExportOptions &options, const ExportOutcome &outcom
 void writeSummaryJson(const ExportOptions &options, const ExportOutcome &outcome,
                       ExitStatus status);
 
+// A run that ended before its export (no rows, refused login, connection):
+// the same keys, with its message as the one error and no file or totals, so
+// that a scheduler never reads the summary of an earlier run as this one's.
+QByteArray failureJson(const ExportOptions &options, const QString &message, ExitStatus status);
+void writeFailureJson(const ExportOptions &options, const QString &message, ExitStatus status);
+
 } // namespace exportcli

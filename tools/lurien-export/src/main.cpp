@@ -63,9 +63,20 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     qInstallMessageHandler(previousHandler);
 
+    exportcli::ExportOptions options;
+    // The JSON summary of a run that ended before its export; a summary that
+    // cannot be written is said on standard error.
+    const auto summarizeFailure = [&options](const QString &message, exportcli::ExitStatus status) {
+        if (options.summaryJson.isEmpty())
+            return;
+        try {
+            exportcli::writeFailureJson(options, message, status);
+        } catch (const rtl::Exception &failure) {
+            printTo(stderr, failure.message() + u'\n');
+        }
+    };
     try {
-        const exportcli::ExportOptions options =
-            exportcli::parseExportOptions(application.arguments().mid(1));
+        options = exportcli::parseExportOptions(application.arguments().mid(1));
         if (options.help) {
             printTo(stdout, exportcli::usageText() + u'\n');
             return exportcli::ExitSuccess;
@@ -93,9 +104,11 @@ int main(int argc, char **argv)
         return status;
     } catch (const exportcli::RunnerError &failure) {
         printTo(stderr, failure.message() + u'\n');
+        summarizeFailure(failure.message(), failure.status());
         return failure.status();
     } catch (const rtl::Exception &failure) {
         printTo(stderr, failure.message() + u'\n');
+        summarizeFailure(failure.message(), exportcli::ExitRefused);
         return exportcli::ExitRefused;
     }
 }
