@@ -249,18 +249,10 @@ TEST_P(ExportProgramTest, PacketsGiveTheRowsOfOneFetchInTheSameOrder)
     EXPECT_GT(files.first().count("\r\n"), 40);
     EXPECT_EQ(files.at(1), files.first());
     EXPECT_EQ(files.at(2), files.first());
-    // Movement, third parties; then the bounds and several packets. On
-    // SQLite the server reads the movement through its company view, which
-    // has no rowid to page by: the bounds come back empty and the movement
-    // is fetched whole.
+    // Movement, third parties; then the bounds and several packets.
     EXPECT_EQ(fetches.at(0), 2);
-    if (GetParam() == suitedb::Dialect::Sqlite) {
-        EXPECT_EQ(fetches.at(1), 3);
-        EXPECT_EQ(fetches.at(2), 3);
-    } else {
-        EXPECT_GT(fetches.at(1), 3);
-        EXPECT_GE(fetches.at(2), fetches.at(1));
-    }
+    EXPECT_GT(fetches.at(1), 3);
+    EXPECT_GE(fetches.at(2), fetches.at(1));
 }
 
 TEST_P(ExportProgramTest, ProgressOnATerminalUnlessQuiet)

@@ -21,12 +21,12 @@ TEST(PagedStatement, BoundsAndPacketStatementsOfEachEngine)
         pagedStatement(Engine::Sqlite, movement + " OR NIT_TERC IS NULL");
     ASSERT_TRUE(sqlite);
     EXPECT_EQ(sqlite->boundsStatement(),
-              "SELECT MIN(rowid) AS DESDE, MAX(rowid) AS HASTA, COUNT(*) AS FILAS FROM NM_SAPMC "
+              "SELECT 0 AS DESDE, COUNT(*) - 1 AS HASTA, COUNT(*) AS FILAS FROM NM_SAPMC "
               "WHERE (FEC_PROC = :PDTFEC_PROC AND COD_EMPR = 1 OR NIT_TERC IS NULL)");
     EXPECT_EQ(sqlite->packetStatement(),
               "SELECT COD_UNEG,COD_CCOS,COD_CUEN, VAL_TRAN,NAT_TRAN,OBS_ERVA,NIT_TERC FROM "
-              "NM_SAPMC WHERE (FEC_PROC = :PDTFEC_PROC AND COD_EMPR = 1 OR NIT_TERC IS NULL) AND "
-              "rowid >= :PDESDE_PAQU AND rowid < :PHASTA_PAQU ORDER BY rowid");
+              "NM_SAPMC WHERE (FEC_PROC = :PDTFEC_PROC AND COD_EMPR = 1 OR NIT_TERC IS NULL) "
+              "LIMIT :PHASTA_PAQU - :PDESDE_PAQU OFFSET :PDESDE_PAQU");
 
     const std::optional<PagedStatement> pg = pagedStatement(Engine::Postgres, movement);
     ASSERT_TRUE(pg);

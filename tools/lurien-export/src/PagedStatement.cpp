@@ -13,16 +13,12 @@ namespace
 const QString fromParam = QStringLiteral("PDESDE_PAQU");
 const QString toParam = QStringLiteral("PHASTA_PAQU");
 
-QString placeColumn(Engine engine)
-{
-    return engine == Engine::Sqlite ? QStringLiteral("rowid") : QStringLiteral("ctid");
-}
+// A row's place in a PostgreSQL table, and a bound place: a tid text cast.
+const QString tablePlace = QStringLiteral("ctid");
 
-// A bound place of the engine: an integer on SQLite, a tid text cast on
-// PostgreSQL.
-QString placeValue(Engine engine, const QString &param)
+QString placeValue(const QString &param)
 {
-    return engine == Engine::Sqlite ? u':' + param : QStringLiteral("CAST(:%1 AS TID)").arg(param);
+    return QStringLiteral("CAST(:%1 AS TID)").arg(param);
 }
 
 // "(block,item)" of a PostgreSQL tid; the block, or -1 when it is no tid.
@@ -53,22 +49,22 @@ Engine engineOf(const QString &identifier)
 
 QString PagedStatement::boundsStatement() const
 {
-    const QString place = placeColumn(engine);
-    const QString minimum = QStringLiteral("MIN(%1)").arg(place);
-    const QString maximum = QStringLiteral("MAX(%1)").arg(place);
-    const auto asText = [this](const QString &value) {
-        return engine == Engine::Sqlite ? value : QStringLiteral("CAST(%1 AS TEXT)").arg(value);
-    };
-    return QStringLiteral("SELECT %1 AS DESDE, %2 AS HASTA, COUNT(*) AS FILAS %3 WHERE (%4)")
-        .arg(asText(minimum), asText(maximum), from, condition);
+    if (engine == Engine::Sqlite)
+        return QStringLiteral(
+                   "SELECT 0 AS DESDE, COUNT(*) - 1 AS HASTA, COUNT(*) AS FILAS %1 WHERE (%2)")
+            .arg(from, condition);
+    return QStringLiteral("SELECT CAST(MIN(%1) AS TEXT) AS DESDE, CAST(MAX(%1) AS TEXT) AS HASTA, "
+                          "COUNT(*) AS FILAS %2 WHERE (%3)")
+        .arg(tablePlace, from, condition);
 }
 
 QString PagedStatement::packetStatement() const
 {
-    const QString place = placeColumn(engine);
+    if (engine == Engine::Sqlite)
+        return QStringLiteral("%1 %2 WHERE (%3) LIMIT :%5 - :%4 OFFSET :%4")
+            .arg(select, from, condition, fromParam, toParam);
     return QStringLiteral("%1 %2 WHERE (%3) AND %4 >= %5 AND %4 < %6 ORDER BY %4")
-        .arg(select, from, condition, place, placeValue(engine, fromParam),
-             placeValue(engine, toParam));
+        .arg(select, from, condition, tablePlace, placeValue(fromParam), placeValue(toParam));
 }
 
 std::optional<PagedStatement> pagedStatement(Engine engine, const QString &statement)

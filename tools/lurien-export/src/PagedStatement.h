@@ -1,8 +1,10 @@
 #pragma once
-// The movement statement cut into packets of rows by their place in the
-// table (SQLite's rowid, PostgreSQL's ctid), so that each packet is one
+// The movement statement cut into packets, so that each packet is one
 // read-only statement of its own and the packets, taken in order, give the
-// rows in the order the whole statement reads them.
+// rows in the order the whole statement reads them. On PostgreSQL a packet is
+// a range of places in the table (ctid); on SQLite, whose reads go through
+// company views that have no rowid, it is a range of positions in the
+// statement's own order (LIMIT and OFFSET).
 
 #include "db/Params.h"
 
@@ -26,7 +28,8 @@ struct PagedStatement {
     QString from;      // "FROM <table>"
     QString condition; // what follows WHERE
 
-    // MIN and MAX of the row place (as DESDE, HASTA) and COUNT(*) (as FILAS).
+    // The first and last place (as DESDE, HASTA) and COUNT(*) (as FILAS):
+    // MIN and MAX of the ctid, or 0 and the count less one.
     QString boundsStatement() const;
     // The statement of one packet: the rows whose place is in
     // [:PDESDE_PAQU, :PHASTA_PAQU), in the order of their place.
