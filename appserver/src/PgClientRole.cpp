@@ -147,6 +147,24 @@ void checkNoCreation(db::Connection &owner, const QString &role)
                 .arg(role));
 }
 
+// Every client statement runs as the one restricted role, and PostgreSQL
+// shows a role the statement texts of its own sessions and lets it cancel
+// or end them. Only a superuser may take that from PUBLIC, so an owner that
+// is not one leaves it as it is (the statement guard is then the fence).
+void hideOtherSessions(db::Connection &owner)
+{
+    if (!sql::scalar(owner, QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = "
+                                           "current_user"))
+             .toBool())
+        return;
+    run(owner, QStringLiteral("REVOKE SELECT ON pg_catalog.pg_stat_activity FROM PUBLIC"));
+    for (const char *function :
+         {"pg_stat_get_activity(integer)", "pg_stat_get_backend_activity(integer)",
+          "pg_cancel_backend(integer)", "pg_terminate_backend(integer, bigint)"})
+        run(owner, QStringLiteral("REVOKE EXECUTE ON FUNCTION pg_catalog.%1 FROM PUBLIC")
+                       .arg(QLatin1String(function)));
+}
+
 } // namespace
 
 bool isValidRoleName(const QString &role)
@@ -173,6 +191,7 @@ void confineClientRole(db::Connection &owner, const QString &role)
             QStringLiteral("REVOKE CREATE ON SCHEMA %1 FROM PUBLIC")
                 .arg(quoted(
                     sql::scalar(owner, QStringLiteral("SELECT current_schema()")).toString())));
+        hideOtherSessions(owner);
         createCompaniesFunction(owner, roleName);
         for (const SchemaTable &table : schemaTables(owner))
             grantTable(owner, table, roleName);

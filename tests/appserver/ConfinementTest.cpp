@@ -85,6 +85,12 @@ TEST_P(ConfinementTest, aUserOfOneCompanyReachesNeitherTheServersTablesNorOtherC
         EXPECT_FALSE(execute(*session, "INSERT INTO U&\"\\0073v_shost\" VALUES ('x', 'DEMOA', "
                                        "'2020-01-01', '2999-01-01')"));
         EXPECT_FALSE(fetch(*session, "SELECT pg_read_file('/etc/passwd')"));
+        // Every client statement runs as one role: the statement texts of the
+        // other sessions of that role stay hidden.
+        for (const char *sql :
+             {"SELECT query FROM pg_stat_activity", "SELECT * FROM pg_stat_get_activity(NULL)",
+              "SELECT pg_stat_get_backend_activity(1)"})
+            EXPECT_FALSE(fetch(*session, sql)) << sql;
         EXPECT_FALSE(fetch(*session, "SELECT * FROM U&\"pg\\005fread\\005ffile\"('/etc/hosts')"));
     } else {
         for (const char *sql :
