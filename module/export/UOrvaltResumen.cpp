@@ -96,12 +96,7 @@ TRptResumenOrvalt::TRptResumenOrvalt(const TDtmOrvalt &pDtmOrvalt, const QString
         lRpt.addBand(report::BandKind::PageHeader, QStringLiteral("PageHeader1"), 88.0);
     lCabecera.addMemo(QStringLiteral("MemTitulo"), QRectF(0, 0, 140, 7),
                       QStringLiteral("Resumen de la exportación"), Arial(15, true));
-    lCabecera.addMemo(QStringLiteral("MemPagina"), QRectF(kAncho - 40, 0, 40, 4),
-                      QStringLiteral("Página: [PAGE#]"), Arial(8), kDerecha);
-    lCabecera.addMemo(QStringLiteral("MemFecha"), QRectF(kAncho - 40, 4, 40, 4),
-                      QStringLiteral("Fecha: [DATE]"), Arial(8), kDerecha);
-    lCabecera.addMemo(QStringLiteral("MemHora"), QRectF(kAncho - 40, 8, 40, 4),
-                      QStringLiteral("Hora: [TIME]"), Arial(8), kDerecha);
+    lCabecera.addPageStamp(kAncho, Arial(8));
     const QList<std::pair<const char *, const char *>> lDatos{
         {"Archivo", "gStArchivo"}, {"Empresa", "gStEmpresa"}, {"Fecha de proceso", "gStFecProc"},
         {"Inicio", "gStInicio"},   {"Fin", "gStFin"},

@@ -61,12 +61,7 @@ report::Report *CrearRptErrores(QObject *pDueno)
                  QStringLiteral("[gStRptDefinicion]"), Arial(11))
         .stretch = true;
     const Qt::Alignment lDerecha = Qt::AlignRight | Qt::AlignTop;
-    lCabecera.addMemo(QStringLiteral("MemPagina"), QRectF(kAncho - 40, 0, 40, 4),
-                      QStringLiteral("Página: [PAGE#]"), Arial(8), lDerecha);
-    lCabecera.addMemo(QStringLiteral("MemFecha"), QRectF(kAncho - 40, 4, 40, 4),
-                      QStringLiteral("Fecha: [DATE]"), Arial(8), lDerecha);
-    lCabecera.addMemo(QStringLiteral("MemHora"), QRectF(kAncho - 40, 8, 40, 4),
-                      QStringLiteral("Hora: [TIME]"), Arial(8), lDerecha);
+    lCabecera.addPageStamp(kAncho, Arial(8));
 
     BandaDeLista(*lRpt, QStringLiteral("MasterData1"), QStringLiteral("CdsRptErrores"));
     BandaDeLista(*lRpt, QStringLiteral("MasterData2"), QStringLiteral("QryGnDloge"));

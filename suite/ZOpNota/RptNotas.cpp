@@ -113,12 +113,7 @@ report::Report *CrearRptNotas(QObject *pDueno, db::DataSet &pNotas, const QStrin
     lCabecera.addMemo(QStringLiteral("MemContexto"), QRectF(0, 8, 140, 5),
                       QStringLiteral("[gStContexto]"), Arial(12));
     const Qt::Alignment lDerecha = Qt::AlignRight | Qt::AlignTop;
-    lCabecera.addMemo(QStringLiteral("MemPagina"), QRectF(kAncho - 40, 0, 40, 4),
-                      QStringLiteral("Página: [PAGE#]"), Arial(10), lDerecha);
-    lCabecera.addMemo(QStringLiteral("MemFecha"), QRectF(kAncho - 40, 4, 40, 4),
-                      QStringLiteral("Fecha: [DATE]"), Arial(10), lDerecha);
-    lCabecera.addMemo(QStringLiteral("MemHora"), QRectF(kAncho - 40, 8, 40, 4),
-                      QStringLiteral("Hora: [TIME]"), Arial(10), lDerecha);
+    lCabecera.addPageStamp(kAncho, Arial(10));
 
     report::Band &lNota =
         lRpt->addBand(report::BandKind::MasterData, QStringLiteral("MasterData1"), 20.0);

@@ -37,6 +37,17 @@ Memo &Band::addMemo(const QString &name, const QRectF &bounds, const QString &te
     return memo;
 }
 
+void Band::addPageStamp(double right, const QFont &font)
+{
+    const Qt::Alignment alignment = Qt::AlignRight | Qt::AlignTop;
+    addMemo(QStringLiteral("MemPagina"), QRectF(right - 40, 0, 40, 4),
+            QStringLiteral("Página: [PAGE#]"), font, alignment);
+    addMemo(QStringLiteral("MemFecha"), QRectF(right - 40, 4, 40, 4),
+            QStringLiteral("Fecha: [DATE]"), font, alignment);
+    addMemo(QStringLiteral("MemHora"), QRectF(right - 40, 8, 40, 4), QStringLiteral("Hora: [TIME]"),
+            font, alignment);
+}
+
 Picture &Band::addPicture(const QString &name, const QRectF &bounds)
 {
     auto picture = std::make_unique<Picture>(name, bounds);

@@ -33,6 +33,9 @@ public:
     // A memo with its font and alignment.
     Memo &addMemo(const QString &name, const QRectF &bounds, const QString &text, const QFont &font,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
+    // "Página: [PAGE#]", "Fecha: [DATE]" and "Hora: [TIME]" one under the
+    // other, right-aligned in the 40 mm that end at `right`.
+    void addPageStamp(double right, const QFont &font);
     Picture &addPicture(const QString &name, const QRectF &bounds);
     const std::vector<std::unique_ptr<ReportObject>> &objects() const { return m_objects; }
     // By name without regard to case; nullptr when missing.
