@@ -4,6 +4,7 @@
 
 #include "data/USDCOMConnection.h"
 #include "dialogs/UDlgDependInfo.h"
+#include "framework/UGnSesion.h"
 
 #include "db/RemoteConnection.h"
 
@@ -201,6 +202,10 @@ void TFrmCliAncestro::MostrarLibreriasEnlazadas()
     TDlgDependInfo dialog(this);
     ui::execModal(dialog);
 }
+
+// The session's run-time components (framework/UGnSesion.h), kept here with
+// the list's own code.
+std::unique_ptr<TZListComponents> gLstComponentes;
 
 TZListComponents::~TZListComponents()
 {

@@ -1,7 +1,7 @@
 #include "framework/UGnLogin.h"
 
 #include "data/USDCOMConnection.h"
-#include "entry/COrvalt.h"
+#include "entry/COrvaltSesion.h"
 
 #include "db/RemoteConnection.h"
 #include "rtl/Exception.h"

@@ -1,7 +1,5 @@
 #include "framework/UGnSesion.h"
 
-#include "framework/UCliAncestro.h"
-
 QString gStPrograma;
 QString gStUsuarioRed;
 QString gStUsuario;
@@ -16,7 +14,6 @@ QString gStServidorBD;
 qint32 gInSesion = 0;
 QString gStFormatoFecha;
 std::unique_ptr<QStringList> gLstVaneflags;
-std::unique_ptr<TZListComponents> gLstComponentes;
 
 QString gStPermConsulta;
 QString gStPermEjecucion;

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 #include "rtl/DateTime.h"
 #include "rtl/TextFile.h"
@@ -215,7 +216,7 @@ public:
     db::ClientDataSet *CdsRptErrores = nullptr;
     db::ClientDataSet *CdsRptErrorAux = nullptr;
     SClientDataSet *QryGnDloge = nullptr;
-    report::Report *RptErrores = nullptr;
+    report::Report *RptErrores = nullptr; // nullptr when no report is registered
 
     // --- Process flags, record counters and file names (UGnLibreBanderas.cpp,
     // UGnLibreContador.cpp, UGnLibreArchivos.cpp) ------------------------------
@@ -251,7 +252,8 @@ public:
     SDatabase *DBGnLibre = nullptr;
 
     // --- Query and connection helpers (UGnLibreConsultas.cpp,
-    // UGnLibreClausulas.cpp, UGnLibreDivisiones.cpp, UGnLibreServidor.cpp) ----
+    // UGnLibreComponentes.cpp, UGnLibreClausulas.cpp, UGnLibreDivisiones.cpp,
+    // UGnLibreServidor.cpp) ----------------------------------------------------
 
     // Re-opens the data set when forced, closed, or when a value is empty,
     // null or differs from its parameter (matched by position); leaves an
@@ -316,3 +318,9 @@ private:
 
 // The module's shared process library, set while an instance exists.
 extern TDtmGnLibre *DtmGnLibre;
+
+// Makes the error report RptErrores of a new library, bound to its variables.
+// The report's unit registers it as the module loads; a program built
+// without the report library has none, and its libraries no report.
+using TFabricaRptErrores = std::function<report::Report *(TDtmGnLibre &pLibreria)>;
+void RegistrarRptErrores(TFabricaRptErrores pFabrica);

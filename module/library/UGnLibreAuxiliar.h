@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers shared by the library's own files.
 
-#include "ui/Application.h"
+#include "rtl/OsInfo.h"
 
 #include <QChar>
 #include <QFileInfo>
@@ -31,7 +31,7 @@ inline long double potenciaDiez(qint16 pSmPotencia)
 // The running program's file name without ".exe" (every occurrence, any case).
 inline QString nombreEjecutable()
 {
-    QString lStNombre = QFileInfo(ui::Application::exeName()).fileName();
+    QString lStNombre = QFileInfo(rtl::exeName()).fileName();
     lStNombre.remove(QStringLiteral(".exe"), Qt::CaseInsensitive);
     return lStNombre;
 }

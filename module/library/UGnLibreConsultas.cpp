@@ -1,6 +1,4 @@
-// Re-running parameterised data sets only when their parameters change,
-// finding a data set in the application-level component of its owner, and
-// finding the grid column that shows a field.
+// Re-running parameterised data sets only when their parameters change.
 #include "library/UGnLibre.h"
 
 #include "data/USQuery.h"
@@ -9,8 +7,6 @@
 
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
-#include "ui/Application.h"
-#include "ui/DBGrid.h"
 
 namespace
 {
@@ -152,35 +148,4 @@ void TDtmGnLibre::ReConsultar(db::ClientDataSet *pCds, const QList<rtl::Variant>
 void TDtmGnLibre::ReConsultar(SQuery *pQry, const QList<rtl::Variant> &pArValores, bool pBoForzar)
 {
     ReConsultarDataSet(*pQry, pQry->params(), pArValores, pBoForzar);
-}
-
-db::DataSet *TDtmGnLibre::BuscarDataset(db::DataSet *pDataset) const
-{
-    const QObject *lDueno = pDataset->parent();
-    if (!lDueno || !lDueno->objectName().contains(u'_'))
-        return pDataset;
-    // No application, no component of that name, or no data set of the same
-    // name in it: the data set given.
-    ui::Application *lApp = ui::Application::forObject(pDataset);
-    if (!lApp)
-        return pDataset;
-    for (QObject *lComponente : lApp->components()) {
-        if (lComponente && lComponente->objectName() == lDueno->objectName()) {
-            auto *lEncontrado = lComponente->findChild<db::DataSet *>(pDataset->objectName(),
-                                                                      Qt::FindDirectChildrenOnly);
-            return lEncontrado ? lEncontrado : pDataset;
-        }
-    }
-    return pDataset;
-}
-
-// The columns are walked until one shows the field; past the last one the
-// column list itself raises.
-qint32 TDtmGnLibre::NumeroColumna(const ui::DBGrid *Grilla, const QString &NomCampo) const
-{
-    const ui::DBGridColumns *lColumnas = Grilla->columns();
-    qint32 lInColumna = 0;
-    while (lColumnas->at(lInColumna)->fieldName() != NomCampo)
-        ++lInColumna;
-    return lInColumna;
 }

@@ -2,7 +2,6 @@
 #include "library/UGnLibre.h"
 #include "library/UGnLibreAuxiliar.h"
 #include "library/UGnLibreLogSentencias.h"
-#include "library/UGnLibreRptErrores.h"
 
 #include "data/USClientDataSet.h"
 #include "data/USQuery.h"
@@ -10,8 +9,6 @@
 #include "db/ClientDataSet.h"
 #include "db/Connection.h"
 #include "db/Definition.h"
-#include "report/Report.h"
-#include "ui/Application.h"
 
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
@@ -38,6 +35,12 @@ const QStringList &TextosDeDriver()
     return lArTextos;
 }
 
+TFabricaRptErrores &fabricaRptErrores()
+{
+    static TFabricaRptErrores registrada;
+    return registrada;
+}
+
 } // namespace
 
 void TDtmGnLibre::EnlazarComponentesLog()
@@ -51,10 +54,13 @@ void TDtmGnLibre::EnlazarComponentesLog()
     CdsRptErrores = db::component<db::ClientDataSet>(this, QStringLiteral("CdsRptErrores"));
     CdsRptErrorAux = db::component<db::ClientDataSet>(this, QStringLiteral("CdsRptErrorAux"));
     QryGnDloge = db::component<SClientDataSet>(this, QStringLiteral("QryGnDloge"));
-    RptErrores = CrearRptErrores(this);
-    RptErrores->onGetValue = [this](const QString &VarName, rtl::Variant &Value) {
-        RptErroresGetValue(VarName, Value);
-    };
+    const TFabricaRptErrores &lFabrica = fabricaRptErrores();
+    RptErrores = lFabrica ? lFabrica(*this) : nullptr;
+}
+
+void RegistrarRptErrores(TFabricaRptErrores pFabrica)
+{
+    fabricaRptErrores() = std::move(pFabrica);
 }
 
 QString TDtmGnLibre::LimpiarTextoError(const QString &pStMenErro) const

@@ -1,5 +1,6 @@
 // The error report: the in-memory list and the session's database log.
 #include "library/UGnLibre.h"
+#include "library/UGnLibreRptErrores.h"
 
 #include "data/USClientDataSet.h"
 
@@ -37,3 +38,18 @@ void TDtmGnLibre::RptErroresGetValue(const QString &VarName, rtl::Variant &Value
     else if (VarName == u"gStRptDefinicion")
         Value = gStRptDefinicion;
 }
+
+// Every library gets its error report, its variables answered by the library.
+namespace
+{
+const bool kRegistrado = [] {
+    RegistrarRptErrores([](TDtmGnLibre &pLibreria) {
+        report::Report *lRpt = CrearRptErrores(&pLibreria);
+        lRpt->onGetValue = [&pLibreria](const QString &VarName, rtl::Variant &Value) {
+            pLibreria.RptErroresGetValue(VarName, Value);
+        };
+        return lRpt;
+    });
+    return true;
+}();
+} // namespace

@@ -4,6 +4,8 @@
 // "NOTAS" or "NOTASB", whether notes are in scope; bound to a data set it
 // refreshes the picture after every scroll and post.
 
+#include "db/DataSet.h"
+
 #include <QPointer>
 #include <QString>
 #include <QToolButton>
@@ -12,11 +14,6 @@
 
 class IFrmNotas;
 class SDCOMConnection;
-
-namespace db
-{
-class DataSet;
-}
 
 class TZNotas : public QToolButton
 {

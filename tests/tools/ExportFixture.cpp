@@ -200,12 +200,15 @@ QStringList programArguments(const exportcli::ExportOptions &options)
 }
 
 std::unique_ptr<QProcess> startProgram(const QStringList &arguments, const QString &password,
-                                       const QHash<QString, QString> &environment)
+                                       const QHash<QString, QString> &environment,
+                                       const QStringList &unset)
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
         variables.insert(it.key(), it.value());
+    for (const QString &name : unset)
+        variables.remove(name);
     process->setProcessEnvironment(variables);
     process->start(QStringLiteral(LURIEN_EXPORT_EXE), arguments);
     // Written now: a caller that waits on other things runs no event loop.
@@ -216,9 +219,9 @@ std::unique_ptr<QProcess> startProgram(const QStringList &arguments, const QStri
 }
 
 ProgramResult runProgram(const QStringList &arguments, const QString &password,
-                         const QHash<QString, QString> &environment)
+                         const QHash<QString, QString> &environment, const QStringList &unset)
 {
-    return resultOf(*startProgram(arguments, password, environment));
+    return resultOf(*startProgram(arguments, password, environment, unset));
 }
 
 ProgramResult resultOf(QProcess &process)

@@ -73,15 +73,18 @@ struct ProgramResult {
     QString standardError;
 };
 
-// Starts lurien-export with `arguments`, the password on standard input, and
-// the given variables added to its environment.
+// Starts lurien-export with `arguments`, the password on standard input, the
+// given variables added to its environment and those named in `unset`
+// removed from it.
 std::unique_ptr<QProcess> startProgram(const QStringList &arguments,
                                        const QString &password = testserver::demoPassword,
-                                       const QHash<QString, QString> &environment = {});
+                                       const QHash<QString, QString> &environment = {},
+                                       const QStringList &unset = {});
 // The same, waiting for its end.
 ProgramResult runProgram(const QStringList &arguments,
                          const QString &password = testserver::demoPassword,
-                         const QHash<QString, QString> &environment = {});
+                         const QHash<QString, QString> &environment = {},
+                         const QStringList &unset = {});
 ProgramResult resultOf(QProcess &process);
 // The hidden file a run writes beside its target until it ends.
 QString hiddenFileOf(const QString &target);

@@ -1,6 +1,8 @@
 #include "rtl/OsInfo.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -65,6 +67,13 @@ QString hostName()
     if (gethostname(name, sizeof name - 1) != 0)
         return QString();
     return QString::fromLocal8Bit(name);
+}
+
+QString exeName()
+{
+    if (QCoreApplication::instance() != nullptr)
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
 }
 
 QString computerName()

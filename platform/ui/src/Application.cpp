@@ -5,6 +5,7 @@
 #include "ui/Guard.h"
 
 #include "rtl/FormatSettings.h"
+#include "rtl/OsInfo.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -269,9 +270,7 @@ bool Application::updateFormatSettings() const
 
 QString Application::exeName()
 {
-    if (QCoreApplication::instance() != nullptr)
-        return QCoreApplication::applicationFilePath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return rtl::exeName();
 }
 
 QString Application::moduleFileName() const

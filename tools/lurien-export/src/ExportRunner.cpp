@@ -9,7 +9,7 @@
 #include "export/DOrvalt.h"
 #include "export/DOrvaltRuta.h"
 #include "library/UGnLibre.h"
-#include "qbe/ZDBQBE.h"
+#include "qbe/ZDBQBEConsulta.h"
 
 #include "db/ClientDataSet.h"
 #include "rtl/DateTime.h"
@@ -41,7 +41,7 @@ struct DataModules {
 // then the criterion text.
 void openMovement(SClientDataSet &cdsOrvalt, const ExportOptions &options)
 {
-    TZSDBQbe selection;
+    TConsultaQBE selection;
     selection.setDataset(&cdsOrvalt);
     selection.setTag(1);
     selection.Inicializar(false);

@@ -9,7 +9,7 @@
 
 #include "rtl/VersionInfo.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <csignal>
 #include <cstdio>
@@ -56,11 +56,9 @@ void printTo(std::FILE *out, const QString &text)
 
 int main(int argc, char **argv)
 {
-    // The module's components are widgets; none is ever shown here.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "minimal");
+    // The export core has no widgets: a core application, no display.
     const QtMessageHandler previousHandler = qInstallMessageHandler(quietStartupMessages);
-    QApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     qInstallMessageHandler(previousHandler);
 
     exportcli::ExportOptions options;

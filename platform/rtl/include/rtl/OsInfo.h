@@ -1,5 +1,6 @@
 #pragma once
-// Facts about the machine and the session: names, addresses, memory, disk.
+// Facts about the machine and the session: names, the running program,
+// addresses, memory, disk.
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,9 @@ QString osUserName();
 QString computerName();
 // The machine's host name as the system has it.
 QString hostName();
+// The running program's file: the application's file path while a
+// QCoreApplication exists, else the target of /proc/self/exe.
+QString exeName();
 // The IPv4 addresses of the machine's interfaces that are up, in dotted form,
 // each once, in interface order with loopback addresses last (so the first is
 // the workstation's own address whenever it has one).
