@@ -9,7 +9,7 @@
 //       [--tls-cert F --tls-key F] [--threads N] [--date-format TEXT] [--trace]
 //       [--session-idle-minutes N] [--host-session-minutes N]
 //       [--statement-timeout-seconds N] [--http-threads N] [--max-requests-per-peer N]
-//       [--stop-seconds N]
+//       [--stop-seconds N] [--max-reply-mib N]
 //       [--metrics-allow ADDRESS[,ADDRESS...]] [--metrics-token-file F]
 // --config FILE before the command reads options from the file (ConfigFile.h);
 // the command line's own options win.

@@ -27,6 +27,7 @@ const QStringList serveKeys = {
     QStringLiteral("host-session-minutes"),
     QStringLiteral("date-format"),
     QStringLiteral("stop-seconds"),
+    QStringLiteral("max-reply-mib"),
     QStringLiteral("metrics-allow"),
     QStringLiteral("metrics-token-file"),
 };

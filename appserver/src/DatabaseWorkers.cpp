@@ -22,6 +22,11 @@ DatabaseWorkers::~DatabaseWorkers()
 
 void DatabaseWorkers::run(std::function<void()> work)
 {
+    start(std::move(work)).get();
+}
+
+std::future<void> DatabaseWorkers::start(std::function<void()> work)
+{
     std::packaged_task<void()> task(std::move(work));
     std::future<void> done = task.get_future();
     {
@@ -29,7 +34,7 @@ void DatabaseWorkers::run(std::function<void()> work)
         m_queue.push_back(std::move(task));
     }
     m_ready.notify_one();
-    done.get();
+    return done;
 }
 
 void DatabaseWorkers::serve()

@@ -25,6 +25,9 @@ public:
     // Runs `work` on a database thread and waits for it; what it throws is
     // thrown here.
     void run(std::function<void()> work);
+    // Hands `work` to a database thread without waiting; the future gives
+    // its end (and what it threw).
+    std::future<void> start(std::function<void()> work);
 
     DatabaseWorkers(const DatabaseWorkers &) = delete;
     DatabaseWorkers &operator=(const DatabaseWorkers &) = delete;

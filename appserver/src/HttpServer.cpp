@@ -1,6 +1,7 @@
 #include "HttpServer.h"
 
 #include "BearerToken.h"
+#include "ReplyStream.h"
 #include "RequestHandlers.h"
 #include "RequestRecord.h"
 #include "ServerContext.h"
@@ -34,6 +35,8 @@ constexpr time_t keepAliveSeconds = 2;
 // sending mid-request, a body shorter than its Content-Length).
 constexpr time_t readTimeoutSeconds = 10;
 constexpr time_t writeTimeoutSeconds = 60;
+// A streamed answer's bytes that wait for the HTTP thread: one packet.
+constexpr std::size_t streamWaitingBytes = 1;
 
 void replyError(httplib::Response &response, int status, const QString &message)
 {
@@ -157,6 +160,63 @@ void HttpServer::installLimits()
         });
 }
 
+bool HttpServer::enterPeer(const httplib::Request &request, httplib::Response &response)
+{
+    if (m_peers.enter(request.remote_addr))
+        return true;
+    replyError(response, 429,
+               QStringLiteral("Demasiadas peticiones a la vez desde %1")
+                   .arg(QString::fromStdString(request.remote_addr)));
+    recordAnswer(m_context, request, response);
+    return false;
+}
+
+void HttpServer::serveFetch(const httplib::Request &request, httplib::Response &response)
+{
+    if (!enterPeer(request, response))
+        return;
+    RequestRecord &record = currentRequest();
+    // The rows go from the database thread through the stream to this
+    // thread, which writes them; a whole answer (XML, or a failure before
+    // the first packet) is in the response when the work ends unbegun.
+    auto stream = std::make_shared<ReplyStream>(streamWaitingBytes);
+    auto work = std::make_shared<std::shared_future<void>>(m_workers.start([&, stream] {
+        const RequestRecordScope recording(record);
+        answer(m_context, request, response,
+               [&](ServerContext &context, const httplib::Request &r, httplib::Response &a) {
+                   handleFetch(context, r, a, *stream);
+               });
+        stream->close();
+    }));
+    if (!stream->waitForBegin()) {
+        work->wait();
+        m_peers.leave(request.remote_addr);
+        recordAnswer(m_context, request, response);
+        return;
+    }
+    // The request stays under way (a stop waits for it) until the last
+    // chunk is written or the client is gone; then the database thread is
+    // let go of, and waited for, before this thread serves anything else.
+    response.status = 200;
+    response.set_chunked_content_provider(
+        db::wire::compactContentType,
+        [this, stream, &request, &response, &record](size_t, httplib::DataSink &sink) {
+            std::string bytes;
+            if (stream->pull(bytes)) {
+                record.streamedBytes += qint64(bytes.size());
+                return sink.write(bytes.data(), bytes.size());
+            }
+            recordAnswer(m_context, request, response);
+            sink.done();
+            return true;
+        },
+        [this, stream, work, peer = request.remote_addr](bool) {
+            stream->cancel();
+            work->wait();
+            m_peers.leave(peer);
+        });
+}
+
 void HttpServer::installRoutes()
 {
     using Handler = void (*)(ServerContext &, const httplib::Request &, httplib::Response &);
@@ -165,13 +225,8 @@ void HttpServer::installRoutes()
     enum Work { Inline, Database };
     const auto route = [this](Handler handler, Work work) {
         return [this, handler, work](const httplib::Request &request, httplib::Response &response) {
-            if (!m_peers.enter(request.remote_addr)) {
-                replyError(response, 429,
-                           QStringLiteral("Demasiadas peticiones a la vez desde %1")
-                               .arg(QString::fromStdString(request.remote_addr)));
-                recordAnswer(m_context, request, response);
+            if (!enterPeer(request, response))
                 return;
-            }
             RequestRecord &record = currentRequest();
             try {
                 if (work == Database) {
@@ -197,7 +252,10 @@ void HttpServer::installRoutes()
     m_server->Post(db::wire::pathConnect, route(handleConnect, Inline));
     m_server->Post(db::wire::pathDisconnect, route(handleDisconnect, Inline));
     m_server->Post(db::wire::pathCall, route(handleCall, Database));
-    m_server->Post(db::wire::pathFetch, route(handleFetch, Database));
+    m_server->Post(db::wire::pathFetch,
+                   [this](const httplib::Request &request, httplib::Response &response) {
+                       serveFetch(request, response);
+                   });
     m_server->Post(db::wire::pathExecute, route(handleExecute, Database));
     m_server->Post(db::wire::pathApply, route(handleApply, Database));
     m_server->Get(pathHealth, route(handleHealth, Database));

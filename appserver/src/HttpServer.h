@@ -18,7 +18,9 @@
 namespace httplib
 {
 class Server;
-}
+struct Request;
+struct Response;
+} // namespace httplib
 
 namespace appserver
 {
@@ -48,6 +50,10 @@ public:
 private:
     void installRoutes();
     void installLimits();
+    // Counts the request against its peer; false (answered 429) when the
+    // peer has its limit under way.
+    bool enterPeer(const httplib::Request &request, httplib::Response &response);
+    void serveFetch(const httplib::Request &request, httplib::Response &response);
 
     ServerContext &m_context;
     std::unique_ptr<httplib::Server> m_server;

@@ -94,21 +94,53 @@ void checkDeltaColumns(db::Connection &connection, const QString &table,
 
 } // namespace
 
-db::DataPacket fetchRecords(CallContext &context, const ProviderInfo &info,
-                            const QString &commandText, const db::Params &params)
+void streamRecords(CallContext &context, const ProviderInfo &info, const QString &commandText,
+                   const db::Params &params, const PacketSizes &sizes, const PacketSink &take)
 {
     const QString statement = statementOf(info, commandText);
     checkClientStatement(statement, StatementUse::Read, dialectOf(context.database));
-    db::DataPacket packet;
-    {
-        ClientStatementScope scope(context.database, confinementOf(context.session),
-                                   ClientAccess::Fetch);
-        ServedProvider served(scope.connection(), info);
-        served.query.setSqlText(statement);
-        packet = served.provider.getRecords(QString(), params);
-    }
-    revealOwnMailboxPassword(packet, context.session.user, context.server.cipher);
-    return packet;
+    ClientStatementScope scope(context.database, confinementOf(context.session),
+                               ClientAccess::Fetch);
+    ServedProvider served(scope.connection(), info);
+    served.query.setSqlText(statement);
+    served.provider.streamRecords(
+        QString(), params, sizes.first, sizes.later, [&](db::DataPacket &packet) {
+            revealOwnMailboxPassword(packet, context.session.user, context.server.cipher);
+            return take(packet);
+        });
+}
+
+db::DataPacket fetchRecords(CallContext &context, const ProviderInfo &info,
+                            const QString &commandText, const db::Params &params)
+{
+    // Gathered from the packets of the stream, so that a reply past the
+    // bound is refused once it reaches it, never built whole first. Every
+    // packet but the last holds at least packetBytes of values.
+    const qint64 bound = qint64(context.server.settings.maxReplyMib) << 20;
+    const qint64 packetBytes = std::min<qint64>(qint64(1) << 20, bound / 4);
+    db::DataPacket whole;
+    bool first = true;
+    qint64 fullPackets = -1; // the packet in hand may be the last
+    streamRecords(
+        context, info, commandText, params, {packetBytes, packetBytes},
+        [&](db::DataPacket &packet) {
+            if (first) {
+                whole = db::DataPacket(packet.fieldDefs());
+                first = false;
+            }
+            for (int row = 0; row < packet.rowCount(); ++row) {
+                const db::RecordId record = whole.store().newRecord();
+                whole.store().copyRecordFrom(packet.store(), packet.recordOf(row), record);
+                whole.appendRecord(record, db::RowState::Unmodified);
+            }
+            if (++fullPackets * packetBytes > bound)
+                throw Refused(QStringLiteral("La respuesta supera los %1 MiB permitidos de una "
+                                             "consulta entera; acote la selección o pida el "
+                                             "formato compacto")
+                                  .arg(context.server.settings.maxReplyMib));
+            return true;
+        });
+    return whole;
 }
 
 int executeStatement(CallContext &context, const ProviderInfo &info, const QString &commandText,

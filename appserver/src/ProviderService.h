@@ -6,14 +6,34 @@
 
 #include "db/AppServer.h"
 
+#include <functional>
+
 namespace appserver
 {
 
 struct CallContext;
 struct ProviderInfo;
 
+// The rows of a fetch whole; Refused when their values pass the settings'
+// maxReplyMib.
 db::DataPacket fetchRecords(CallContext &context, const ProviderInfo &provider,
                             const QString &commandText, const db::Params &params);
+
+// Bytes of values after which a packet of a stream is handed over: the
+// first (small, so the client starts soon), then every later one.
+struct PacketSizes {
+    qint64 first = 0;
+    qint64 later = 0;
+};
+// Takes each packet in order; returns false to read no further.
+using PacketSink = std::function<bool(db::DataPacket &)>;
+
+// The same fetch handed over packet after packet while the statement runs
+// (under the same checks, confinement and read-only guard), so that one
+// packet is held at a time. The first packet comes even when there are no
+// rows (it carries the columns).
+void streamRecords(CallContext &context, const ProviderInfo &provider, const QString &commandText,
+                   const db::Params &params, const PacketSizes &sizes, const PacketSink &take);
 // The rows the statement changed (-1 when the engine cannot tell).
 int executeStatement(CallContext &context, const ProviderInfo &provider, const QString &commandText,
                      const db::Params &params);

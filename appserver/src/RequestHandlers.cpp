@@ -5,6 +5,7 @@
 #include "Operations.h"
 #include "ProviderCatalog.h"
 #include "ProviderService.h"
+#include "ReplyStream.h"
 #include "RequestLimits.h"
 #include "RequestRecord.h"
 #include "ServerContext.h"
@@ -13,6 +14,7 @@
 #include "ServerObjects.h"
 #include "WorkerDatabase.h"
 
+#include "db/CompactPacket.h"
 #include "db/WireApplyResult.h"
 #include "db/WireError.h"
 #include "db/WireParams.h"
@@ -250,15 +252,75 @@ void handleCall(ServerContext &context, const httplib::Request &request,
     reply(response, 200, answerBody);
 }
 
+namespace
+{
+
+// A small first packet, so that the client starts at once, then packets
+// large enough that their frames cost nothing against their rows.
+constexpr qint64 compactFirstPacketBytes = 32 * 1024;
+constexpr qint64 compactPacketBytes = 1024 * 1024;
+
+// The packets of a compact fetch into the stream. Failures before the first
+// packet are the request's (a status and a JSON error); after it they end
+// the stream with a failure frame, since the HTTP thread owns the answer.
+void streamCompact(ProviderCall &served, const db::Params &params, ReplyStream &stream)
+{
+    std::string bytes;
+    bool begun = false;
+    qint64 rows = 0;
+    const auto send = [&] {
+        const bool open = begun ? stream.push(std::move(bytes)) : stream.begin(std::move(bytes));
+        begun = true;
+        bytes.clear();
+        return open;
+    };
+    try {
+        streamRecords(served.call, served.provider,
+                      wire::textMember(served.body, "commandText", false), params,
+                      {compactFirstPacketBytes, compactPacketBytes}, [&](db::DataPacket &packet) {
+                          if (!begun)
+                              db::compact::appendHeader(bytes, packet.fieldDefs(), packet.params());
+                          db::compact::appendRows(bytes, packet);
+                          rows += packet.rowCount();
+                          currentRequest().rows = rows;
+                          return send();
+                      });
+        db::compact::appendSuccess(bytes, rows);
+    } catch (const rtl::Exception &error) {
+        if (!begun)
+            throw;
+        log::error(QStringLiteral("fetch %1: %2").arg(served.provider.name, error.message()));
+        dropWorkerConnectionIfBroken();
+        db::compact::appendFailure(bytes, error.className(), error.message());
+    } catch (const std::exception &error) {
+        if (!begun)
+            throw;
+        log::error(QStringLiteral("fetch %1: %2")
+                       .arg(served.provider.name, QString::fromLocal8Bit(error.what())));
+        db::compact::appendFailure(bytes, QStringLiteral("Exception"),
+                                   QStringLiteral("Error interno del servidor"));
+    }
+    if (begun)
+        send();
+}
+
+} // namespace
+
 void handleFetch(ServerContext &context, const httplib::Request &request,
-                 httplib::Response &response)
+                 httplib::Response &response, ReplyStream &stream)
 {
     ProviderCall served = providerCall(context, request);
-    const db::DataPacket packet =
-        fetchRecords(served.call, served.provider,
-                     wire::textMember(served.body, "commandText", false), paramsOf(served.body));
-    // The body is the packet's XML itself, kept whole in the answer (not
-    // streamed): a reply under way then finishes also when the server stops.
+    const db::Params params = paramsOf(served.body);
+    const QString format = wire::textMember(served.body, "format", false);
+    if (format == QLatin1String(wire::compactFormat)) {
+        streamCompact(served, params, stream);
+        return;
+    }
+    if (!format.isEmpty())
+        throw BadRequest(QStringLiteral("Formato de respuesta desconocido: %1").arg(format));
+    const db::DataPacket packet = fetchRecords(
+        served.call, served.provider, wire::textMember(served.body, "commandText", false), params);
+    // The body is the packet's XML itself, kept whole in the answer.
     currentRequest().rows = packet.rowCount();
     response.status = 200;
     response.body = packet.toXml().toStdString();

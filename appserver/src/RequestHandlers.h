@@ -2,6 +2,8 @@
 // The handler of each request of the protocol, and the wrapper that turns
 // their failures into the protocol's error answers.
 
+#include <functional>
+
 namespace httplib
 {
 struct Request;
@@ -12,8 +14,10 @@ namespace appserver
 {
 
 struct ServerContext;
+class ReplyStream;
 
-using RequestHandler = void (*)(ServerContext &, const httplib::Request &, httplib::Response &);
+using RequestHandler =
+    std::function<void(ServerContext &, const httplib::Request &, httplib::Response &)>;
 
 // Runs the handler; an error it raises becomes the status and body of the
 // protocol (400, 401, 403, 404 or 500 with the message).
@@ -27,7 +31,10 @@ void handleHostLogin(ServerContext &, const httplib::Request &, httplib::Respons
 void handleConnect(ServerContext &, const httplib::Request &, httplib::Response &);
 void handleDisconnect(ServerContext &, const httplib::Request &, httplib::Response &);
 void handleCall(ServerContext &, const httplib::Request &, httplib::Response &);
-void handleFetch(ServerContext &, const httplib::Request &, httplib::Response &);
+// A fetch that asks for the compact format begins `stream` and writes its
+// packets into it as the rows are read; any other is answered whole.
+void handleFetch(ServerContext &, const httplib::Request &, httplib::Response &,
+                 ReplyStream &stream);
 void handleExecute(ServerContext &, const httplib::Request &, httplib::Response &);
 void handleApply(ServerContext &, const httplib::Request &, httplib::Response &);
 

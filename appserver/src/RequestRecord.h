@@ -15,6 +15,7 @@ struct RequestRecord {
     QString operation; // "fetch DtsOrvalt", "call ProgramLogin", ... empty: from the path
     QString user;
     qint64 rows = 0;
+    qint64 streamedBytes = 0; // of an answer written in chunks
     bool failedLogin = false;
     bool recorded = false; // logged and counted
 };

@@ -25,11 +25,12 @@ struct ServerSettings {
     int listenPort = 8211;  // 0: any free port (the log line names it)
     QString tlsCertificate; // both set: HTTPS
     QString tlsKey;
-    QString keyFile;       // mailbox passwords' key; empty: none
-    ClientLimits client;   // the role and time-out of client statements
-    int threads = 8;       // database threads, each with its own connection(s)
-    int httpThreads = 256; // connections served at once
-    int stopSeconds = 30;  // at a stop, the wait for requests under way
+    QString keyFile;        // mailbox passwords' key; empty: none
+    ClientLimits client;    // the role and time-out of client statements
+    int threads = 8;        // database threads, each with its own connection(s)
+    int httpThreads = 256;  // connections served at once
+    int stopSeconds = 30;   // at a stop, the wait for requests under way
+    int maxReplyMib = 1024; // the rows' values of one fetch answered whole (XML)
     RequestLimits limits;
     QString dateFormat = QStringLiteral("dd/mm/yyyy");
     bool trace = false;

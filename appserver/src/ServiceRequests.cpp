@@ -124,7 +124,7 @@ void recordAnswer(ServerContext &context, const httplib::Request &request,
     const double seconds =
         record.started.isValid() ? double(record.started.nsecsElapsed()) / 1e9 : 0.0;
     const QString operation = operationOf(request, record);
-    const qint64 bytes = qint64(response.body.size());
+    const qint64 bytes = qint64(response.body.size()) + record.streamedBytes;
     context.metrics.count(operation, response.status, seconds, record.rows, bytes,
                           record.failedLogin);
     log::info(QStringLiteral("petición peer=%1 user=%2 operation=%3 status=%4 duration_ms=%5 "

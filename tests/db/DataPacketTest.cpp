@@ -1,5 +1,7 @@
 #include "DataSetFixtures.h"
 
+#include "db/CompactPacket.h"
+
 #include "rtl/Exception.h"
 
 #include <QTemporaryDir>
@@ -241,6 +243,147 @@ TEST(DataPacket, FilesRoundTripThroughTheClientDataSet)
               QStringLiteral("segundo ñ"));
     EXPECT_THROW(loaded.loadFromFile(dir.filePath(QStringLiteral("missing.xml"))), rtl::InOutError);
     EXPECT_THROW(ds->saveToFile(dir.filePath(QStringLiteral("no/such/dir.xml"))), rtl::InOutError);
+}
+
+// --- the compact form of fetched rows
+
+// A packet of every type: a full row, an all-null row, an empty text.
+DataPacket everyTypePacket()
+{
+    DataPacket packet(everyType());
+    const QList<Variant> values = sampleValues();
+    const int full = packet.appendRow();
+    for (int c = 0; c < values.size(); ++c)
+        packet.setValue(full, c, values[c]);
+    packet.appendRow();
+    const int empty = packet.appendRow();
+    packet.setValue(empty, 15, QString());
+    packet.setValue(empty, 10, rtl::Currency{1});
+    packet.params()
+        .createParam(FieldType::Date, QStringLiteral("PDTFEC_PROC"))
+        .setAsDate(rtl::DateTime::encodeDate(2024, 3, 1));
+    packet.params().createParam(FieldType::Unknown, QStringLiteral("PNULO"),
+                                db::ParamDirection::Output);
+    return packet;
+}
+
+// A whole stream: the header, the packet twice, the end.
+std::string compactStream(const DataPacket &packet)
+{
+    std::string bytes;
+    db::compact::appendHeader(bytes, packet.fieldDefs(), packet.params());
+    db::compact::appendRows(bytes, packet);
+    db::compact::appendRows(bytes, packet);
+    db::compact::appendSuccess(bytes, 2 * packet.rowCount());
+    return bytes;
+}
+
+TEST(CompactPacket, GivesWhatTheXmlTextGivesHoweverTheBytesArrive)
+{
+    const DataPacket packet = everyTypePacket();
+    const DataPacket viaXml = DataPacket::fromXml(packet.toXml());
+    const std::string bytes = compactStream(packet);
+    for (const size_t piece : {size_t(1), size_t(3), size_t(7), bytes.size()}) {
+        SCOPED_TRACE(piece);
+        QList<DataPacket> got;
+        db::CompactPacketReader reader([&](DataPacket &&p) {
+            got.append(std::move(p));
+            return true;
+        });
+        for (size_t at = 0; at < bytes.size(); at += piece)
+            reader.feed(bytes.data() + at, std::min(piece, bytes.size() - at));
+        reader.finish();
+        ASSERT_EQ(got.size(), 2);
+        EXPECT_EQ(got[1].fieldDefs(), viaXml.fieldDefs());
+        EXPECT_EQ(reader.params(), viaXml.params());
+        expectSameRows(got[1], viaXml);
+        EXPECT_TRUE(got[1].isNull(1, 15));
+        EXPECT_FALSE(got[1].isNull(2, 15));
+        EXPECT_EQ(reader.rows(), 2 * packet.rowCount());
+    }
+}
+
+TEST(CompactPacket, AStreamCutAnywhereIsNoAnswer)
+{
+    const std::string bytes = compactStream(everyTypePacket());
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        db::CompactPacketReader reader([](DataPacket &&) { return true; });
+        reader.feed(bytes.data(), cut);
+        EXPECT_THROW(reader.finish(), rtl::DatabaseError) << "cut at " << cut;
+    }
+}
+
+TEST(CompactPacket, AFailureAtTheEndIsRaisedWithItsClass)
+{
+    const DataPacket packet = everyTypePacket();
+    const auto read = [](const std::string &bytes) {
+        int packets = 0;
+        db::CompactPacketReader reader([&](DataPacket &&) { return ++packets > 0; });
+        try {
+            reader.feed(bytes.data(), bytes.size());
+        } catch (...) {
+            EXPECT_EQ(packets, 1); // the rows before the failure were handed over
+            throw;
+        }
+    };
+    for (const QString &className :
+         {QStringLiteral("EConvertError"), QStringLiteral("EDatabaseError"),
+          QStringLiteral("Exception")}) {
+        std::string bytes;
+        db::compact::appendHeader(bytes, packet.fieldDefs(), packet.params());
+        db::compact::appendRows(bytes, packet);
+        db::compact::appendFailure(bytes, className, QStringLiteral("canceling statement ñ"));
+        try {
+            read(bytes);
+            ADD_FAILURE() << "no error for " << className.toStdString();
+        } catch (const rtl::Exception &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("canceling statement ñ"));
+            EXPECT_EQ(error.className() == QLatin1String("EConvertError"),
+                      className == QLatin1String("EConvertError"));
+        }
+    }
+}
+
+TEST(CompactPacket, MalformedStreamsAreRefused)
+{
+    const DataPacket packet = everyTypePacket();
+    std::string header;
+    db::compact::appendHeader(header, packet.fieldDefs(), packet.params());
+    std::string rows;
+    db::compact::appendRows(rows, packet);
+    std::string wrongCount = header + rows;
+    db::compact::appendSuccess(wrongCount, packet.rowCount() + 1);
+    std::string shortRows = header + rows;
+    shortRows[header.size() + 1] = char(quint8(shortRows[header.size() + 1]) - 1); // length - 1
+    const std::string cases[] = {
+        rows,                                         // rows before the columns
+        header + header,                              // the columns twice
+        header + std::string("X\0\0\0\0", 5),         // an unknown frame
+        header + std::string("R\xff\xff\xff\xff", 5), // a frame larger than any packet
+        wrongCount,                                   // an end that counts other rows
+        shortRows,                                    // a packet whose values pass its frame
+    };
+    for (const std::string &bytes : cases) {
+        db::CompactPacketReader reader([](DataPacket &&) { return true; });
+        EXPECT_THROW(
+            {
+                reader.feed(bytes.data(), bytes.size());
+                reader.finish();
+            },
+            rtl::DatabaseError)
+            << &bytes - cases;
+    }
+}
+
+TEST(CompactPacket, AReaderThatStopsTakesNoMore)
+{
+    const std::string bytes = compactStream(everyTypePacket());
+    int packets = 0;
+    db::CompactPacketReader reader([&](DataPacket &&) { return ++packets < 1; });
+    EXPECT_FALSE(reader.feed(bytes.data(), bytes.size()));
+    EXPECT_EQ(packets, 1);
+    EXPECT_FALSE(reader.feed(bytes.data(), bytes.size()));
+    EXPECT_EQ(packets, 1);
 }
 
 } // namespace

@@ -145,6 +145,17 @@ DataPacket Provider::getRecords(const QString &commandText, const Params &params
     return packet;
 }
 
+void Provider::streamRecords(const QString &commandText, const Params &params, qint64 firstBytes,
+                             qint64 packetBytes, const std::function<bool(DataPacket &)> &take)
+{
+    Query &query = requireQuery();
+    StatementRestorer restorer(query);
+    query.close();
+    useStatement(commandText, params);
+    detail::ReadOnlyFetch guard(query);
+    query.fetchPackets(firstBytes, packetBytes, take);
+}
+
 void Provider::execute(const QString &commandText, const Params &params)
 {
     Query &query = requireQuery();

@@ -3,12 +3,14 @@
 #include "DataSetChanges.h"
 #include "PreparedStatement.h"
 #include "ResultColumns.h"
+#include "ResultRows.h"
 #include "SqlText.h"
 #include "SqlValues.h"
 #include "SqliteExtensions.h"
 #include "UpdateWriter.h"
 
 #include "db/Connection.h"
+#include "db/DataPacket.h"
 #include "db/TextLines.h"
 
 #include <QSqlQuery>
@@ -175,14 +177,8 @@ void Query::internalOpen()
     statement.query().finish();
 }
 
-void Query::fetchRows()
+FieldDefs Query::resultFieldDefs(const QList<detail::ResultColumn> &columns) const
 {
-    QSqlQuery &query = m_statement->query();
-    if (!query.isSelect())
-        databaseError(QStringLiteral("The statement returns no rows"));
-    const QList<detail::ResultColumn> columns =
-        detail::resultColumns(query, requireConnection().driverId());
-
     // Persistent fields decide the type a column is held in.
     FieldDefs defs;
     defs.reserve(columns.size());
@@ -196,37 +192,62 @@ void Query::fetchRows()
             defs.append(column.def);
         }
     }
+    return defs;
+}
+
+void Query::fetchRows()
+{
+    QSqlQuery &query = m_statement->query();
+    if (!query.isSelect())
+        databaseError(QStringLiteral("The statement returns no rows"));
+    const QList<detail::ResultColumn> columns =
+        detail::resultColumns(query, requireConnection().driverId());
+    const FieldDefs defs = resultFieldDefs(columns);
     setFieldDefs(defs);
     initStore();
 
     RecordStore &rows = store();
-    const int count = int(columns.size());
-    std::vector<StorageClass> classes;
-    for (const FieldDef &def : std::as_const(defs))
-        classes.push_back(storageClass(def.type));
-    while (query.next()) {
-        const RecordId record = appendStoredRecord();
-        for (int i = 0; i < count; ++i) {
-            const QVariant value = query.value(i);
-            if (value.isNull())
-                continue;
-            const FieldType type = defs.at(i).type;
-            if (classes[size_t(i)] == StorageClass::Text && !isDateTimeType(type)) {
-                QString text = value.toString();
-                if (columns.at(i).charColumn) {
-                    qsizetype end = text.size();
-                    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-                        --end;
-                    text.truncate(end);
-                }
-                rows.setText(record, i, text);
-            } else if (classes[size_t(i)] == StorageClass::Bytes) {
-                rows.setBytes(record, i, value.toByteArray());
-            } else {
-                rows.setValue(record, i, detail::fromSqlValue(value, type));
-            }
+    detail::ResultRows reader(query, defs, columns);
+    while (reader.next())
+        reader.storeInto(rows, appendStoredRecord());
+}
+
+void Query::fetchPackets(qint64 firstBytes, qint64 packetBytes,
+                         const std::function<bool(DataPacket &)> &take)
+{
+    close();
+    detail::PreparedStatement &statement = preparedStatement();
+    statement.bind(m_params);
+    statement.exec();
+    struct Finish {
+        QSqlQuery &query;
+        ~Finish() { query.finish(); }
+    } finish{statement.query()};
+    QSqlQuery &query = statement.query();
+    if (!query.isSelect())
+        databaseError(QStringLiteral("The statement returns no rows"));
+    const QList<detail::ResultColumn> columns =
+        detail::resultColumns(query, requireConnection().driverId());
+    DataPacket packet(resultFieldDefs(columns));
+    detail::ResultRows reader(query, packet.fieldDefs(), columns);
+    qint64 bound = std::max<qint64>(1, firstBytes);
+    qint64 bytes = 0;
+    bool given = false;
+    while (reader.next()) {
+        const RecordId record = packet.store().newRecord();
+        bytes += reader.storeInto(packet.store(), record) + 8;
+        packet.appendRecord(record, RowState::Unmodified);
+        if (bytes >= bound) {
+            given = true;
+            if (!take(packet))
+                return;
+            packet.clearRows();
+            bytes = 0;
+            bound = std::max<qint64>(1, packetBytes);
         }
     }
+    if (!packet.isEmpty() || !given)
+        take(packet);
 }
 
 void Query::internalClose()

@@ -2,6 +2,7 @@
 
 #include "RemoteHttp.h"
 
+#include "db/CompactPacket.h"
 #include "db/WireApplyResult.h"
 #include "db/WireParams.h"
 #include "db/WireProtocol.h"
@@ -202,12 +203,39 @@ json RemoteConnection::providerRequest(const ProviderRequest &request) const
 
 DataPacket RemoteConnection::getRecords(const ProviderRequest &request)
 {
-    // The answer's body is the packet's XML text itself; the raw body goes
-    // before the text is read, so that a large packet is held twice at most.
-    std::string body = channel().postForBody(wire::pathFetch, providerRequest(request), token());
-    const QString xml = QString::fromUtf8(body.data(), qsizetype(body.size()));
-    std::string().swap(body);
-    return DataPacket::fromXml(xml);
+    DataPacket whole;
+    bool first = true;
+    fetchPackets(request, [&](DataPacket &&packet) {
+        if (first) {
+            whole = std::move(packet);
+            first = false;
+            return true;
+        }
+        for (int row = 0; row < packet.rowCount(); ++row) {
+            const RecordId record = whole.store().newRecord();
+            whole.store().copyRecordFrom(packet.store(), packet.recordOf(row), record);
+            whole.appendRecord(record, RowState::Unmodified);
+        }
+        return true;
+    });
+    return whole;
+}
+
+void RemoteConnection::fetchPackets(const ProviderRequest &request,
+                                    const std::function<bool(DataPacket &&)> &take)
+{
+    json body = providerRequest(request);
+    body["format"] = wire::compactFormat;
+    CompactPacketReader reader(take);
+    bool stopped = false;
+    channel().postStreamed(wire::pathFetch, body, token(), [&](const char *data, size_t size) {
+        // After the end frame the rest of the answer (its last chunk) is
+        // read too, so that the connection stays usable.
+        stopped = !reader.feed(data, size) && !reader.ended();
+        return !stopped;
+    });
+    if (!stopped)
+        reader.finish();
 }
 
 void RemoteConnection::execute(const ProviderRequest &request)

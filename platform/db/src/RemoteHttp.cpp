@@ -112,11 +112,50 @@ json RemoteHttp::post(const char *path, const json &body, const QString &token)
                     address());
 }
 
-std::string RemoteHttp::postForBody(const char *path, const json &body, const QString &token)
+void RemoteHttp::postStreamed(const char *path, const json &body, const QString &token,
+                              const std::function<bool(const char *, std::size_t)> &receive)
 {
-    httplib::Result result =
-        m_client->Post(path, headersFor(token), body.dump(), wire::jsonContentType);
-    return std::move(checkedBody(result, address()));
+    // The body of a failed answer is a short JSON error, kept to raise it.
+    constexpr std::size_t maxErrorBody = 1 << 20;
+    httplib::Request request;
+    request.method = "POST";
+    request.path = path;
+    request.headers = headersFor(token);
+    request.headers.emplace("Content-Type", wire::jsonContentType);
+    request.body = body.dump();
+    int status = 0;
+    std::string errorBody;
+    std::exception_ptr failure;
+    bool stopped = false;
+    request.response_handler = [&](const httplib::Response &response) {
+        status = response.status;
+        return true;
+    };
+    request.content_receiver = [&](const char *data, size_t size, uint64_t, uint64_t) {
+        if (status != 200) {
+            errorBody.append(
+                data, std::min(size, maxErrorBody - std::min(maxErrorBody, errorBody.size())));
+            return true;
+        }
+        try {
+            stopped = !receive(data, size);
+        } catch (...) {
+            failure = std::current_exception();
+            return false;
+        }
+        return !stopped;
+    };
+    const httplib::Result result = m_client->send(request);
+    if (failure)
+        std::rethrow_exception(failure);
+    if (stopped)
+        return;
+    if (!result)
+        throw rtl::DatabaseError(
+            QStringLiteral("No hay comunicación con el servidor de aplicaciones %1: %2")
+                .arg(address(), reasonOf(result.error())));
+    if (status != 200)
+        wire::raiseError(status, errorBody);
 }
 
 json RemoteHttp::get(const char *path)

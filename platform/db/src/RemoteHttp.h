@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace httplib
@@ -33,9 +35,12 @@ public:
     // rtl::DatabaseError naming the address when the server cannot be reached.
     nlohmann::json post(const char *path, const nlohmann::json &body, const QString &token = {});
     nlohmann::json get(const char *path);
-    // The same for an answer that is no JSON object: its body as it came.
-    std::string postForBody(const char *path, const nlohmann::json &body,
-                            const QString &token = {});
+
+    // The same for an answer read as it arrives: `receive` takes the bytes
+    // of a 200 piece by piece and returns false to read no further (which
+    // ends the request without an error); what it throws is thrown here.
+    void postStreamed(const char *path, const nlohmann::json &body, const QString &token,
+                      const std::function<bool(const char *, std::size_t)> &receive);
 
     QString address() const { return m_endpoint.baseUrl(); }
 

@@ -44,8 +44,11 @@ QString errorMessage(int status, const std::string &body)
 
 void raiseError(int status, const std::string &body)
 {
-    const QString message = errorMessage(status, body);
-    const QString className = errorClass(body);
+    raiseClassError(errorClass(body), errorMessage(status, body));
+}
+
+void raiseClassError(const QString &className, const QString &message)
+{
     if (className == QLatin1String("EConvertError"))
         throw rtl::ConversionError(message);
     if (className == QLatin1String("EVariantError"))

@@ -72,6 +72,11 @@ public:
     // The rows of the query (or of commandText), with the given parameter
     // values; the query is closed again afterwards.
     DataPacket getRecords(const QString &commandText, const Params &params);
+    // The same rows handed over in packets as they are read (Query::
+    // fetchPackets), under the same guard, so that no more than one packet
+    // is held; columns in the statement's order.
+    void streamRecords(const QString &commandText, const Params &params, qint64 firstBytes,
+                       qint64 packetBytes, const std::function<bool(DataPacket &)> &take);
     // Runs the query's statement (or commandText) without rows.
     void execute(const QString &commandText, const Params &params);
     // maxErrors -1: every change is tried and the good ones stay; otherwise

@@ -24,16 +24,19 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace db
 {
 
 class Connection;
+class DataPacket;
 
 namespace detail
 {
 class PreparedStatement;
+struct ResultColumn;
 struct TableColumns;
 } // namespace detail
 
@@ -70,6 +73,13 @@ public:
 
     // Runs the statement without rows (an open query is closed first).
     void execSql();
+    // Runs the statement and hands its rows over in packets instead of
+    // keeping them (the query stays closed): the first packet once its values
+    // take about `firstBytes` bytes, each later one at `packetBytes`, the
+    // last with the rest; one empty packet when there are no rows. Columns
+    // as open() gives them. `take` returns false to read no further.
+    void fetchPackets(qint64 firstBytes, qint64 packetBytes,
+                      const std::function<bool(DataPacket &)> &take);
     // Rows the last execSql() changed (-1 when the driver cannot tell).
     int rowsAffected() const { return m_rowsAffected; }
     void prepare();
@@ -111,6 +121,7 @@ private:
     detail::PreparedStatement &preparedStatement();
     void releaseStatement();
     void fetchRows();
+    FieldDefs resultFieldDefs(const QList<detail::ResultColumn> &columns) const;
     void writeCurrentChange(UpdateKind kind);
     const detail::TableColumns &columnsOf(const QString &table);
 

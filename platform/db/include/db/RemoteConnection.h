@@ -90,6 +90,15 @@ public:
 
     // AppServer: the named providers of the server object.
     DataPacket getRecords(const ProviderRequest &request) override;
+    // The rows of a fetch packet after packet, each decoded as soon as its
+    // bytes have arrived and handed to `take` on this thread (the first
+    // small, later ones of about a mebibyte); `take` returns false to stop.
+    // Bytes are read only while `take` does not hold the thread, so what is
+    // in flight is one packet and the socket's buffers. Raises the server's
+    // error, also one that ends the rows after some packets, and an error
+    // when the answer is cut before its end.
+    void fetchPackets(const ProviderRequest &request,
+                      const std::function<bool(DataPacket &&)> &take);
     void execute(const ProviderRequest &request) override;
     ApplyResult applyUpdates(const QString &providerName, const DataPacket &delta,
                              int maxErrors) override;

@@ -23,5 +23,7 @@ QString errorMessage(int status, const std::string &body);
 // rtl::ConversionError for EConvertError, rtl::VariantError for
 // EVariantError, rtl::DatabaseError otherwise.
 [[noreturn]] void raiseError(int status, const std::string &body);
+// The same for an error known by its class name and message.
+[[noreturn]] void raiseClassError(const QString &className, const QString &message);
 
 } // namespace db::wire

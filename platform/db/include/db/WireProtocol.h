@@ -22,5 +22,9 @@ inline constexpr const char *pathApply = "/v1/provider/apply";
 inline constexpr const char *jsonContentType = "application/json";
 // The answer of a fetch: the data packet's XML text, UTF-8.
 inline constexpr const char *packetContentType = "application/xml; charset=utf-8";
+// A fetch whose request says "format": "compact" is answered with compact
+// packets (db/CompactPacket.h), streamed in chunks.
+inline constexpr const char *compactFormat = "compact";
+inline constexpr const char *compactContentType = "application/x-lurien-packets";
 
 } // namespace db::wire
