@@ -1,7 +1,8 @@
 # Installation and Debian packages (cpack -G DEB in the build folder):
 #   lurien-libs       the run-time libraries that the server and the clients share
 #   lurien-appserver  the application server, its systemd unit and settings file
-#   lurien-client     the menu host, the module, the suite libraries, lurien-export
+#   lurien-export     the batch runner, which needs no display stack
+#   lurien-client     the menu host, the module and the suite libraries
 #   lurien-dev        the platform's headers
 # The installed tree mirrors the build tree under /usr/lib/lurien (programs in
 # bin/, libraries in lib/), so the run path $ORIGIN/../lib and the module's
@@ -47,7 +48,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/appserver/PROTOCOL.md
 
 lurien_install_libraries(client lurien_ui lurien_report lurien_mail lurien_soap
     ZOrvalt ZOpNota ZOpParams ZOpError)
-lurien_install_programs(client lurien-menu lurien-export)
+lurien_install_programs(client lurien-menu)
+lurien_install_programs(batch lurien-export)
 
 foreach(lib rtl db ui report mail soap)
   if(TARGET lurien_${lib})
@@ -65,7 +67,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENTS_ALL libs server client dev)
+set(CPACK_COMPONENTS_ALL libs server batch client dev)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
@@ -90,9 +92,15 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
     ${CMAKE_SOURCE_DIR}/packaging/server/postinst ${CMAKE_SOURCE_DIR}/packaging/server/prerm
     ${CMAKE_SOURCE_DIR}/packaging/server/postrm ${CMAKE_SOURCE_DIR}/packaging/server/conffiles)
 
+# A scheduler on a server without a display installs only this one.
+set(CPACK_DEBIAN_BATCH_PACKAGE_NAME lurien-export)
+set(CPACK_COMPONENT_BATCH_DESCRIPTION "Lurien accounting-movement export without a window (lurien-export)")
+set(CPACK_COMPONENT_BATCH_DEPENDS libs)
+
 set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME lurien-client)
-set(CPACK_COMPONENT_CLIENT_DESCRIPTION "Lurien menu host, accounting-movement export module, suite libraries and lurien-export")
-set(CPACK_COMPONENT_CLIENT_DEPENDS libs)
+set(CPACK_COMPONENT_CLIENT_DESCRIPTION "Lurien menu host, accounting-movement export module and suite libraries")
+# The client has always brought lurien-export with it.
+set(CPACK_COMPONENT_CLIENT_DEPENDS libs batch)
 set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS "qt6-qpa-plugins")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME lurien-dev)

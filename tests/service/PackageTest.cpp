@@ -47,7 +47,8 @@ QString packageFile(const QString &name)
     return found.isEmpty() ? QString() : QString(LURIEN_PACKAGE_DIR) + "/" + found.first();
 }
 
-const QStringList packageNames = {"lurien-libs", "lurien-appserver", "lurien-client", "lurien-dev"};
+const QStringList packageNames = {"lurien-libs", "lurien-appserver", "lurien-export",
+                                  "lurien-client", "lurien-dev"};
 
 class PackageTest : public ::testing::Test
 {
@@ -81,7 +82,8 @@ TEST_F(PackageTest, eachPackageHoldsItsPartsAndDependsOnTheShared)
         {"lurien-libs", "/usr/lib/lurien/lib/liblurienrtl.so"},
         {"lurien-libs", "/usr/lib/lurien/lib/liblurienDb.so"},
         {"lurien-client", "/usr/bin/lurien-menu"},
-        {"lurien-client", "/usr/bin/lurien-export"},
+        {"lurien-export", "/usr/bin/lurien-export"},
+        {"lurien-export", "/usr/lib/lurien/bin/lurien-export"},
         {"lurien-client", "/usr/lib/lurien/lib/libZOrvalt.so"},
         {"lurien-client", "/usr/lib/lurien/lib/libZOpNota.so"},
         {"lurien-dev", "/usr/include/lurien/db/DataPacket.h"},
@@ -93,10 +95,20 @@ TEST_F(PackageTest, eachPackageHoldsItsPartsAndDependsOnTheShared)
         EXPECT_TRUE(listing.output.contains(QByteArray(".") + file.path))
             << file.package << " lacks " << file.path;
     }
-    for (const char *package : {"lurien-appserver", "lurien-client"}) {
+    for (const char *package : {"lurien-appserver", "lurien-export", "lurien-client"}) {
         const ProgramRun depends = run("dpkg-deb", {"-f", packageFile(package), "Depends"});
         EXPECT_TRUE(depends.output.contains("lurien-libs")) << package;
     }
+    // The batch runner installs on a server without a display; the client
+    // still brings it.
+    const QByteArray batchDepends =
+        run("dpkg-deb", {"-f", packageFile("lurien-export"), "Depends"}).output;
+    for (const char *display : {"libqt6widgets", "libqt6gui", "qt6-qpa-plugins", "libx11", "libxcb",
+                                "libgl", "libegl", "libqt6printsupport", "lurien-client"})
+        EXPECT_FALSE(batchDepends.contains(display))
+            << display << " in " << batchDepends.toStdString();
+    EXPECT_TRUE(run("dpkg-deb", {"-f", packageFile("lurien-client"), "Depends"})
+                    .output.contains("lurien-export"));
     const ProgramRun conffiles =
         run("dpkg-deb", {"-I", packageFile("lurien-appserver"), "conffiles"});
     EXPECT_EQ(conffiles.output.trimmed(), "/etc/lurien/appserver.conf");
