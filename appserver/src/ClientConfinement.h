@@ -20,7 +20,16 @@ struct ClientConfinement {
 enum class ClientAccess {
     Fetch, // a provider fetch: the data layer makes it one read-only statement
     Read,  // any other statement that must not write
-    Write, // a statement that may write (only when the session may write)
+    Write, // a statement of the client that may write (only when the session
+           // may write)
+    Apply, // the changes of a delta, in statements the data layer builds with
+           // the delta's values bound
 };
+
+// Whether a statement run for `who` as `access` may write.
+inline bool writesFor(const ClientConfinement &who, ClientAccess access)
+{
+    return (access == ClientAccess::Write || access == ClientAccess::Apply) && who.mayWrite;
+}
 
 } // namespace appserver

@@ -155,7 +155,7 @@ int executeStatement(CallContext &context, const ProviderInfo &info, const QStri
     ServedProvider served(scope.connection(), info);
     served.query.setSqlText(statement);
     served.provider.execute(QString(), params);
-    const int affected = served.query.rowsAffected();
+    const int affected = scope.rowsAffected(served.query.rowsAffected());
     scope.commit();
     return affected;
 }
@@ -166,7 +166,7 @@ db::ApplyResult applyDelta(CallContext &context, const ProviderInfo &info,
     if (info.mainTable.isEmpty())
         throw Refused(QStringLiteral("El proveedor %1 no escribe cambios").arg(info.name));
     ClientStatementScope scope(context.database, confinementOf(context.session),
-                               ClientAccess::Write);
+                               ClientAccess::Apply);
     checkDeltaColumns(scope.connection(), info.mainTable, delta);
     ServedProvider served(scope.connection(), info);
     served.query.setSqlText(QStringLiteral("SELECT * FROM %1").arg(info.mainTable));

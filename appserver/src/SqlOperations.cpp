@@ -43,7 +43,7 @@ rtl::Variant ejecutarSql(CallContext &context, QList<rtl::Variant> &args)
         {
             ClientStatementScope scope(context.database, confinementOf(context.session),
                                        ClientAccess::Write);
-            affected = scope.connection().execSql(statement, params);
+            affected = scope.rowsAffected(scope.connection().execSql(statement, params));
             scope.commit();
         }
         args[1] = rtl::Variant(affected);

@@ -1,6 +1,7 @@
 #include "SqliteConfinement.h"
 
 #include "ProtectedTables.h"
+#include "SqliteCompanyViews.h"
 
 #include "db/Connection.h"
 
@@ -23,8 +24,7 @@ enum class SqliteMode { Trusted, ClientRead, ClientWrite };
 
 struct SqliteConfinement::State {
     SqliteMode mode = SqliteMode::Trusted;
-    bool readOnly = false;      // a reading connection
-    QSet<QString> viewedTables; // upper case: read only through their views
+    std::unique_ptr<SqliteCompanyViews> views; // the client connection's
     QSet<int> companies;
     QString user;
     QElapsedTimer clock;
@@ -73,7 +73,13 @@ int authorize(void *data, int action, const char *first, const char *second, con
     const auto *state = static_cast<const SqliteConfinement::State *>(data);
     if (state->mode == SqliteMode::Trusted)
         return SQLITE_OK;
-    const bool writing = state->mode == SqliteMode::ClientWrite && !state->readOnly;
+    const SqliteCompanyViews *views = state->views.get();
+    if (views && views->isWritingTable())
+        return SQLITE_OK; // the views' own statements, of bound values
+    const bool writing = state->mode == SqliteMode::ClientWrite;
+    // A table behind a company view, reached other than through the view.
+    const bool pastView =
+        views && database && sqlite3_stricmp(database, "main") == 0 && views->hidesTable(first);
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
@@ -81,15 +87,10 @@ int authorize(void *data, int action, const char *first, const char *second, con
     case SQLITE_READ:
         if (isServerTable(first) || isSchemaTable(first))
             return SQLITE_DENY;
-        // A table behind a company view only through that view.
-        if (first && database && sqlite3_stricmp(database, "main") == 0 &&
-            !state->viewedTables.isEmpty() &&
-            state->viewedTables.contains(QString::fromUtf8(first).toUpper()) &&
-            (!view ||
-             QString::fromUtf8(view).compare(QString::fromUtf8(first), Qt::CaseInsensitive) != 0))
-            return SQLITE_DENY;
-        return SQLITE_OK;
+        return pastView && !(view && sqlite3_stricmp(view, first) == 0) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_FUNCTION:
+        if (SqliteCompanyViews::isWriteFunction(second))
+            return views && views->isWriteTrigger(view) ? SQLITE_OK : SQLITE_DENY;
         return isForbiddenSqliteFunction(second) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_UPDATE:
         if (writing && isAccountTable(first) && second &&
@@ -98,7 +99,8 @@ int authorize(void *data, int action, const char *first, const char *second, con
         [[fallthrough]];
     case SQLITE_INSERT:
     case SQLITE_DELETE:
-        return writing && !isServerTable(first) && !isAccountTable(first) && !isSchemaTable(first)
+        return writing && !pastView && !isServerTable(first) && !isAccountTable(first) &&
+                       !isSchemaTable(first)
                    ? SQLITE_OK
                    : SQLITE_DENY;
     case SQLITE_TRANSACTION:
@@ -210,20 +212,6 @@ void createConfinementTriggers(db::Connection &connection)
     }
 }
 
-// The company views of a reading connection: same names as the tables, in
-// the temporary schema that unqualified names reach first.
-QSet<QString> createCompanyViews(db::Connection &connection)
-{
-    QSet<QString> viewed;
-    for (const QString &table : companyTables(connection)) {
-        connection.execSql(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM main.%1 WHERE "
-                                          "sv_empresa_cliente(COD_EMPR)")
-                               .arg(table));
-        viewed.insert(table.toUpper());
-    }
-    return viewed;
-}
-
 } // namespace
 
 bool isForbiddenSqliteFunction(const char *name)
@@ -268,11 +256,14 @@ SqliteConfinement::SqliteConfinement(db::Connection &connection, Role role)
     if (sqlite3_create_function_v2(handle, "sv_usuario_cliente", 1, SQLITE_UTF8, m_state.get(),
                                    ownUser, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw rtl::DatabaseError(QStringLiteral("No se pudo proteger la conexión SQLite"));
-    if (role == Role::Writer)
-        createConfinementTriggers(connection);
-    else if (role == Role::Reader) {
-        m_state->readOnly = true;
-        m_state->viewedTables = createCompanyViews(connection);
+    if (role == Role::Admin)
+        return;
+    createConfinementTriggers(connection);
+    if (role == Role::Client) {
+        QList<QByteArray> tables;
+        for (const QString &table : companyTables(connection))
+            tables << table.toUtf8();
+        m_state->views = std::make_unique<SqliteCompanyViews>(handle, tables);
     }
 }
 
@@ -281,16 +272,26 @@ SqliteConfinement::~SqliteConfinement() = default;
 void SqliteConfinement::begin(const ClientConfinement &who, ClientAccess access,
                               int timeoutMilliseconds)
 {
-    m_state->mode = access == ClientAccess::Write && who.mayWrite ? SqliteMode::ClientWrite
-                                                                  : SqliteMode::ClientRead;
+    m_state->mode = writesFor(who, access) ? SqliteMode::ClientWrite : SqliteMode::ClientRead;
     m_state->companies = QSet<int>(who.companies.begin(), who.companies.end());
     m_state->user = who.user.trimmed();
     m_state->deadline =
         timeoutMilliseconds > 0 ? m_state->clock.elapsed() + timeoutMilliseconds : 0;
+    if (m_state->views) {
+        m_state->views->allowWrites(m_state->mode == SqliteMode::ClientWrite);
+        m_state->views->takeRowsWritten();
+    }
+}
+
+int SqliteConfinement::rowsAffected(int countedByEngine)
+{
+    return countedByEngine + (m_state->views ? m_state->views->takeRowsWritten() : 0);
 }
 
 void SqliteConfinement::end()
 {
+    if (m_state->views)
+        m_state->views->allowWrites(false);
     m_state->mode = SqliteMode::Trusted;
     m_state->companies.clear();
     m_state->user.clear();

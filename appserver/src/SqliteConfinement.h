@@ -6,13 +6,13 @@
 // function that reaches memory addresses or files; in a read every write.
 // A progress handler stops a statement that runs past its time.
 //
-// SQLite has no row security, so the companies are kept apart by role:
-//   - on a writing connection, temporary triggers refuse any row written or
-//     deleted outside the session's companies;
-//   - on a reading connection, a temporary view of the same name stands in
-//     front of every table with a company column and shows only the
-//     session's companies' rows; the authorizer refuses reading such a table
-//     other than through its view (main.TABLE).
+// SQLite has no row security, so the companies are kept apart by
+// temporary triggers, which refuse any row written or deleted outside the
+// session's companies, and on the connection of client statements by the
+// company views of SqliteCompanyViews.h, through which every client
+// statement reads and writes the tables with a company column: the
+// authorizer refuses reaching such a table other than through its view
+// (main.TABLE).
 
 #include "ClientConfinement.h"
 
@@ -34,8 +34,10 @@ public:
     enum class Role {
         Admin,  // init, user add: nothing but the authorizer
         Writer, // the triggers of every table with a company column, and the
-                // one that keeps a user to his own account row
-        Reader, // the company views; only reads
+                // one that keeps a user to his own account row: the changes
+                // of deltas (ClientAccess::Apply)
+        Client, // the triggers and the company views: every other client
+                // statement
     };
     // Installs the authorizer (which allows everything until begin()).
     SqliteConfinement(db::Connection &connection, Role role);
@@ -44,6 +46,9 @@ public:
     // Statements until end() are the client's.
     void begin(const ClientConfinement &who, ClientAccess access, int timeoutMilliseconds);
     void end();
+    // The rows a client statement changed, of those the engine counted
+    // (sqlite3_changes) and those written through the company views.
+    int rowsAffected(int countedByEngine);
 
     SqliteConfinement(const SqliteConfinement &) = delete;
     SqliteConfinement &operator=(const SqliteConfinement &) = delete;

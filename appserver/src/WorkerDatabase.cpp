@@ -119,9 +119,9 @@ ServerConnection::ServerConnection(const DatabaseUrl &url, const ClientLimits &l
 
 ServerConnection::~ServerConnection()
 {
-    m_sqliteReader.reset();
+    m_sqliteClient.reset();
     for (db::Connection *connection :
-         {m_pgClient.get(), m_sqliteReaderConnection.get(), m_connection.get()}) {
+         {m_pgClient.get(), m_sqliteClientConnection.get(), m_connection.get()}) {
         if (!connection)
             continue;
         try {
@@ -157,21 +157,21 @@ db::Connection &ServerConnection::clientConnection()
     return *m_pgClient;
 }
 
-SqliteConfinement &ServerConnection::sqliteFor(bool writes, db::Connection *&connection)
+SqliteConfinement &ServerConnection::sqliteFor(bool applies, db::Connection *&connection)
 {
-    if (writes) {
+    if (applies) {
         connection = m_connection.get();
         return *m_sqlite;
     }
-    if (!m_sqliteReader) {
-        m_sqliteReaderConnection = openConnection(m_url.driverId, m_url.connectionString);
-        m_sqliteReaderConnection->execSql(QStringLiteral("PRAGMA busy_timeout = 15000"));
-        m_sqliteReader = std::make_unique<SqliteConfinement>(*m_sqliteReaderConnection,
-                                                             SqliteConfinement::Role::Reader);
-        interruptible().add(*m_sqliteReaderConnection);
+    if (!m_sqliteClient) {
+        m_sqliteClientConnection = openConnection(m_url.driverId, m_url.connectionString);
+        m_sqliteClientConnection->execSql(QStringLiteral("PRAGMA busy_timeout = 15000"));
+        m_sqliteClient = std::make_unique<SqliteConfinement>(*m_sqliteClientConnection,
+                                                             SqliteConfinement::Role::Client);
+        interruptible().add(*m_sqliteClientConnection);
     }
-    connection = m_sqliteReaderConnection.get();
-    return *m_sqliteReader;
+    connection = m_sqliteClientConnection.get();
+    return *m_sqliteClient;
 }
 
 void ServerConnection::setPgCompanies(const ClientConfinement &who)
@@ -188,7 +188,7 @@ void ServerConnection::setPgCompanies(const ClientConfinement &who)
 bool ServerConnection::isBroken()
 {
     for (db::Connection *connection :
-         {m_connection.get(), m_pgClient.get(), m_sqliteReaderConnection.get()}) {
+         {m_connection.get(), m_pgClient.get(), m_sqliteClientConnection.get()}) {
         if (!connection)
             continue;
         try {
@@ -226,9 +226,16 @@ ClientStatementScope::ClientStatementScope(ServerConnection &server, const Clien
                                            ClientAccess access)
     : m_server(server), m_connection(nullptr)
 {
-    const bool writes = access == ClientAccess::Write && who.mayWrite;
+    const bool writes = writesFor(who, access);
     if (server.m_sqlite) {
-        m_sqlite = &server.sqliteFor(writes, m_connection);
+        m_sqlite = &server.sqliteFor(writes && access == ClientAccess::Apply, m_connection);
+        if (writes && access == ClientAccess::Write) {
+            // A write through the company views reads before it writes: the
+            // write lock first, so that the busy time-out, not a failure,
+            // meets a concurrent writer.
+            m_connection->execSql(QStringLiteral("BEGIN IMMEDIATE"));
+            m_ownsSqliteTransaction = true;
+        }
         m_sqlite->begin(who, access, server.m_limits.statementTimeoutSeconds * 1000);
         return;
     }
@@ -248,16 +255,30 @@ ClientStatementScope::ClientStatementScope(ServerConnection &server, const Clien
     }
 }
 
+int ClientStatementScope::rowsAffected(int countedByEngine)
+{
+    return m_sqlite ? m_sqlite->rowsAffected(countedByEngine) : countedByEngine;
+}
+
 void ClientStatementScope::commit()
 {
     if (m_ownsTransaction && m_connection->inTransaction())
         m_connection->commit();
+    if (m_ownsSqliteTransaction) {
+        m_connection->execSql(QStringLiteral("COMMIT"));
+        m_ownsSqliteTransaction = false;
+    }
     m_committed = true;
 }
 
 ClientStatementScope::~ClientStatementScope()
 {
     if (m_sqlite) {
+        try {
+            if (m_ownsSqliteTransaction)
+                m_connection->execSql(QStringLiteral("ROLLBACK"));
+        } catch (const rtl::Exception &) {
+        }
         m_sqlite->end();
         return;
     }

@@ -11,10 +11,11 @@
 //     transaction of its own; every statement has a time-out, and what a
 //     statement changes in the connection's settings does not outlive its
 //     request.
-//   SQLite: under the authorizer and time-out of SqliteConfinement.h; writes
-//     on the server's connection, whose triggers keep them to the session's
-//     companies; reads on a second connection whose views show only the
-//     session's companies.
+//   SQLite: under the authorizer and time-out of SqliteConfinement.h, on a
+//     second connection whose company views show and let write only the
+//     session's companies' rows (a write in a transaction of its own); the
+//     changes of a delta on the server's connection, whose triggers keep
+//     them to the session's companies.
 
 #include "ClientConfinement.h"
 #include "DatabaseUrl.h"
@@ -66,15 +67,15 @@ private:
     friend class ClientStatementScope;
     ServerConnection(const DatabaseUrl &url, const ClientLimits &limits, bool serving);
     // SQLite: the connection and confinement that run a client statement.
-    SqliteConfinement &sqliteFor(bool writes, db::Connection *&connection);
+    SqliteConfinement &sqliteFor(bool applies, db::Connection *&connection);
     void setPgCompanies(const ClientConfinement &who);
 
     DatabaseUrl m_url;
     ClientLimits m_limits;
     std::unique_ptr<db::Connection> m_connection;
     std::unique_ptr<SqliteConfinement> m_sqlite;
-    std::unique_ptr<db::Connection> m_sqliteReaderConnection;
-    std::unique_ptr<SqliteConfinement> m_sqliteReader;
+    std::unique_ptr<db::Connection> m_sqliteClientConnection;
+    std::unique_ptr<SqliteConfinement> m_sqliteClient;
     std::unique_ptr<db::Connection> m_pgClient;
     int m_pgClientPid = 0;
     // What the client connection's row security was last set to.
@@ -106,6 +107,9 @@ public:
     ~ClientStatementScope();
 
     db::Connection &connection() { return *m_connection; }
+    // The rows a statement changed, from the count of the data layer (which
+    // misses rows written through SQLite's company views).
+    int rowsAffected(int countedByEngine);
     void commit();
 
     ClientStatementScope(const ClientStatementScope &) = delete;
@@ -116,6 +120,7 @@ private:
     SqliteConfinement *m_sqlite = nullptr;
     db::Connection *m_connection;
     bool m_ownsTransaction = false;
+    bool m_ownsSqliteTransaction = false;
     bool m_committed = false;
 };
 

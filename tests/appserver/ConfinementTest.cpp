@@ -136,6 +136,91 @@ TEST_P(ConfinementTest, aUserOfOneCompanyReachesNeitherTheServersTablesNorOtherC
               std::optional<int>(0));
 }
 
+// A read inside a statement that writes sees only the session's companies,
+// as a fetch does: another company's rows can neither be copied into the
+// session's own nor probed through what a write changes. Writes of the
+// session's own rows report the rows they changed.
+TEST_P(ConfinementTest, readsInsideAWriteSeeOnlyTheSessionsCompanies)
+{
+    auto session = loggedIn(server(), "DEMOD", 1);
+    const QString mark = "copia-" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString marked = "SELECT COUNT(*) FROM NM_SAPMC WHERE OBS_ERVA = '" + mark + "'";
+    const QString ownRows = "SELECT COUNT(*) FROM NM_SAPMC WHERE COD_EMPR = 1";
+    const int company1Rows = ownerCount(ownRows);
+    ASSERT_GT(ownerCount("SELECT COUNT(*) FROM NM_SAPMC WHERE COD_EMPR = 2"), 0);
+    const QString columns =
+        "NM_SAPMC (COD_EMPR, FEC_PROC, COD_UNEG, COD_CCOS, COD_CUEN, VAL_TRAN, NAT_TRAN, OBS_ERVA)";
+    const QString copy =
+        "SELECT 1, FEC_PROC, COD_UNEG, COD_CCOS, COD_CUEN, VAL_TRAN, NAT_TRAN, '" + mark + "' ";
+
+    const QString namedAsCompany2 =
+        "SELECT COUNT(*) FROM GN_TERCE WHERE COD_EMPR = 1 AND NOM_TERC = (SELECT MAX(NOM_TERC) "
+        "FROM GN_TERCE WHERE COD_EMPR = 2)";
+    const int namedAsCompany2Before = ownerCount(namedAsCompany2);
+    ASSERT_LT(namedAsCompany2Before,
+              ownerCount("SELECT COUNT(*) FROM GN_TERCE WHERE COD_EMPR = 1"));
+
+    const QString probes[] = {
+        "INSERT INTO " + columns + copy + "FROM NM_SAPMC WHERE COD_EMPR = 2",
+        "WITH otra AS (SELECT * FROM NM_SAPMC WHERE COD_EMPR = 2) INSERT INTO " + columns + copy +
+            "FROM otra",
+        "UPDATE NM_SAPMC SET OBS_ERVA = '" + mark +
+            "' WHERE COD_EMPR = 1 AND (SELECT COUNT(*) FROM NM_SAPMC WHERE COD_EMPR = 2) > 0",
+        "UPDATE GN_TERCE SET NOM_TERC = (SELECT MAX(NOM_TERC) FROM GN_TERCE WHERE COD_EMPR = 2) "
+        "WHERE COD_EMPR = 1",
+        "DELETE FROM NM_SAPMC WHERE COD_EMPR = 1 AND EXISTS (SELECT 1 FROM NM_SAPMC WHERE "
+        "COD_EMPR = 2)",
+    };
+    for (const QString &sql : probes) {
+        const std::optional<int> affected = execute(*session, sql);
+        EXPECT_TRUE(!affected || *affected == 0) << sql.toStdString();
+    }
+    if (!postgres()) {
+        // The tables behind the views, and the views' own write function.
+        for (const char *sql : {"INSERT INTO NM_SAPMC SELECT * FROM main.NM_SAPMC",
+                                "DELETE FROM main.NM_SAPMC WHERE COD_EMPR = 1 AND 1 = 0",
+                                "DELETE FROM GN_PAISE WHERE sv_escribe_fila(0, 2, 2) IS NULL",
+                                "SELECT sv_escribe_fila(0, 2, 2)"})
+            EXPECT_FALSE(execute(*session, sql)) << sql;
+    }
+    EXPECT_EQ(ownerCount(marked), 0);
+    EXPECT_EQ(ownerCount(ownRows), company1Rows);
+    EXPECT_EQ(ownerCount(namedAsCompany2), namedAsCompany2Before);
+
+    // The session's own rows: equal rows of a table without a key, counted
+    // one by one; a statement with one refused row writes none.
+    const QString row = "(1, '2001-02-03', 'U1', NULL, 'C1', 5, 'D', '" + mark + "')";
+    EXPECT_FALSE(
+        execute(*session, "INSERT INTO " + columns + " VALUES " + row + ", (2" + row.mid(2)));
+    EXPECT_EQ(ownerCount(marked), 0);
+    EXPECT_EQ(execute(*session, "INSERT INTO " + columns + " VALUES " + row + ", " + row), 2);
+    EXPECT_EQ(execute(*session, "UPDATE NM_SAPMC SET VAL_TRAN = 7 WHERE OBS_ERVA = '" + mark + "'"),
+              2);
+    EXPECT_EQ(execute(*session, "INSERT INTO " + columns + copy +
+                                    "FROM NM_SAPMC WHERE OBS_ERVA = '" + mark + "'"),
+              2);
+    session->execute(
+        {"DtsPTemporal", "UPDATE NM_SAPMC SET NAT_TRAN = 'C' WHERE OBS_ERVA = '" + mark + "'", {}});
+    EXPECT_EQ(ownerCount(marked + " AND VAL_TRAN = 7 AND NAT_TRAN = 'C'"), 4);
+    EXPECT_EQ(execute(*session, "DELETE FROM NM_SAPMC WHERE OBS_ERVA = '" + mark + "'"), 4);
+    EXPECT_EQ(ownerCount(marked), 0);
+
+    // A keyed table: columns left out take their defaults; a row cannot move
+    // to another company.
+    const QString counter = "GN_CONSE WHERE COD_EMPR = 1 AND COD_CONS = 9371";
+    execute(*session, "DELETE FROM " + counter);
+    EXPECT_EQ(execute(*session, "INSERT INTO GN_CONSE (COD_EMPR, COD_CONS) VALUES (1, 9371)"), 1);
+    EXPECT_FALSE(execute(*session, "INSERT INTO GN_CONSE (COD_EMPR, COD_CONS) VALUES (1, 9371)"));
+    EXPECT_EQ(execute(*session, "UPDATE GN_CONSE SET NUM_CONS = NUM_CONS + 1 WHERE COD_EMPR = 1 "
+                                "AND COD_CONS = 9371"),
+              1);
+    EXPECT_FALSE(execute(*session, "UPDATE GN_CONSE SET COD_EMPR = 2 WHERE COD_EMPR = 1 AND "
+                                   "COD_CONS = 9371"));
+    EXPECT_EQ(
+        ownerCount("SELECT COUNT(*) FROM " + counter + " AND NUM_CONS = 1 AND PER_CONS = 'P'"), 1);
+    EXPECT_EQ(execute(*session, "DELETE FROM " + counter), 1);
+}
+
 // Whatever a statement sets in its connection's settings stays with its own
 // request: the next requests, of any user, run with the server's time-out.
 TEST_P(ConfinementTest, aStatementCannotChangeTheSettingsOfLaterRequests)

@@ -282,8 +282,9 @@ TEST(SqliteGuard, refusesWhatClientsMayNotDo)
         {ClientAccess::Write, "INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES ('U', 2)"},
         {ClientAccess::Write, "UPDATE GN_USUAR SET IND_ACTI = 'N'"},
         {ClientAccess::Write, "DELETE FROM GN_PROGR"},
-        {ClientAccess::Write, "DELETE FROM GN_TERCE WHERE COD_EMPR = 2"},
+        {ClientAccess::Apply, "DELETE FROM GN_TERCE WHERE COD_EMPR = 2"},
         {ClientAccess::Write, "UPDATE GN_TERCE SET COD_EMPR = 2 WHERE COD_EMPR = 1"},
+        {ClientAccess::Apply, "UPDATE GN_TERCE SET COD_EMPR = 2 WHERE COD_EMPR = 1"},
         {ClientAccess::Write, "INSERT INTO GN_TERCE (COD_EMPR, COD_TERC, NOM_TERC, APE_TERC) "
                               "VALUES (2, 21, 'E', 'F')"},
         {ClientAccess::Read, "SELECT * FROM main.GN_TERCE"},
@@ -297,6 +298,9 @@ TEST(SqliteGuard, refusesWhatClientsMayNotDo)
         fails(ClientAccess::Write, "INSERT INTO GN_PAISE (COD_PAIS, NOM_PAIS) VALUES (9, 'X')"));
     EXPECT_FALSE(fails(ClientAccess::Write, "UPDATE GN_TERCE SET NOM_TERC = 'Z'"
                                             " WHERE COD_EMPR = 1"));
+    // A client's write sees the rows of other companies no more than a read
+    // does: nothing to change (the count below).
+    EXPECT_FALSE(fails(ClientAccess::Write, "DELETE FROM GN_TERCE WHERE COD_EMPR = 2"));
     // Reads see the session's companies only.
     {
         appserver::ClientStatementScope scope(server, company1, ClientAccess::Fetch);
