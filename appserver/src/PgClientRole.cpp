@@ -147,21 +147,26 @@ void checkNoCreation(db::Connection &owner, const QString &role)
                 .arg(role));
 }
 
+// What shows a role the statement texts of its own other sessions, or lets
+// it cancel or end them.
+const char *const sessionsView = "pg_catalog.pg_stat_activity";
+const char *const sessionFunctions[] = {
+    "pg_catalog.pg_stat_get_activity(integer)", "pg_catalog.pg_stat_get_backend_activity(integer)",
+    "pg_catalog.pg_cancel_backend(integer)", "pg_catalog.pg_terminate_backend(integer, bigint)"};
+
 // Every client statement runs as the one restricted role, and PostgreSQL
 // shows a role the statement texts of its own sessions and lets it cancel
 // or end them. Only a superuser may take that from PUBLIC, so an owner that
-// is not one leaves it as it is (the statement guard is then the fence).
+// is not one leaves it as it is (seesOtherSessions tells).
 void hideOtherSessions(db::Connection &owner)
 {
     if (!sql::scalar(owner, QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = "
                                            "current_user"))
              .toBool())
         return;
-    run(owner, QStringLiteral("REVOKE SELECT ON pg_catalog.pg_stat_activity FROM PUBLIC"));
-    for (const char *function :
-         {"pg_stat_get_activity(integer)", "pg_stat_get_backend_activity(integer)",
-          "pg_cancel_backend(integer)", "pg_terminate_backend(integer, bigint)"})
-        run(owner, QStringLiteral("REVOKE EXECUTE ON FUNCTION pg_catalog.%1 FROM PUBLIC")
+    run(owner, QStringLiteral("REVOKE SELECT ON %1 FROM PUBLIC").arg(QLatin1String(sessionsView)));
+    for (const char *function : sessionFunctions)
+        run(owner, QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM PUBLIC")
                        .arg(QLatin1String(function)));
 }
 
@@ -222,6 +227,17 @@ void checkRestrictedRole(db::Connection &client)
                            "(superusuario, dueño de tablas, miembro de otros roles o acceso a las "
                            "tablas del servidor): use un rol sin privilegios propios")
                 .arg(role));
+}
+
+bool seesOtherSessions(db::Connection &client)
+{
+    QStringList rights{
+        QStringLiteral("has_table_privilege('%1', 'SELECT')").arg(QLatin1String(sessionsView))};
+    for (const char *function : sessionFunctions)
+        rights << QStringLiteral("has_function_privilege('%1', 'EXECUTE')")
+                      .arg(QLatin1String(function));
+    return sql::scalar(client, QStringLiteral("SELECT ") + rights.join(QLatin1String(" OR ")))
+        .toBool();
 }
 
 void setClientCompanies(db::Connection &owner, int backendPid, const QString &user,

@@ -34,6 +34,11 @@ void confineClientRole(db::Connection &owner, const QString &role);
 // reaches the server's tables.
 void checkRestrictedRole(db::Connection &client);
 
+// On the client connection: whether its role may still read the statement
+// texts of the other sessions of the same role (pg_stat_activity) or cancel
+// them, which only a superuser can take from PUBLIC.
+bool seesOtherSessions(db::Connection &client);
+
 // On the owner's connection: the companies (and user) that the client
 // connection of backend `backendPid` may see from now on.
 void setClientCompanies(db::Connection &owner, int backendPid, const QString &user,

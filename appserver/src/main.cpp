@@ -89,6 +89,13 @@ void checkDatabase(const ServerSettings &settings)
         return;
     pgrole::confineClientRole(check.connection(), settings.client.pgRole);
     pgrole::checkRestrictedRole(check.clientConnection());
+    if (pgrole::seesOtherSessions(check.clientConnection()))
+        log::warning(
+            QStringLiteral("las sesiones de clientes ven los textos de las sentencias de las "
+                           "otras (pg_stat_activity, pg_stat_get_activity): el rol %1 los "
+                           "conserva porque el dueño de la base no es superusuario; un "
+                           "superusuario debe quitárselos a PUBLIC (REVOKE)")
+                .arg(settings.client.pgRole));
 }
 
 void runServe(const CommandLine &line)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -274,6 +275,32 @@ TEST_P(ConfinementTest, anApplyWithAnUnknownColumnIsRefused)
     notes->post();
     EXPECT_THROW(notes->applyUpdates(-1), rtl::Exception);
     EXPECT_EQ(ownerCount("SELECT COUNT(*) FROM GN_NOTAS WHERE FOR_NOTA = '" + form + "'"), 0);
+}
+
+// Only a superuser can take from the client role what shows it the other
+// client sessions' statement texts: a server whose database owner is not
+// one says so when it starts; one of a superuser does not.
+TEST(ClientSessionsTest, aServerWhoseOwnerIsNoSuperuserWarnsThatSessionsSeeEachOther)
+{
+    const auto postgres = suitedb::Dialect::Postgres;
+    const QString name = "lurien_dueno_comun";
+    {
+        QSqlDatabase admin = testdb::openExisting(postgres, testdb::url(postgres, "lurien_test"));
+        QSqlQuery query(admin);
+        for (const QString &sql : {"DROP DATABASE IF EXISTS " + name, "DROP ROLE IF EXISTS " + name,
+                                   "CREATE ROLE " + name + " LOGIN CREATEROLE",
+                                   "CREATE DATABASE " + name + " OWNER " + name})
+            ASSERT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
+        testdb::close(admin);
+    }
+    ServerProcess server(postgres, name,
+                         testdb::url(postgres, name).replace("//lurien_test@", "//" + name + "@"));
+    server.start();
+    EXPECT_TRUE(server.log().contains("pg_stat_activity")) << server.log().toStdString();
+    auto session = loggedIn(server, "DEMOD", 1);
+    EXPECT_TRUE(session->getRecords({"DtsPTemporal", "SELECT 1 AS UNO", {}}).rowCount() == 1);
+    server.stop();
+    EXPECT_FALSE(sharedServer(postgres).log().contains("pg_stat_activity"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConfinementTest,

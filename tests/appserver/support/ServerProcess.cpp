@@ -14,8 +14,12 @@ namespace testserver
 {
 
 ServerProcess::ServerProcess(suitedb::Dialect dialect, const QString &name)
-    : m_dialect(dialect), m_url(testdb::createUrl(dialect, name)),
-      m_keyFile(testdb::scratchDir() + "/" + name + ".key"),
+    : ServerProcess(dialect, name, testdb::createUrl(dialect, name))
+{
+}
+
+ServerProcess::ServerProcess(suitedb::Dialect dialect, const QString &name, const QString &url)
+    : m_dialect(dialect), m_url(url), m_keyFile(testdb::scratchDir() + "/" + name + ".key"),
       m_logFile(testdb::scratchDir() + "/" + name + ".log")
 {
     QFile::remove(m_keyFile);

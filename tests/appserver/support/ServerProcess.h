@@ -29,6 +29,8 @@ class ServerProcess
 public:
     // Creates the database `name` and runs init --demo on it.
     ServerProcess(suitedb::Dialect dialect, const QString &name);
+    // Runs init --demo on the database of `url`, which the test made.
+    ServerProcess(suitedb::Dialect dialect, const QString &name, const QString &url);
     ~ServerProcess(); // stops the server when it still runs
 
     // Runs `lurien-appserver --db URL --key-file K <arguments>`, feeding `input`.
