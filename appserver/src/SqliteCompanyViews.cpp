@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <limits>
 
 namespace appserver
 {
@@ -70,30 +71,15 @@ QList<Column> writableColumns(sqlite3 *handle, const QString &table)
     return columns;
 }
 
-// "c1" IS ?first AND ...: the row whose old values start at parameter
-// `first`, by the primary key, or by all columns when there is none.
-QString rowCondition(const QList<Column> &columns, int first)
+// "c1" IS ?1 AND ...: the row of the old values (parameters 1..n), by the
+// primary key, or by all columns when there is none.
+QString rowCondition(const QList<Column> &columns, bool hasKey)
 {
-    bool hasKey = false;
-    for (const Column &column : columns)
-        hasKey = hasKey || column.keyPosition > 0;
     QStringList terms;
     for (int c = 0; c < columns.size(); ++c)
         if (!hasKey || columns.at(c).keyPosition > 0)
-            terms << QStringLiteral("%1 IS ?%2").arg(quoted(columns.at(c).name)).arg(first + c);
+            terms << QStringLiteral("%1 IS ?%2").arg(quoted(columns.at(c).name)).arg(c + 1);
     return terms.join(QLatin1String(" AND "));
-}
-
-// The WHERE clause that reaches the one row of the old values: a key is
-// unique; without one, the first row of equal values (each trigger call
-// changes one row, so equal rows are changed one per call).
-QString oneRow(const QString &table, const QList<Column> &columns, int first)
-{
-    for (const Column &column : columns)
-        if (column.keyPosition > 0)
-            return rowCondition(columns, first);
-    return QStringLiteral("rowid = (SELECT rowid FROM main.%1 WHERE %2 LIMIT 1)")
-        .arg(quoted(table), rowCondition(columns, first));
 }
 
 } // namespace
@@ -102,7 +88,49 @@ struct SqliteCompanyViews::Table {
     QByteArray name;
     int columnCount = 0;
     sqlite3_stmt *statements[OperationCount] = {};
+    // A table without a key: the first row of the old values after a rowid
+    // (parameter n + 1); the update and the delete then name the row by its
+    // rowid (the last parameter).
+    sqlite3_stmt *locate = nullptr;
+    // The rowid located last in the statement under way: the engine hands
+    // the rows of a view mostly in rowid order, so the next one is usually
+    // found right after it (and of equal rows each is changed once).
+    sqlite3_int64 lastRowid = 0;
 };
+
+namespace
+{
+
+constexpr sqlite3_int64 beforeEveryRow = std::numeric_limits<sqlite3_int64>::min();
+
+sqlite3_stmt *prepare(sqlite3 *handle, const QString &table, const QString &statement)
+{
+    const QByteArray sql = statement.toUtf8();
+    sqlite3_stmt *prepared = nullptr;
+    if (sqlite3_prepare_v3(handle, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &prepared,
+                           nullptr) != SQLITE_OK)
+        throw rtl::DatabaseError(QStringLiteral("No se pudo preparar la escritura de %1: %2")
+                                     .arg(table, QString::fromUtf8(sqlite3_errmsg(handle))));
+    return prepared;
+}
+
+// The rowid of the first row of `table`'s old values after `after`; 0 when
+// there is none.
+int locateRow(sqlite3_stmt *locate, int columns, sqlite3_value **oldValues, sqlite3_int64 after,
+              sqlite3_int64 &rowid)
+{
+    sqlite3_reset(locate);
+    for (int c = 0; c < columns; ++c)
+        sqlite3_bind_value(locate, c + 1, oldValues[c]);
+    sqlite3_bind_int64(locate, columns + 1, after);
+    const int result = sqlite3_step(locate);
+    if (result == SQLITE_ROW)
+        rowid = sqlite3_column_int64(locate, 0);
+    sqlite3_reset(locate);
+    return result == SQLITE_ROW ? 1 : result == SQLITE_DONE ? 0 : -1;
+}
+
+} // namespace
 
 SqliteCompanyViews::SqliteCompanyViews(sqlite3 *handle, const QList<QByteArray> &tables)
     : m_handle(handle)
@@ -127,24 +155,33 @@ SqliteCompanyViews::SqliteCompanyViews(sqlite3 *handle, const QList<QByteArray> 
             oldValues << QStringLiteral("OLD.%1").arg(quoted(column.name));
         }
         const QString name = quoted(table);
-        const QString statements[OperationCount] = {
-            QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
-                .arg(name, names.join(QLatin1String(", ")), inserted.join(QLatin1String(", "))),
-            QStringLiteral("UPDATE main.%1 SET %2 WHERE %3")
-                .arg(name, assigned.join(QLatin1String(", ")), oneRow(table, columns, 1)),
-            QStringLiteral("DELETE FROM main.%1 WHERE %2").arg(name, oneRow(table, columns, 1)),
-        };
+        bool hasKey = false;
+        for (const Column &column : columns)
+            hasKey = hasKey || column.keyPosition > 0;
+        // Update: old values 1..n, new ones n+1..2n; without a key the rowid
+        // comes last (2n + 1 for an update, 1 for a delete).
+        const QString updated =
+            hasKey ? rowCondition(columns, true) : QStringLiteral("rowid = ?%1").arg(2 * n + 1);
+        const QString deleted = hasKey ? rowCondition(columns, true) : QStringLiteral("rowid = ?1");
         auto entry = std::make_unique<Table>();
         entry->name = tableName;
         entry->columnCount = n;
-        for (int op = 0; op < OperationCount; ++op) {
-            const QByteArray sql = statements[op].toUtf8();
-            if (sqlite3_prepare_v3(handle, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT,
-                                   &entry->statements[op], nullptr) != SQLITE_OK)
-                throw rtl::DatabaseError(
-                    QStringLiteral("No se pudo preparar la escritura de %1: %2")
-                        .arg(table, QString::fromUtf8(sqlite3_errmsg(handle))));
-        }
+        entry->statements[Insert] = prepare(
+            handle, table,
+            QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                .arg(name, names.join(QLatin1String(", ")), inserted.join(QLatin1String(", "))));
+        entry->statements[Update] =
+            prepare(handle, table,
+                    QStringLiteral("UPDATE main.%1 SET %2 WHERE %3")
+                        .arg(name, assigned.join(QLatin1String(", ")), updated));
+        entry->statements[Delete] = prepare(
+            handle, table, QStringLiteral("DELETE FROM main.%1 WHERE %2").arg(name, deleted));
+        if (!hasKey)
+            entry->locate = prepare(handle, table,
+                                    QStringLiteral("SELECT rowid FROM main.%1 WHERE %2 AND rowid > "
+                                                   "?%3 ORDER BY rowid LIMIT 1")
+                                        .arg(name, rowCondition(columns, false))
+                                        .arg(n + 1));
         const int index = int(m_tables.size());
         m_tables.push_back(std::move(entry));
 
@@ -178,9 +215,18 @@ SqliteCompanyViews::SqliteCompanyViews(sqlite3 *handle, const QList<QByteArray> 
 
 SqliteCompanyViews::~SqliteCompanyViews()
 {
-    for (const auto &table : m_tables)
+    for (const auto &table : m_tables) {
         for (sqlite3_stmt *statement : table->statements)
             sqlite3_finalize(statement);
+        sqlite3_finalize(table->locate);
+    }
+}
+
+void SqliteCompanyViews::allowWrites(bool allowed)
+{
+    m_writesAllowed = allowed;
+    for (const auto &table : m_tables)
+        table->lastRowid = beforeEveryRow;
 }
 
 bool SqliteCompanyViews::hidesTable(const char *table) const
@@ -237,12 +283,35 @@ void SqliteCompanyViews::write(sqlite3_context *context, int count, sqlite3_valu
         sqlite3_result_error(context, "Llamada no válida a la escritura de una vista", -1);
         return;
     }
-    sqlite3_stmt *statement = m_tables[size_t(index)]->statements[op];
+    Table &table = *m_tables[size_t(index)];
+    sqlite3_stmt *statement = table.statements[op];
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    for (int i = 2; i < count; ++i)
-        sqlite3_bind_value(statement, i - 1, values[i]);
     m_writingTable = true;
+    if (table.locate && op != Insert) {
+        // Without a key: the row first, after the last one, else from the
+        // start; a row that is gone (an earlier change of this statement
+        // changed its values) is nothing to write.
+        sqlite3_int64 rowid = 0;
+        int found = locateRow(table.locate, table.columnCount, values + 2, table.lastRowid, rowid);
+        if (found == 0 && table.lastRowid != beforeEveryRow)
+            found = locateRow(table.locate, table.columnCount, values + 2, beforeEveryRow, rowid);
+        if (found <= 0) {
+            m_writingTable = false;
+            if (found < 0) {
+                sqlite3_result_error(context, sqlite3_errmsg(m_handle), -1);
+                sqlite3_result_error_code(context, sqlite3_extended_errcode(m_handle));
+            } else {
+                sqlite3_result_null(context);
+            }
+            return;
+        }
+        table.lastRowid = rowid;
+        sqlite3_bind_int64(statement, op == Update ? 2 * table.columnCount + 1 : 1, rowid);
+    }
+    for (int i = 2; i < count; ++i)
+        if (!table.locate || op == Insert || i >= 2 + table.columnCount)
+            sqlite3_bind_value(statement, i - 1, values[i]);
     const int result = sqlite3_step(statement);
     m_writingTable = false;
     if (result == SQLITE_DONE) {

@@ -12,7 +12,7 @@
 // statements of its own, where the table's temporary triggers check the
 // company as for any write (SqliteConfinement.h). The function finds the
 // row to change or delete by the table's primary key (by all its columns
-// when it has none), and counts the rows it writes, which the engine does
+// when it has none, one row a call), and counts the rows it writes, which the engine does
 // not count for a statement on a view. A column a client INSERT leaves out
 // or sets to null takes the column's default.
 
@@ -50,7 +50,7 @@ public:
     bool isWritingTable() const { return m_writingTable; }
 
     // Client writes through the views are allowed until the next call.
-    void allowWrites(bool allowed) { m_writesAllowed = allowed; }
+    void allowWrites(bool allowed);
     // The rows written through the views since the last call.
     int takeRowsWritten();
 

@@ -195,7 +195,8 @@ TEST_P(ConfinementTest, readsInsideAWriteSeeOnlyTheSessionsCompanies)
         execute(*session, "INSERT INTO " + columns + " VALUES " + row + ", (2" + row.mid(2)));
     EXPECT_EQ(ownerCount(marked), 0);
     EXPECT_EQ(execute(*session, "INSERT INTO " + columns + " VALUES " + row + ", " + row), 2);
-    EXPECT_EQ(execute(*session, "UPDATE NM_SAPMC SET VAL_TRAN = 7 WHERE OBS_ERVA = '" + mark + "'"),
+    EXPECT_EQ(execute(*session, "UPDATE NM_SAPMC SET VAL_TRAN = VAL_TRAN + 2 WHERE OBS_ERVA = '" +
+                                    mark + "'"),
               2);
     EXPECT_EQ(execute(*session, "INSERT INTO " + columns + copy +
                                     "FROM NM_SAPMC WHERE OBS_ERVA = '" + mark + "'"),
