@@ -96,6 +96,13 @@ struct SqliteCompanyViews::Table {
     // the rows of a view mostly in rowid order, so the next one is usually
     // found right after it (and of equal rows each is changed once).
     sqlite3_int64 lastRowid = 0;
+
+    ~Table()
+    {
+        for (sqlite3_stmt *statement : statements)
+            sqlite3_finalize(statement);
+        sqlite3_finalize(locate);
+    }
 };
 
 namespace
@@ -114,8 +121,8 @@ sqlite3_stmt *prepare(sqlite3 *handle, const QString &table, const QString &stat
     return prepared;
 }
 
-// The rowid of the first row of `table`'s old values after `after`; 0 when
-// there is none.
+// The first row of the old values after rowid `after`: 1 and its rowid, 0
+// when there is none, -1 on an error.
 int locateRow(sqlite3_stmt *locate, int columns, sqlite3_value **oldValues, sqlite3_int64 after,
               sqlite3_int64 &rowid)
 {
@@ -213,14 +220,7 @@ SqliteCompanyViews::SqliteCompanyViews(sqlite3 *handle, const QList<QByteArray> 
     }
 }
 
-SqliteCompanyViews::~SqliteCompanyViews()
-{
-    for (const auto &table : m_tables) {
-        for (sqlite3_stmt *statement : table->statements)
-            sqlite3_finalize(statement);
-        sqlite3_finalize(table->locate);
-    }
-}
+SqliteCompanyViews::~SqliteCompanyViews() = default;
 
 void SqliteCompanyViews::allowWrites(bool allowed)
 {
