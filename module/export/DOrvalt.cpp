@@ -28,6 +28,13 @@ QString NombreTercero(const db::DataSet &pCdsTerce)
     return lStNombre + u' ' + lStApellido;
 }
 
+// The record the fields of an open data set read now.
+db::RecordId RegistroActual(const db::DataSet &pDataSet)
+{
+    pDataSet.checkActive();
+    return pDataSet.activeRecord();
+}
+
 } // namespace
 
 TDtmOrvalt::TDtmOrvalt(QObject *AOwner) : QObject(AOwner)
@@ -58,14 +65,14 @@ QString TDtmOrvalt::generarlinea(const QString &pStSeparador, const QString &pSt
 {
     TLineaOrvalt lLinea(pStSeparador);
     lLinea.Enlazar(*cdsOrvalt);
-    return lLinea.Construir(pStNombreTercero);
+    return lLinea.Construir(RegistroActual(*cdsOrvalt), pStNombreTercero);
 }
 
 QString TDtmOrvalt::TextoImporte() const
 {
     TLineaOrvalt lLinea(QString{});
     lLinea.Enlazar(*cdsOrvalt);
-    return lLinea.TextoImporte();
+    return lLinea.TextoImporte(RegistroActual(*cdsOrvalt));
 }
 
 void TDtmOrvalt::cdsOrvaltAfterOpen(db::DataSet &DataSet)

@@ -4,6 +4,7 @@
 // party of the current row; generarlinea turns the current row into the line
 // of the export file. The components come from DOrvalt.dfm.json.
 
+#include "export/DOrvaltFilas.h"
 #include "export/RegistroExportacion.h"
 #include "export/TotalesControl.h"
 
@@ -76,6 +77,10 @@ public:
     // Where further packets of rows come from when cdsOrvalt holds only the
     // first; nullptr (the default) when it holds them all.
     void AsignarPaquetes(IPaquetesOrvalt *pPaquetes) { FPaquetes = pPaquetes; }
+    // How many threads format the rows ahead of the run, in blocks of how
+    // many rows; the file, its errors and totals do not depend on it.
+    void AsignarAjustesFormato(TAjustesFormato pAjustes) { FAjustesFormato = pAjustes; }
+    TAjustesFormato AjustesFormato() const { return FAjustesFormato; }
 
     // Record counter of the form.
     void cdsOrvaltAfterOpen(db::DataSet &DataSet);
@@ -90,6 +95,7 @@ private:
     TCorridaExportacion FCorrida;
     db::RemoteConnection *FRegistro = nullptr;
     IPaquetesOrvalt *FPaquetes = nullptr;
+    TAjustesFormato FAjustesFormato;
 };
 
 // The module's export data module, set while an instance exists.

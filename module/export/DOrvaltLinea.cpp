@@ -31,30 +31,38 @@ void TLineaOrvalt::Enlazar(const db::DataSet &pCds)
 }
 
 // A field the rows lack raises the error of its lookup by name.
-QString TLineaOrvalt::Texto(const db::Field *pCampo, const char *pStNombre) const
+QString TLineaOrvalt::Texto(db::RecordId pRegistro, const db::Field *pCampo,
+                            const char *pStNombre) const
 {
     if (!pCampo)
         pCampo = FCds->fieldByName(QLatin1String(pStNombre));
-    return pCampo->asString();
+    return pCampo->asStringAt(pRegistro);
 }
 
-QString TLineaOrvalt::TextoImporte() const
+QString TLineaOrvalt::TextoImporte(db::RecordId pRegistro) const
 {
     const db::Field *lValor = FValor ? FValor : FCds->fieldByName(QStringLiteral("VAL_TRAN"));
-    return rtl::floatToStr(lValor->asFloat());
+    return rtl::floatToStr(lValor->asFloatAt(pRegistro));
 }
 
-const QString &TLineaOrvalt::Construir(const QString &pStNombreTercero)
+const QString &TLineaOrvalt::Construir(db::RecordId pRegistro, const QString &pStNombreTercero)
+{
+    Inicio(pRegistro);
+    FStLinea += FinDeLinea(pStNombreTercero);
+    return FStLinea;
+}
+
+const QString &TLineaOrvalt::Inicio(db::RecordId pRegistro)
 {
     // Read in the order the fields have always been read, so that the first
     // field to fail is the one whose error the row reports.
-    FStNaturaleza = Texto(FNaturaleza, "NAT_TRAN");
-    FStValor = TextoImporte();
-    FStUnidad = Texto(FUnidad, "COD_UNEG");
-    const QString lStCentroCosto = Texto(FCentroCosto, "COD_CCOS");
-    FStCuenta = Texto(FCuenta, "COD_CUEN");
-    const QString lStObservacion = Texto(FObservacion, "OBS_ERVA");
-    const QString lStNit = Texto(FNit, "NIT_TERC");
+    FStNaturaleza = Texto(pRegistro, FNaturaleza, "NAT_TRAN");
+    FStValor = TextoImporte(pRegistro);
+    FStUnidad = Texto(pRegistro, FUnidad, "COD_UNEG");
+    const QString lStCentroCosto = Texto(pRegistro, FCentroCosto, "COD_CCOS");
+    FStCuenta = Texto(pRegistro, FCuenta, "COD_CUEN");
+    const QString lStObservacion = Texto(pRegistro, FObservacion, "OBS_ERVA");
+    const QString lStNit = Texto(pRegistro, FNit, "NIT_TERC");
     const QStringView lStCero = u"0";
     const QString &lSep = FStSeparador;
 
@@ -92,11 +100,17 @@ const QString &TLineaOrvalt::Construir(const QString &pStNombreTercero)
     lLinea += lSep;
     Ajustar(lLinea, 8, u" ", u'D', u' ', u'I');
     lLinea += lSep;
+    return lLinea;
+}
+
+const QString &TLineaOrvalt::FinDeLinea(const QString &pStNombreTercero)
+{
     FStNombre.clear();
     FStNombre += pStNombreTercero;
-    FStNombre += lSep;
-    Ajustar(lLinea, 16, FStNombre, u'D', u' ', u'I');
-    return lLinea;
+    FStNombre += FStSeparador;
+    FStFin.clear();
+    Ajustar(FStFin, 16, FStNombre, u'D', u' ', u'I');
+    return FStFin;
 }
 
 TMovimientoExportado TLineaOrvalt::Movimiento(int pInFila) const

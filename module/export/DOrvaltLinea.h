@@ -3,9 +3,13 @@
 // looked up once per set of rows (Enlazar) and every line is built in one
 // buffer that the next line reuses, so a row costs no list of texts and no
 // lookup by name. A field the rows lack raises its error at every row that
-// needs it, as a lookup per row would.
+// needs it, as a lookup per row would. The rows are read by record, without
+// moving the data set: copies of one bound line may build lines of the same
+// rows on several threads at once.
 
 #include "export/TotalesControl.h"
+
+#include "db/RecordStore.h"
 
 #include <QString>
 
@@ -24,18 +28,23 @@ public:
     // called again whenever its fields may have changed (a new packet).
     void Enlazar(const db::DataSet &pCds);
 
-    // The line of the current row with the given name of the third party;
+    // The line of record pRegistro with the given name of the third party;
     // valid until the next call.
-    const QString &Construir(const QString &pStNombreTercero);
+    const QString &Construir(db::RecordId pRegistro, const QString &pStNombreTercero);
+    // The same line up to the name of the third party, which FinDeLinea
+    // completes; valid until the next call.
+    const QString &Inicio(db::RecordId pRegistro);
+    // The end of every line: the name of the third party in its width.
+    const QString &FinDeLinea(const QString &pStNombreTercero);
 
     // The row of the last line built as the control totals count it.
     TMovimientoExportado Movimiento(int pInFila) const;
 
-    // The amount of the current row as the line shows it.
-    QString TextoImporte() const;
+    // The amount of record pRegistro as the line shows it.
+    QString TextoImporte(db::RecordId pRegistro) const;
 
 private:
-    QString Texto(const db::Field *pCampo, const char *pStNombre) const;
+    QString Texto(db::RecordId pRegistro, const db::Field *pCampo, const char *pStNombre) const;
 
     const QString FStSeparador;
     const db::DataSet *FCds = nullptr;
@@ -49,5 +58,6 @@ private:
     // What the last line read: kept for the control totals.
     QString FStUnidad, FStCuenta, FStNaturaleza, FStValor;
     QString FStNombre;
+    QString FStFin;
     QString FStLinea;
 };

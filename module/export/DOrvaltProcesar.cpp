@@ -8,9 +8,12 @@
 // so a run killed halfway leaves no partial file under the chosen name.
 // Every row read, failed or written goes into the run's control totals; a
 // run that leaves a file is recorded on the server when a record is asked for.
+// The rows are formatted ahead on other threads (TFilasOrvalt); this thread
+// takes them in order and does everything else of a row as it comes.
 #include "export/DOrvalt.h"
 
 #include "data/USClientDataSet.h"
+#include "export/DOrvaltFilas.h"
 #include "export/DOrvaltLinea.h"
 #include "export/DOrvaltRuta.h"
 #include "export/DOrvaltTerceros.h"
@@ -20,9 +23,11 @@
 #include "library/UGnLibre.h"
 
 #include "rtl/Exception.h"
-#include "rtl/Format.h"
 #include "rtl/FormatSettings.h"
 #include "rtl/TextFile.h"
+#include "rtl/TextLineEncoder.h"
+
+#include <QHash>
 
 #include <exception>
 #include <memory>
@@ -37,13 +42,9 @@ const QString kStTerminadoExitosamente = QStringLiteral("Proceso terminado exito
 const QString kStSinTercero = QStringLiteral(" ");
 // Where a simulated run writes its lines.
 const QString kStDispositivoNulo = QStringLiteral("/dev/null");
-
-QString TextoError(const std::exception &pError)
-{
-    if (const auto *lError = dynamic_cast<const rtl::Exception *>(&pError))
-        return lError->message();
-    return QString::fromLocal8Bit(pError.what());
-}
+// Ends of lines kept in the code page, by name of the third party; past
+// this many names the run starts over rather than keep them all.
+constexpr qsizetype kInFinesGuardados = 65536;
 
 } // namespace
 
@@ -56,8 +57,9 @@ public:
                    const QString &pStSeparador, TTotalesControl &pTotales,
                    TCorridaExportacion &pCorrida, db::RemoteConnection *pRegistro)
         : FDtm(pDtmOrvalt), FForma(pForma), FPaquetes(pPaquetes), FCds(*pDtmOrvalt.cdsOrvalt),
-          FLinea(pStSeparador), FTerceros(*pDtmOrvalt.CdsTerce, pPaquetes), FTotales(pTotales),
-          FCorrida(pCorrida), FRegistro(pRegistro)
+          FStSeparador(pStSeparador), FLinea(pStSeparador),
+          FTerceros(*pDtmOrvalt.CdsTerce, pPaquetes), FTotales(pTotales), FCorrida(pCorrida),
+          FRegistro(pRegistro)
     {
         FTotales.Iniciar(rtl::formatSettings().decimalSeparator);
         FCorrida = TCorridaExportacion();
@@ -99,69 +101,98 @@ private:
             FVentana = FForma.CrearVentanaProgreso();
             FVentana->Iniciar(FPaquetes ? FPaquetes->TotalDeFilas() : FCds.recordCount());
             FVentana->Mensaje(kStProcesando);
-            EnlazarCampos();
+            FCodificador = std::make_unique<rtl::TextLineEncoder>(FDtm.CodigoPagina());
+            FFilas = std::make_unique<TFilasOrvalt>(
+                FCds, FPaquetes, FStSeparador, FDtm.CodigoPagina(),
+                FCodificador->encodesLinesApart(), FDtm.CdsTerce->remoteServer() != nullptr,
+                FDtm.AjustesFormato());
+            FFilas->Iniciar();
             int lInFila = 0;
-            while (!FArchivo.failed() && HayFila() && FVentana->Continuar()) {
+            while (!FArchivo.failed() && FFilas->Siguiente() && FVentana->Continuar()) {
                 ProcesarFila(++lInFila);
                 FVentana->ItemTerminado();
-                FCds.next();
             }
         } catch (const std::exception &lError) {
             RegistrarError(TextoError(lError));
         }
     }
 
-    // A row is left in cdsOrvalt, or in the packets still to come: each new
-    // packet replaces the rows of the one walked.
-    bool HayFila()
-    {
-        while (FCds.eof()) {
-            if (!FPaquetes || !FPaquetes->CargarSiguiente(FCds))
-                return false;
-            FCds.first();
-            EnlazarCampos();
-            FBoTercerosPrecargados = false;
-        }
-        return true;
-    }
-
-    // The fields of the rows now in cdsOrvalt, looked up once for all of them.
-    void EnlazarCampos()
-    {
-        FNit = FCds.fieldByName(QStringLiteral("NIT_TERC"));
-        FLinea.Enlazar(FCds);
-    }
-
+    // What was left for this thread of a formatted row: its third party's
+    // name, the errors in the order the row meets them, the line, the totals.
     void ProcesarFila(int pInFila)
     {
+        const TFilaOrvalt &lFila = FFilas->Fila();
+        const QString *lStError = nullptr;
         try {
             // The row number as the window shows an identification (no
             // decimals, no grouping), three blanks and no name.
             FTotales.FilaLeida();
             FVentana->Item(pInFila, QString::number(pInFila) + QStringLiteral("   "));
-            FArchivo.writeLine(LineaDeLaFila());
-            FTotales.LineaEscrita(FLinea.Movimiento(pInFila));
+            FDtm.CdsTerce->close();
+            if (lFila.tercero == TFilaOrvalt::TTercero::Error) {
+                lStError = &lFila.error;
+            } else {
+                const QString lStNombre = NombreDelTercero(lFila);
+                if (!lFila.lineaValida) {
+                    lStError = &lFila.error;
+                } else {
+                    EscribirLinea(lFila, lStNombre);
+                    TMovimientoExportado lMovimiento = lFila.movimiento;
+                    lMovimiento.fila = pInFila;
+                    FTotales.LineaEscrita(std::move(lMovimiento));
+                }
+            }
         } catch (const std::exception &lError) {
             FTotales.FilaFallida();
             RegistrarError(TextoError(lError));
         }
+        if (lStError) {
+            FTotales.FilaFallida();
+            RegistrarError(*lStError);
+        }
         FTotales.LineasEnArchivo(FArchivo.linesWritten());
     }
 
-    // The line of the current row with the name of its third party, looked
-    // up for the form's company; a row without third party has no name.
-    const QString &LineaDeLaFila()
+    // The name of the row's third party, looked up for the form's company;
+    // a row without third party has no name.
+    QString NombreDelTercero(const TFilaOrvalt &pFila)
     {
-        FDtm.CdsTerce->close();
-        if (FNit->isNull())
-            return FLinea.Construir(kStSinTercero);
-        const double lFlCodigo = rtl::strToFloat(FNit->asString());
+        if (pFila.tercero == TFilaOrvalt::TTercero::Ninguno)
+            return kStSinTercero;
         const qint16 lSmEmpresa = FForma.codEmpr();
-        if (!FBoTercerosPrecargados) {
-            FBoTercerosPrecargados = true;
-            FTerceros.Precargar(lSmEmpresa, FCds);
+        if (FInPaquetePrecargado != FFilas->Paquete()) {
+            FInPaquetePrecargado = FFilas->Paquete();
+            FTerceros.Precargar(lSmEmpresa, FFilas->CodigosDelPaquete());
         }
-        return FLinea.Construir(FTerceros.Nombre(lSmEmpresa, lFlCodigo));
+        return FTerceros.Nombre(lSmEmpresa, pFila.codigo);
+    }
+
+    // The formatted start of the row's line and the end with the name; the
+    // end is encoded once per name.
+    void EscribirLinea(const TFilaOrvalt &pFila, const QString &pStNombre)
+    {
+        const TBloqueOrvalt &lBloque = FFilas->Bloque();
+        if (!lBloque.Codificado()) {
+            FStLinea.clear();
+            FStLinea += lBloque.Texto(pFila);
+            FStLinea += FLinea.FinDeLinea(pStNombre);
+            FArchivo.writeLine(FStLinea);
+            return;
+        }
+        auto lFin = FFines.constFind(pStNombre);
+        if (lFin == FFines.constEnd()) {
+            QByteArray lBytes;
+            qsizetype lInUsados = 0;
+            FCodificador->appendLine(lBytes, lInUsados, FLinea.FinDeLinea(pStNombre));
+            lBytes.truncate(lInUsados);
+            if (FFines.size() >= kInFinesGuardados)
+                FFines.clear();
+            lFin = FFines.insert(pStNombre, lBytes);
+        }
+        FBytesLinea.clear();
+        FBytesLinea.append(lBloque.Bytes(pFila));
+        FBytesLinea.append(*lFin);
+        FArchivo.writeEncodedLine(FBytesLinea);
     }
 
     // The error list holds the errors of this run only.
@@ -182,6 +213,8 @@ private:
 
     void Terminar()
     {
+        // No thread reads the rows once they are closed.
+        FFilas.reset();
         FCorrida.fin = QDateTime::currentDateTimeUtc();
         if (FVentana)
             FVentana->Finalizar();
@@ -226,17 +259,22 @@ private:
     IFrmOrvalt &FForma;
     IPaquetesOrvalt *FPaquetes;
     SClientDataSet &FCds;
-    TLineaOrvalt FLinea;
+    const QString FStSeparador;
+    TLineaOrvalt FLinea; // the ends of the lines
     TTercerosOrvalt FTerceros;
     TTotalesControl &FTotales;
     TCorridaExportacion &FCorrida;
     db::RemoteConnection *FRegistro;
     rtl::TextFileWriter FArchivo;
     std::unique_ptr<IProgresoProceso> FVentana;
-    const db::Field *FNit = nullptr;
+    std::unique_ptr<rtl::TextLineEncoder> FCodificador;
+    std::unique_ptr<TFilasOrvalt> FFilas;
+    QHash<QString, QByteArray> FFines;
+    QString FStLinea;
+    QByteArray FBytesLinea;
     int FInErrores = 0;
     bool FBoLogIniciado = false;
-    bool FBoTercerosPrecargados = false;
+    int FInPaquetePrecargado = 0;
 };
 
 void TDtmOrvalt::procesar(const QString &pStPathFile, const QString &pStSeparador)

@@ -39,23 +39,33 @@ TTercerosOrvalt::TClave TTercerosOrvalt::Clave(qint16 pSmCodEmpr, double pFlCodT
     return {pSmCodEmpr, std::bit_cast<quint64>(pFlCodTerc)};
 }
 
-void TTercerosOrvalt::Precargar(qint16 pSmCodEmpr, const db::DataSet &pCdsOrvalt)
+QList<double> TTercerosOrvalt::Codigos(const db::DataSet &pCdsOrvalt)
 {
-    db::AppServer *lServidor = FCdsTerce.remoteServer();
-    if (!lServidor)
-        return;
     const db::Field *lNit = pCdsOrvalt.fieldByName(QStringLiteral("NIT_TERC"));
-    QList<QList<double>> lLotes;
-    QSet<TClave> lVistos;
+    QList<double> lCodigos;
+    QSet<quint64> lVistos;
     for (const db::RecordId lRegistro : pCdsOrvalt.recordOrder()) {
         const rtl::Variant lValor = pCdsOrvalt.recordValue(lRegistro, lNit);
         double lFlCodigo = 0;
         if (lValor.isNull() || !rtl::tryStrToFloat(rtl::varToStr(lValor), lFlCodigo))
             continue;
-        const TClave lClave = Clave(pSmCodEmpr, lFlCodigo);
-        if (FNombres.contains(lClave) || lVistos.contains(lClave))
+        if (!lVistos.contains(std::bit_cast<quint64>(lFlCodigo))) {
+            lVistos.insert(std::bit_cast<quint64>(lFlCodigo));
+            lCodigos.append(lFlCodigo);
+        }
+    }
+    return lCodigos;
+}
+
+void TTercerosOrvalt::Precargar(qint16 pSmCodEmpr, const QList<double> &pLstCodigos)
+{
+    db::AppServer *lServidor = FCdsTerce.remoteServer();
+    if (!lServidor)
+        return;
+    QList<QList<double>> lLotes;
+    for (const double lFlCodigo : pLstCodigos) {
+        if (FNombres.contains(Clave(pSmCodEmpr, lFlCodigo)))
             continue;
-        lVistos.insert(lClave);
         if (lLotes.isEmpty() || lLotes.last().size() == kInCodigosPorLote)
             lLotes.append(QList<double>());
         lLotes.last().append(lFlCodigo);

@@ -33,10 +33,13 @@ public:
     // pVarios, when given, answers the requests of Precargar all at once.
     explicit TTercerosOrvalt(SClientDataSet &pCdsTerce, IPaquetesOrvalt *pVarios = nullptr);
 
-    // The codes of pCdsOrvalt's rows (NIT_TERC as numbers; rows whose text is
-    // no number are left for their own row) whose names are not known yet
+    // The codes of a packet's rows (Codigos) whose names are not known yet
     // are fetched together. A failed request only leaves its codes unknown.
-    void Precargar(qint16 pSmCodEmpr, const db::DataSet &pCdsOrvalt);
+    void Precargar(qint16 pSmCodEmpr, const QList<double> &pLstCodigos);
+    // The codes of pCdsOrvalt's rows (NIT_TERC as numbers; rows whose text
+    // is no number are left for their own row), each once, in the order of
+    // the rows. Reads the rows only, so any thread may ask.
+    static QList<double> Codigos(const db::DataSet &pCdsOrvalt);
 
     // The name of the third party: first name, a blank and last name, each
     // trimmed; only the blank when there is none. Raises the error of the

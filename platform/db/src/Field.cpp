@@ -143,17 +143,21 @@ void Field::setLookupDataSetObject(QObject *dataSet)
     m_lookupDataSet = dataSet;
 }
 
-bool Field::hasStoredText(RecordId &record) const
+bool Field::hasStoredText(RecordId record) const
 {
-    record = currentRecord();
     return record != InvalidRecord && storeColumnIsText();
+}
+
+const DataSet &Field::owner() const
+{
+    if (!m_dataSet)
+        throw rtl::DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(m_fieldName));
+    return *m_dataSet;
 }
 
 RecordId Field::currentRecord() const
 {
-    if (!m_dataSet)
-        throw rtl::DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(m_fieldName));
-    m_dataSet->checkActive();
+    owner().checkActive();
     return m_dataSet->activeRecord();
 }
 
@@ -163,21 +167,25 @@ bool Field::storeColumnIsText() const
 }
 
 template <typename T, typename FromText, typename FromValue>
-T Field::read(T whenNull, FromText fromText, FromValue fromValue) const
+T Field::read(RecordId record, T whenNull, FromText fromText, FromValue fromValue) const
 {
-    RecordId record;
+    const DataSet &dataSet = owner();
     if (hasStoredText(record)) {
-        const RecordStore &store = m_dataSet->recordStore();
+        const RecordStore &store = dataSet.recordStore();
         return store.isNull(record, m_column) ? whenNull : fromText(store.text(record, m_column));
     }
-    const rtl::Variant v = value();
+    const rtl::Variant v = dataSet.recordValue(record, this);
     return v.isNull() ? whenNull : fromValue(v);
 }
 
 bool Field::isNull() const
 {
-    const RecordId record = currentRecord();
-    return record == InvalidRecord || m_dataSet->recordStore().isNull(record, m_column);
+    return isNullAt(currentRecord());
+}
+
+bool Field::isNullAt(RecordId record) const
+{
+    return record == InvalidRecord || owner().recordStore().isNull(record, m_column);
 }
 
 void Field::clear()
@@ -204,10 +212,15 @@ void Field::writeValue(const rtl::Variant &value)
 
 QString Field::asString() const
 {
-    RecordId record;
+    return asStringAt(currentRecord());
+}
+
+QString Field::asStringAt(RecordId record) const
+{
+    const DataSet &dataSet = owner();
     if (hasStoredText(record))
-        return m_dataSet->recordStore().text(record, m_column);
-    const rtl::Variant v = value();
+        return dataSet.recordStore().text(record, m_column);
+    const rtl::Variant v = dataSet.recordValue(record, this);
     if (v.isNull() || v.isEmpty())
         return QString();
     switch (m_type) {
@@ -226,7 +239,7 @@ QString Field::asString() const
         return rtl::dateTimeToStr(v.toDateTime());
     case FieldType::Blob:
     case FieldType::Graphic:
-        return QString::fromLatin1(asBytes());
+        return QString::fromLatin1(bytesAt(record));
     default:
         break;
     }
@@ -276,7 +289,7 @@ void Field::setAsString(const QString &text)
 int Field::asInteger() const
 {
     return read<int>(
-        0, [](const QString &text) { return rtl::strToInt(text); },
+        currentRecord(), 0, [](const QString &text) { return rtl::strToInt(text); },
         [](const rtl::Variant &v) { return v.toInt(); });
 }
 
@@ -288,7 +301,7 @@ void Field::setAsInteger(int value)
 qint64 Field::asLargeInt() const
 {
     return read<qint64>(
-        0, [](const QString &text) { return rtl::strToInt64(text); },
+        currentRecord(), 0, [](const QString &text) { return rtl::strToInt64(text); },
         [](const rtl::Variant &v) { return v.toInt64(); });
 }
 
@@ -299,8 +312,13 @@ void Field::setAsLargeInt(qint64 value)
 
 double Field::asFloat() const
 {
+    return asFloatAt(currentRecord());
+}
+
+double Field::asFloatAt(RecordId record) const
+{
     return read<double>(
-        0.0, [](const QString &text) { return rtl::strToFloat(text); },
+        record, 0.0, [](const QString &text) { return rtl::strToFloat(text); },
         [](const rtl::Variant &v) { return v.toDouble(); });
 }
 
@@ -312,7 +330,7 @@ void Field::setAsFloat(double value)
 rtl::Currency Field::asCurrency() const
 {
     return read<rtl::Currency>(
-        rtl::Currency{},
+        currentRecord(), rtl::Currency{},
         [](const QString &text) { return rtl::Currency::fromDouble(rtl::strToFloat(text)); },
         [](const rtl::Variant &v) { return v.toCurrency(); });
 }
@@ -325,7 +343,8 @@ void Field::setAsCurrency(rtl::Currency value)
 rtl::DateTime Field::asDateTime() const
 {
     return read<rtl::DateTime>(
-        rtl::DateTime(), [](const QString &text) { return rtl::strToDateTime(text); },
+        currentRecord(), rtl::DateTime(),
+        [](const QString &text) { return rtl::strToDateTime(text); },
         [](const rtl::Variant &v) { return v.toDateTime(); });
 }
 
@@ -337,7 +356,7 @@ void Field::setAsDateTime(rtl::DateTime value)
 bool Field::asBoolean() const
 {
     return read<bool>(
-        false, [](const QString &text) { return isTruthText(text); },
+        currentRecord(), false, [](const QString &text) { return isTruthText(text); },
         [](const rtl::Variant &v) { return v.toBool(); });
 }
 
@@ -348,14 +367,18 @@ void Field::setAsBoolean(bool value)
 
 QByteArray Field::asBytes() const
 {
-    const RecordId record = currentRecord();
+    return bytesAt(currentRecord());
+}
+
+QByteArray Field::bytesAt(RecordId record) const
+{
     if (record == InvalidRecord)
         return QByteArray();
-    const RecordStore &store = m_dataSet->recordStore();
+    const RecordStore &store = owner().recordStore();
     const StorageClass cls = storageClass(store.columnTypes().at(m_column));
     if (cls == StorageClass::Bytes || cls == StorageClass::Text)
         return store.bytes(record, m_column).toByteArray();
-    return asString().toUtf8();
+    return asStringAt(record).toUtf8();
 }
 
 void Field::setAsBytes(const QByteArray &value)

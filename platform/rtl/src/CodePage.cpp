@@ -47,6 +47,32 @@ QByteArray encodeWhole(iconv_t cd, const QString &text)
     return out;
 }
 
+// Encoding letters of several scripts and a line end leaves nothing for the
+// end of the text to write.
+bool endsWithoutState(iconv_t cd)
+{
+    const QString probe = QStringLiteral("\u00e9\u0416\u05d0\u3042\u4e2d\ud55c\r\n");
+    bool stateless = true;
+    for (const QChar c : probe) {
+        char in[2 * sizeof(QChar)];
+        std::memcpy(in, &c, sizeof(QChar));
+        char *inPtr = in;
+        size_t inLeft = sizeof(QChar);
+        char out[64];
+        char *outPtr = out;
+        size_t outLeft = sizeof(out);
+        // A character the code page lacks is skipped; the others are written.
+        iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    }
+    char out[64];
+    char *outPtr = out;
+    size_t outLeft = sizeof(out);
+    if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == size_t(-1) || outPtr != out)
+        stateless = false;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    return stateless;
+}
+
 } // namespace
 
 CodePageEncoder::CodePageEncoder(const QByteArray &codePage)
@@ -61,6 +87,11 @@ CodePageEncoder::CodePageEncoder(const QByteArray &codePage)
         asciiBytes.append(c);
     }
     m_asciiCompatible = encodeWhole(m_cd, ascii) == asciiBytes;
+    // Code pages that shift between character sets (ISO-2022, UTF-7) or mark
+    // their start (UTF-16 and UTF-32 with a byte-order mark) fail the ASCII
+    // probe; of the others, one that writes something to end a text after
+    // letters of other scripts keeps a state.
+    m_stateless = m_asciiCompatible && endsWithoutState(m_cd);
 }
 
 CodePageEncoder::~CodePageEncoder()
@@ -131,6 +162,24 @@ void CodePageEncoder::encodeWithIconv(const QChar *&chars, qsizetype &count, qsi
             (chars->isHighSurrogate() && chars + 1 < runEnd && chars[1].isLowSurrogate()) ? 2 : 1;
         chars += skip;
         count -= skip;
+    }
+}
+
+void CodePageEncoder::encodeInto(QByteArray &out, qsizetype &used, const QChar *chars,
+                                 qsizetype count)
+{
+    while (count > 0) {
+        // Room for the longest character of any code page and its shifts.
+        constexpr qsizetype minimumRoom = 64;
+        if (out.size() - used < minimumRoom)
+            out.resize(qMax(out.size() * 2, used + count * 2 + minimumRoom));
+        char *next = out.data() + used;
+        qsizetype room = out.size() - used;
+        const qsizetype before = count;
+        encode(chars, count, next, room);
+        used = out.size() - room;
+        if (count == before && room >= minimumRoom)
+            throw InOutError(QStringLiteral("Cannot convert the text to the file's code page"));
     }
 }
 

@@ -22,11 +22,18 @@ public:
     // or the output has no room for the next character. A character the code
     // page lacks becomes the code page's "?".
     void encode(const QChar *&chars, qsizetype &count, char *&out, qsizetype &outLeft);
+    // Converts chars into out from `used` on, growing out as needed; raises
+    // InOutError when a character cannot be written at all.
+    void encodeInto(QByteArray &out, qsizetype &used, const QChar *chars, qsizetype count);
     // Writes what a stateful code page needs to end the text; false when out
     // has no room for it.
     bool finish(char *&out, qsizetype &outLeft);
     // Back to the initial state, for a new file.
     void reset();
+    // The code page has no shift state: a text encoded in pieces by separate
+    // encoders gives the bytes of the whole text encoded by one, and the
+    // end of a text needs nothing written.
+    bool stateless() const { return m_stateless; }
 
 private:
     void encodeWithIconv(const QChar *&chars, qsizetype &count, qsizetype runLength, char *&out,
@@ -35,6 +42,7 @@ private:
     iconv_t m_cd;
     QByteArray m_replacement; // "?" in the code page
     bool m_asciiCompatible = false;
+    bool m_stateless = false;
 };
 
 class CodePageDecoder

@@ -108,49 +108,36 @@ void TextFileWriter::write(const QString &text)
 {
     ensureWritable();
     qsizetype used = 0;
-    encodeInto(m_encoded, used, text.constData(), text.size());
-    append(m_encoded, used, false);
+    m_encoder->encodeInto(m_encoded, used, text.constData(), text.size());
+    append(m_encoded.constData(), used, false);
 }
 
 void TextFileWriter::writeLine(const QString &line)
 {
     ensureWritable();
     qsizetype used = 0;
-    encodeInto(m_encoded, used, line.constData(), line.size());
-    encodeInto(m_encoded, used, lineEnd, 2);
-    append(m_encoded, used, true);
+    m_encoder->encodeInto(m_encoded, used, line.constData(), line.size());
+    m_encoder->encodeInto(m_encoded, used, lineEnd, 2);
+    append(m_encoded.constData(), used, true);
 }
 
-// Converts chars into out from `used` on, growing out as needed.
-void TextFileWriter::encodeInto(QByteArray &out, qsizetype &used, const QChar *chars,
-                                qsizetype count)
+void TextFileWriter::writeEncodedLine(QByteArrayView line)
 {
-    while (count > 0) {
-        // Room for the longest character of any code page and its shifts.
-        constexpr qsizetype minimumRoom = 64;
-        if (out.size() - used < minimumRoom)
-            out.resize(qMax(out.size() * 2, used + count * 2 + minimumRoom));
-        char *next = out.data() + used;
-        qsizetype room = out.size() - used;
-        const qsizetype before = count;
-        m_encoder->encode(chars, count, next, room);
-        used = out.size() - room;
-        if (count == before && room >= minimumRoom)
-            throw InOutError(QStringLiteral("Cannot convert the text to the file's code page"));
-    }
+    ensureWritable();
+    append(line.data(), line.size(), true);
 }
 
 // Whole lines stay together: what does not fit the buffer's room waits for
 // the next buffer, and what is larger than a buffer goes out at once.
-void TextFileWriter::append(const QByteArray &bytes, qsizetype size, bool endsLine)
+void TextFileWriter::append(const char *bytes, qsizetype size, bool endsLine)
 {
     if (m_used + size > bufferSize)
         flush();
     if (size > bufferSize) {
-        writeOut(bytes.constData(), size, endsLine ? 1 : 0, size);
+        writeOut(bytes, size, endsLine ? 1 : 0, size);
         return;
     }
-    std::memcpy(m_buffer.data() + m_used, bytes.constData(), size_t(size));
+    std::memcpy(m_buffer.data() + m_used, bytes, size_t(size));
     m_used += size;
     if (endsLine) {
         ++m_bufferedLines;

@@ -125,6 +125,13 @@ public:
     void setAsBytes(const QByteArray &value);
     // The text a control shows (displayFormat applied, onGetText consulted).
     QString displayText() const;
+    // The same reads of any record of the data set (one of its
+    // recordOrder()), for readers that go through many records without moving
+    // the cursor. They read the record store only: several threads may read
+    // at once while nothing changes the data set's rows.
+    bool isNullAt(RecordId record) const;
+    QString asStringAt(RecordId record) const;
+    double asFloatAt(RecordId record) const;
     // The text an editor starts from (editFormat applied).
     QString editText() const;
     void setText(const QString &text); // through onSetText when set
@@ -157,11 +164,14 @@ private:
     RecordId currentRecord() const;
     bool storeColumnIsText() const;
     // The record is valid and the store holds this column as text.
-    bool hasStoredText(RecordId &record) const;
-    // The value through fromText when the store holds text, else through
-    // fromValue; whenNull for a null value.
+    bool hasStoredText(RecordId record) const;
+    // The data set, or rtl::DatabaseError when there is none.
+    const DataSet &owner() const;
+    QByteArray bytesAt(RecordId record) const;
+    // The value of `record` through fromText when the store holds text, else
+    // through fromValue; whenNull for a null value.
     template <typename T, typename FromText, typename FromValue>
-    T read(T whenNull, FromText fromText, FromValue fromValue) const;
+    T read(RecordId record, T whenNull, FromText fromText, FromValue fromValue) const;
     void writeValue(const rtl::Variant &value);
     QString formattedText(const QString &pattern) const;
 

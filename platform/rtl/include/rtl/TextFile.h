@@ -4,6 +4,7 @@
 // page lacks is written as "?". Lines end with carriage return and line feed.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 
@@ -41,6 +42,10 @@ public:
     // writer raises InOutError "File not open".
     void writeLine(const QString &line);
     void write(const QString &text);
+    // One whole line already in the file's code page, its end included, as
+    // a TextLineEncoder of that code page gives it; written and counted like
+    // writeLine's.
+    void writeEncodedLine(QByteArrayView line);
     // Writes what is buffered now, for a caller that wants a failure seen at
     // a given point; raises InOutError like the writes.
     void flush();
@@ -62,8 +67,7 @@ public:
 
 private:
     void openFile(const QString &path, const QByteArray &codePage, bool replacing);
-    void encodeInto(QByteArray &out, qsizetype &used, const QChar *chars, qsizetype count);
-    void append(const QByteArray &bytes, qsizetype size, bool endsLine);
+    void append(const char *bytes, qsizetype size, bool endsLine);
     void writeOut(const char *data, qsizetype size, int lines, qsizetype lastLineEnd);
     [[noreturn]] void fail(int errorCode);
     void ensureWritable() const;

@@ -1,0 +1,55 @@
+#include "export/DOrvaltBloque.h"
+
+#include "export/DOrvaltLinea.h"
+
+#include "db/Field.h"
+#include "rtl/Exception.h"
+#include "rtl/Format.h"
+#include "rtl/TextLineEncoder.h"
+
+QString TextoError(const std::exception &pError)
+{
+    if (const auto *lError = dynamic_cast<const rtl::Exception *>(&pError))
+        return lError->message();
+    return QString::fromLocal8Bit(pError.what());
+}
+
+void TBloqueOrvalt::Formatear(TLineaOrvalt &pLinea, const db::Field &pNit,
+                              const std::vector<db::RecordId> &pRegistros,
+                              rtl::TextLineEncoder *pCodificador)
+{
+    FBoCodificado = pCodificador != nullptr;
+    FFilas.resize(pRegistros.size());
+    for (size_t i = 0; i < pRegistros.size(); ++i) {
+        const db::RecordId lRegistro = pRegistros[i];
+        TFilaOrvalt &lFila = FFilas[i];
+        // The third party first: a code that is no number is the row's error
+        // before anything of its line.
+        try {
+            if (!pNit.isNullAt(lRegistro)) {
+                lFila.codigo = rtl::strToFloat(pNit.asStringAt(lRegistro));
+                lFila.tercero = TFilaOrvalt::TTercero::Codigo;
+            }
+        } catch (const std::exception &lError) {
+            lFila.tercero = TFilaOrvalt::TTercero::Error;
+            lFila.error = TextoError(lError);
+            continue;
+        }
+        try {
+            const QString &lStInicio = pLinea.Inicio(lRegistro);
+            if (pCodificador) {
+                lFila.inicio = FInUsados;
+                pCodificador->append(FBytes, FInUsados, lStInicio);
+                lFila.fin = FInUsados;
+            } else {
+                lFila.inicio = FTexto.size();
+                FTexto += lStInicio;
+                lFila.fin = FTexto.size();
+            }
+            lFila.movimiento = pLinea.Movimiento(0);
+            lFila.lineaValida = true;
+        } catch (const std::exception &lError) {
+            lFila.error = TextoError(lError);
+        }
+    }
+}
