@@ -7,12 +7,14 @@
 
 #include "DialogScreenshot.h"
 #include "export/DOrvalt.h"
+#include "export/IPaquetesOrvalt.h"
 #include "export/UOrvalt.h"
 #include "framework/UINFOP50.h"
 
 #include "data/USClientDataSet.h"
 #include "db/DataPacket.h"
 #include "report/PreviewDialog.h"
+#include "rtl/Exception.h"
 #include "rtl/TextFile.h"
 #include "ui/MessageScript.h"
 
@@ -24,7 +26,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <deque>
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -113,6 +117,10 @@ protected:
     // The rows of cdsOrvalt, as a fetch would bring them.
     void CargarMovimientos(const QList<Movimiento> &pFilas)
     {
+        dtm.cdsOrvalt->setData(Paquete(pFilas));
+    }
+    db::DataPacket Paquete(const QList<Movimiento> &pFilas) const
+    {
         db::FieldDefs lDefiniciones;
         for (const db::Field *lCampo : dtm.cdsOrvalt->fields())
             lDefiniciones.append(lCampo->fieldDef());
@@ -130,7 +138,7 @@ protected:
             for (int lColumna = 0; lColumna < lValores.size(); ++lColumna)
                 lPaquete.setValue(lFila, lColumna, lValores.at(lColumna));
         }
-        dtm.cdsOrvalt->setData(std::move(lPaquete));
+        return lPaquete;
     }
     // Rows that differ only in their remark and NIT_TERC.
     void CargarFilas(const QList<std::pair<const char *, const char *>> &pFilas)
@@ -141,10 +149,10 @@ protected:
         CargarMovimientos(lMovimientos);
     }
 
-    QStringList Lineas(const QString &pStRuta) const
+    QStringList Lineas(const QString &pStRuta, const QByteArray &pStCodigo = "windows-1252") const
     {
         rtl::TextFileReader lLector;
-        lLector.open(pStRuta);
+        lLector.open(pStRuta, pStCodigo);
         QStringList lLineas;
         QString lStLinea;
         while (lLector.readLine(lStLinea))
@@ -404,6 +412,185 @@ TEST_F(ProcesarTest, ResumenOpensTheControlTotalsReportWhosePdfHoldsThem)
     EXPECT_TRUE(lImagen.waitForFinished(30000));
     forma.resize(900, 600);
     EXPECT_TRUE(SaveDialogScreenshot(forma, QStringLiteral("orvalt_botones_resumen.png")));
+}
+
+// Movement rows in packets, as the batch runner's fetches bring them: the
+// first one is in cdsOrvalt, the others replace it one after another; the
+// packet numbered pInFalla (from 0) fails to come.
+class PaquetesEnMemoria : public IPaquetesOrvalt
+{
+public:
+    PaquetesEnMemoria(QList<db::DataPacket> pPaquetes, int pInTotal, int pInFalla)
+        : FPaquetes(std::move(pPaquetes)), FInTotal(pInTotal), FInFalla(pInFalla)
+    {
+    }
+    int TotalDeFilas() const override { return FInTotal; }
+    bool CargarSiguiente(SClientDataSet &pCdsOrvalt) override
+    {
+        if (FInSiguiente >= FPaquetes.size())
+            return false;
+        if (FInSiguiente == FInFalla)
+            throw rtl::DatabaseError(QStringLiteral("El paquete no llegó"));
+        pCdsOrvalt.setData(FPaquetes.at(FInSiguiente++));
+        return true;
+    }
+    QList<std::optional<db::DataPacket>> TraerVarios(const QList<db::ProviderRequest> &) override
+    {
+        return {};
+    }
+
+private:
+    QList<db::DataPacket> FPaquetes;
+    int FInTotal;
+    int FInFalla;
+    qsizetype FInSiguiente = 1;
+};
+
+// What a run left: the file, the error list, the totals, the window.
+struct Resultado {
+    QByteArray bytes;
+    QStringList errores;
+    int leidas = 0, escritas = 0, fallidas = 0, lineas = 0;
+    QString debito, credito, item;
+    QList<int> sinNaturaleza;
+    bool operator==(const Resultado &) const = default;
+};
+
+class ProcesarEnOrdenTest : public ProcesarTest
+{
+protected:
+    // Row i: no third party every third row (a line); a code that is no
+    // number (an error before the line) or a code whose lookup fails (no
+    // server to ask: an error of the lookup) in between; natures D, C and X
+    // in turn.
+    QList<Movimiento> Filas(int pInFilas)
+    {
+        QList<Movimiento> lFilas;
+        for (int i = 1; i <= pInFilas; ++i) {
+            const QByteArray &lObservacion = FTextos.emplace_back("fila " + QByteArray::number(i));
+            const QByteArray &lNoNumero = FTextos.emplace_back(QByteArray::number(i) + "A");
+            const char *lNit = i % 3 == 0 ? nullptr : i % 3 == 1 ? lNoNumero.constData() : "9001";
+            const char *lNaturaleza = i % 4 == 0 ? "X" : i % 2 ? "D" : "C";
+            lFilas.append({.valor = i * 1.25,
+                           .naturaleza = lNaturaleza,
+                           .observacion = lObservacion.constData(),
+                           .nit = lNit});
+        }
+        return lFilas;
+    }
+    std::deque<QByteArray> FTextos; // the texts of the rows' columns
+
+    // Runs over pFilas in packets of pInPorPaquete rows (0: all in
+    // cdsOrvalt), formatted with pAjustes.
+    Resultado Correr(const QList<Movimiento> &pFilas, int pInPorPaquete, TAjustesFormato pAjustes,
+                     int pInFalla = -1)
+    {
+        QList<db::DataPacket> lPaquetes;
+        const int lInPorPaquete = pInPorPaquete > 0 ? pInPorPaquete : int(pFilas.size());
+        for (qsizetype i = 0; i < pFilas.size(); i += lInPorPaquete)
+            lPaquetes.append(Paquete(pFilas.mid(i, lInPorPaquete)));
+        PaquetesEnMemoria lFuente(lPaquetes, int(pFilas.size()), pInFalla);
+        dtm.cdsOrvalt->setData(lPaquetes.first());
+        dtm.AsignarPaquetes(pInPorPaquete > 0 ? &lFuente : nullptr);
+        dtm.AsignarAjustesFormato(pAjustes);
+        forma.alFinal = {};
+        const QString lStRuta = Ruta("orden.csv");
+        dtm.procesar(lStRuta, QStringLiteral(";"));
+        dtm.AsignarPaquetes(nullptr);
+
+        Resultado lResultado;
+        QFile lArchivo(lStRuta);
+        if (lArchivo.open(QIODevice::ReadOnly))
+            lResultado.bytes = lArchivo.readAll();
+        lResultado.errores = ListaDeErrores();
+        const TTotalesControl &lTot = dtm.TotalesControl();
+        lResultado.leidas = lTot.FilasLeidas();
+        lResultado.escritas = lTot.LineasEscritas();
+        lResultado.fallidas = lTot.FilasFallidas();
+        lResultado.lineas = dtm.LineasEscritas();
+        lResultado.debito = lTot.Texto(lTot.TotalDebito());
+        lResultado.credito = lTot.Texto(lTot.TotalCredito());
+        for (const TMovimientoExportado &lMov : lTot.FilasSinNaturaleza())
+            lResultado.sinNaturaleza << lMov.fila;
+        lResultado.item = forma.alFinal.item;
+        return lResultado;
+    }
+};
+
+TEST_F(ProcesarEnOrdenTest, ThreadsBlocksAndPacketsLeaveWhatOneThreadLeaves)
+{
+    const QList<Movimiento> lFilas = Filas(90);
+    const Resultado lReferencia = Correr(lFilas, 0, {.hilos = 0, .filasPorBloque = 100000});
+    ASSERT_EQ(lReferencia.lineas, 30);
+    ASSERT_EQ(lReferencia.errores.size(), 60);
+    EXPECT_TRUE(lReferencia.errores.first().contains("'1A'"));
+    EXPECT_EQ(lReferencia.item, "90 de 90");
+
+    struct Caso {
+        int porPaquete;
+        TAjustesFormato ajustes;
+    };
+    const QList<Caso> lCasos{
+        {0, {.hilos = 3, .filasPorBloque = 4}},  // one big packet in blocks
+        {7, {.hilos = 4, .filasPorBloque = 3}},  // blocks across packets
+        {1, {.hilos = 6, .filasPorBloque = 1}},  // a packet and a block per row
+        {10, {.hilos = 0, .filasPorBloque = 2}}, // packets, no threads
+    };
+    for (const Caso &lCaso : lCasos) {
+        SCOPED_TRACE(testing::Message() << lCaso.porPaquete << " rows a packet, "
+                                        << lCaso.ajustes.hilos << " threads");
+        // Several times: an order that depends on the threads' timing shows.
+        for (int lVez = 0; lVez < 5; ++lVez)
+            EXPECT_TRUE(Correr(lFilas, lCaso.porPaquete, lCaso.ajustes) == lReferencia);
+    }
+}
+
+TEST_F(ProcesarEnOrdenTest, AStopOrAMissingPacketKeepsExactlyTheRowsBefore)
+{
+    const QList<Movimiento> lFilas = Filas(60);
+    const Resultado lReferencia = Correr(lFilas, 0, {.hilos = 0, .filasPorBloque = 100000});
+    const QList<QByteArray> lLineas = lReferencia.bytes.split('\n');
+    // Of the first n rows, n / 3 have a line; the others are errors.
+    const auto lPrimeras = [&lLineas](int pInFilas) {
+        QByteArray lBytes;
+        for (int i = 0; i < pInFilas / 3; ++i)
+            lBytes += lLineas.at(i) + '\n';
+        return lBytes;
+    };
+    const TAjustesFormato lAjustes{.hilos = 4, .filasPorBloque = 2};
+
+    forma.detenerTrasItem = 31;
+    Resultado lDetenida = Correr(lFilas, 5, lAjustes);
+    forma.detenerTrasItem = 0;
+    EXPECT_EQ(lDetenida.bytes, lPrimeras(31));
+    EXPECT_EQ(lDetenida.errores, lReferencia.errores.mid(0, 31 - 31 / 3));
+    EXPECT_EQ(lDetenida.leidas, 31);
+    EXPECT_EQ(lDetenida.escritas, 10);
+    EXPECT_EQ(lDetenida.item, "31 de 60");
+
+    // The fourth packet (rows 22 to 28) fails: the rows of the three before
+    // are written and their errors listed, then the packet's error.
+    Resultado lCortada = Correr(lFilas, 7, lAjustes, 3);
+    EXPECT_EQ(lCortada.bytes, lPrimeras(21));
+    EXPECT_EQ(lCortada.errores, lReferencia.errores.mid(0, 21 - 21 / 3) +
+                                    QStringList{QStringLiteral("El paquete no llegó")});
+    EXPECT_EQ(lCortada.leidas, 21);
+    EXPECT_EQ(guion.messages().last().text, "Proceso terminado con errores");
+}
+
+TEST_F(ProcesarEnOrdenTest, ACodePageWithAStateIsEncodedAsOneText)
+{
+    // UTF-16 marks its start once: lines encoded one by one would mark each.
+    const QList<Movimiento> lFilas = Filas(30);
+    const Resultado lReferencia = Correr(lFilas, 0, {.hilos = 0, .filasPorBloque = 100000});
+    dtm.AsignarCodigoPagina("UTF-16");
+    const Resultado lUtf16 = Correr(lFilas, 4, {.hilos = 3, .filasPorBloque = 2});
+    dtm.AsignarCodigoPagina("windows-1252");
+    EXPECT_EQ(lUtf16.bytes.count("\xFF\xFE") + lUtf16.bytes.count("\xFE\xFF"), 1);
+    EXPECT_EQ(
+        Lineas(Ruta("orden.csv"), "UTF-16"),
+        QString::fromLatin1(lReferencia.bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    EXPECT_EQ(lUtf16.errores, lReferencia.errores);
 }
 
 } // namespace

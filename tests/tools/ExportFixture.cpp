@@ -132,6 +132,17 @@ void addFixtureRows(testserver::ServerProcess &server)
                             "VALUES (1, ?, 'U02', 'CC200', '237005', ?, 'C', 'muchos', ?)"),
              {suitedb::dateValue(dialect, manyThirdPartiesDate), double(i), QString::number(code)});
     }
+    for (int i = 1; i <= scatteredRows; ++i) {
+        const QVariant nit = i % 7 == 0   ? QVariant(QStringLiteral("NIT-%1A").arg(i))
+                             : i % 5 == 0 ? noNit
+                                          : QVariant(QString::number(100001 + i % 40));
+        exec(db,
+             QStringLiteral("INSERT INTO NM_SAPMC (COD_EMPR, FEC_PROC, COD_UNEG, COD_CCOS, "
+                            "COD_CUEN, VAL_TRAN, NAT_TRAN, OBS_ERVA, NIT_TERC) "
+                            "VALUES (1, ?, 'U04', 'CC400', '250505', ?, ?, ?, ?)"),
+             {suitedb::dateValue(dialect, scatteredErrorsDate), i * 10.5,
+              QString::fromLatin1(i % 2 ? "D" : "C"), QStringLiteral("dispersa %1").arg(i), nit});
+    }
     exec(db,
          QStringLiteral(
              "INSERT INTO NM_SAPMC (COD_EMPR, FEC_PROC, COD_UNEG, COD_CCOS, COD_CUEN, "

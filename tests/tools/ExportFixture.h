@@ -58,6 +58,12 @@ inline const QDate balancedDate(2001, 9, 1);
 // identifier, negative, large and fractional amounts, every nature).
 inline const QDate everyColumnDate(2001, 10, 1);
 
+// Company 1: scatteredRows rows, remark "dispersa <n>": every seventh row's
+// identifier is no number (a row error), every fifth has none, the others
+// name third parties 100001 to 100040 (only the odd ones exist).
+inline const QDate scatteredErrorsDate(2001, 11, 1);
+inline constexpr int scatteredRows = 240;
+
 // A user of type C without the execution right, created on both servers.
 inline const QString userWithoutRight = QStringLiteral("SINEJEC");
 

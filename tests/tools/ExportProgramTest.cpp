@@ -255,6 +255,40 @@ TEST_P(ExportProgramTest, PacketsGiveTheRowsOfOneFetchInTheSameOrder)
     EXPECT_GE(fetches.at(2), fetches.at(1));
 }
 
+TEST_P(ExportProgramTest, SmallPacketsOnManyThreadsGiveTheFileAndErrorsOfOnePacket)
+{
+    // The rows are formatted ahead on other threads, packet by packet: the
+    // file, the errors in their order and the totals are those of one fetch.
+    const QList<QHash<QString, QString>> settings{
+        {{"LURIEN_EXPORT_PACKET_ROWS", "0"}},
+        {{"LURIEN_EXPORT_PACKET_ROWS", "4"}, {"LURIEN_EXPORT_WORKERS", "5"}},
+        {{"LURIEN_EXPORT_PACKET_ROWS", "1"}, {"LURIEN_EXPORT_WORKERS", "8"}},
+    };
+    QList<QByteArray> files;
+    QStringList summaries;
+    for (qsizetype i = 0; i < settings.size(); ++i) {
+        const QString out = outPath(QStringLiteral("scattered_%1.csv").arg(i));
+        const ProgramResult result =
+            runProgram(programArguments(demoOptions(server(), scatteredErrorsDate, out)),
+                       testserver::demoPassword, settings.at(i));
+        EXPECT_EQ(result.exitCode, 1) << result.standardError.toStdString();
+        files << fileBytes(out);
+        summaries << QString(result.standardOutput).remove(out);
+    }
+    const QStringList lines = QString::fromLatin1(files.first()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), scatteredRows - scatteredRows / 7);
+    EXPECT_TRUE(lines.at(5).contains("dispersa 6 ")) << lines.at(5).toStdString();
+    EXPECT_TRUE(lines.at(6).contains("dispersa 8 ")) << lines.at(6).toStdString();
+    EXPECT_TRUE(summaries.first().contains(
+        QStringLiteral("Errores: %1\n  'NIT-7A' is not a valid floating point value\n  'NIT-14A'")
+            .arg(scatteredRows / 7)))
+        << summaries.first().toStdString();
+    for (qsizetype i = 1; i < settings.size(); ++i) {
+        EXPECT_TRUE(files.at(i) == files.first()) << "setting " << i;
+        EXPECT_EQ(summaries.at(i), summaries.first()) << "setting " << i;
+    }
+}
+
 TEST_P(ExportProgramTest, ProgressOnATerminalUnlessQuiet)
 {
     // script(1) gives the program a terminal as its standard output.

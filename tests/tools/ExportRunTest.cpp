@@ -84,6 +84,28 @@ TEST_P(ExportRunTest, StopRequestedAtTheSecondRowKeepsTheFirstLine)
     EXPECT_EQ(outcome.lines, 1);
 }
 
+TEST_P(ExportRunTest, StopAmidSmallPacketsKeepsExactlyTheRowsBefore)
+{
+    const exportcli::ExportOutcome whole =
+        run(demoOptions(server(), scatteredErrorsDate, outPath("whole.csv")));
+    const QStringList wholeLines = fileLines(outPath("whole.csv"));
+    // Rows 1 to 100 less the 14 that fail: their lines come first.
+    qputenv("LURIEN_EXPORT_PACKET_ROWS", "3");
+    qputenv("LURIEN_EXPORT_WORKERS", "4");
+    const exportcli::ExportOutcome stopped =
+        run(demoOptions(server(), scatteredErrorsDate, outPath("stopped.csv")), 101);
+    qunsetenv("LURIEN_EXPORT_PACKET_ROWS");
+    qunsetenv("LURIEN_EXPORT_WORKERS");
+
+    EXPECT_TRUE(stopped.progress.stopped);
+    EXPECT_EQ(stopped.progress.done, 100);
+    EXPECT_EQ(fileLines(outPath("stopped.csv")), wholeLines.mid(0, 100 - 100 / 7));
+    EXPECT_EQ(stopped.lines, 100 - 100 / 7);
+    EXPECT_EQ(stopped.errors, whole.errors.mid(0, 100 / 7));
+    EXPECT_EQ(stopped.totals.FilasLeidas(), 100);
+    EXPECT_EQ(stopped.totals.LineasEscritas(), 100 - 100 / 7);
+}
+
 TEST_P(ExportRunTest, EveryRunEndsWithTheRecordCounterAtZero)
 {
     struct Case {
