@@ -133,7 +133,7 @@ void HttpServer::installLimits()
             }
             const RequestLimits &limits = m_context.settings.limits;
             const std::optional<Session> session =
-                m_context.sessions.find(QString::fromStdString(bearerToken(request)).trimmed());
+                m_context.sessions->find(QString::fromStdString(bearerToken(request)).trimmed());
             const bool loggedIn = session && session->loggedIn;
             const size_t allowed = loggedIn ? limits.body : limits.bodyBeforeLogin;
             const std::string length = request.get_header_value("Content-Length");

@@ -1,6 +1,7 @@
 #include "InitCommand.h"
 
 #include "PgClientRole.h"
+#include "PgSessionStore.h"
 #include "ServerLog.h"
 #include "ServerSql.h"
 #include "UserAdmin.h"
@@ -22,8 +23,10 @@ void initDatabase(ServerConnection &server, const InitOptions &options, const Ma
     db::Connection &connection = server.connection();
     QSqlDatabase database = connection.database();
     suitedb::createSchema(database);
-    if (server.isPostgres())
+    if (server.isPostgres()) {
+        PgSessionStore::createTable(connection);
         pgrole::confineClientRole(connection, clientRole);
+    }
     sql::run(
         connection,
         QStringLiteral("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, ACT_USUA, ACT_HORA, ACT_ESTA) "

@@ -140,7 +140,7 @@ rtl::Variant setAppserver(CallContext &context, QList<rtl::Variant> &args)
 {
     const QString mode = rtl::varToStr(args[0]);
     const QString server = rtl::varToStr(args[1]);
-    context.server.sessions.update(context.token, [&](Session &session) {
+    context.server.sessions->update(context.token, [&](Session &session) {
         session.connectionMode = mode;
         session.appServerName = server;
     });
@@ -174,7 +174,7 @@ rtl::Variant programLogin(CallContext &context, QList<rtl::Variant> &args)
             session.companies = companies.codes;
             session.mayWrite = rightsAllowWriting(*rights);
             const std::optional<QString> token =
-                context.server.sessions.logIn(context.token, session);
+                context.server.sessions->logIn(context.token, session);
             if (!token)
                 throw LoginFailure{QStringLiteral("La conexión con el servidor ha vencido")};
             context.newSessionToken = *token;

@@ -63,7 +63,7 @@ QString tokenOf(const httplib::Request &request)
 // or when `loggedIn` is asked for and the token is a mere connection.
 Session sessionOf(ServerContext &context, const QString &token, bool loggedIn)
 {
-    const std::optional<Session> session = context.sessions.find(token);
+    const std::optional<Session> session = context.sessions->find(token);
     if (!session)
         throw Unauthorized(QStringLiteral("Sesión no válida o vencida: conéctese de nuevo al "
                                           "servidor de aplicaciones"));
@@ -202,7 +202,7 @@ void handleConnect(ServerContext &context, const httplib::Request &request,
     const ServerObject &object = resolveServerObject(
         wire::textMember(body, "classId", false), wire::textMember(body, "programId", false),
         wire::textMember(body, "publicKeyToken", false));
-    const QString token = context.sessions.openConnection(object.programId);
+    const QString token = context.sessions->openConnection(object.programId);
     reply(response, 200,
           {{"connection", wire::utf8(token)},
            {"programId", wire::utf8(object.programId)},
@@ -214,7 +214,7 @@ void handleDisconnect(ServerContext &context, const httplib::Request &request,
 {
     const QString token = tokenOf(request);
     sessionOf(context, token, false);
-    context.sessions.close(token);
+    context.sessions->close(token);
     reply(response, 200, json::object());
 }
 

@@ -9,6 +9,8 @@
 #include "ServerSettings.h"
 #include "SessionStore.h"
 
+#include <memory>
+
 namespace appserver
 {
 
@@ -16,14 +18,13 @@ class ServerConnection;
 
 struct ServerContext {
     explicit ServerContext(const ServerSettings &serverSettings, MailboxCipher mailboxCipher = {})
-        : settings(serverSettings), sessions(serverSettings.connectionIdleMinutes * 60,
-                                             serverSettings.sessionIdleMinutes * 60),
+        : settings(serverSettings), sessions(sessionStoreFor(serverSettings)),
           cipher(std::move(mailboxCipher))
     {
     }
 
     ServerSettings settings;
-    SessionStore sessions;
+    std::unique_ptr<SessionStore> sessions; // in memory or in the database
     MailboxCipher cipher;
     LoginThrottle loginThrottle;
     ServerMetrics metrics;

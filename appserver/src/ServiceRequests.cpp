@@ -97,7 +97,7 @@ void handleMetrics(ServerContext &context, const httplib::Request &request,
         throw Refused(QStringLiteral("Las métricas solo se sirven a las direcciones del operador "
                                      "o con su token"));
     response.status = 200;
-    response.set_content(context.metrics.prometheusText(context.sessions.size()).toStdString(),
+    response.set_content(context.metrics.prometheusText(context.sessions->size()).toStdString(),
                          "text/plain; version=0.0.4; charset=utf-8");
 }
 

@@ -31,8 +31,8 @@ rtl::Variant asignaEmpresa(CallContext &context, QList<rtl::Variant> &args)
                          .arg(company));
         return rtl::Variant(1);
     }
-    context.server.sessions.update(context.token,
-                                   [company](Session &session) { session.company = company; });
+    context.server.sessions->update(context.token,
+                                    [company](Session &session) { session.company = company; });
     return rtl::Variant(0);
 }
 

@@ -1,113 +1,22 @@
 #include "SessionStore.h"
 
-#include "Secrets.h"
-#include "ServerErrors.h"
-
-#include <QMutexLocker>
+#include "MemorySessionStore.h"
+#include "PgSessionStore.h"
+#include "ServerSettings.h"
 
 namespace appserver
 {
 
-SessionStore::SessionStore(int connectionIdleSeconds, int sessionIdleSeconds, Clock clock)
-    : m_clock(std::move(clock)), m_connectionIdleSeconds(connectionIdleSeconds),
-      m_sessionIdleSeconds(sessionIdleSeconds), m_lastPurge(m_clock())
+std::unique_ptr<SessionStore> sessionStoreFor(const ServerSettings &settings)
 {
-}
-
-bool SessionStore::lapsed(const Session &session, const QDateTime &now) const
-{
-    const int limit = session.loggedIn ? m_sessionIdleSeconds : m_connectionIdleSeconds;
-    return session.lastUse.secsTo(now) > limit;
-}
-
-void SessionStore::purge(const QDateTime &now, bool force)
-{
-    if (!force && m_lastPurge.secsTo(now) < 60)
-        return;
-    m_lastPurge = now;
-    for (auto it = m_entries.begin(); it != m_entries.end();)
-        it = lapsed(it.value(), now) ? erase(it) : std::next(it);
-}
-
-QHash<QString, Session>::iterator SessionStore::erase(QHash<QString, Session>::iterator it)
-{
-    if (!it->loggedIn)
-        --m_pending;
-    return m_entries.erase(it);
-}
-
-QString SessionStore::openConnection(const QString &serverObject)
-{
-    const QString token = secrets::newToken();
-    Session session;
-    session.serverObject = serverObject;
-    session.lastUse = m_clock();
-    QMutexLocker lock(&m_mutex);
-    purge(session.lastUse, m_pending >= maxPendingConnections);
-    if (m_pending >= maxPendingConnections)
-        throw TooMany(
-            QStringLiteral("Demasiadas conexiones sin iniciar sesión; intente más tarde"));
-    m_entries.insert(secrets::sha256Hex(token), session);
-    ++m_pending;
-    return token;
-}
-
-std::optional<Session> SessionStore::find(const QString &token)
-{
-    if (token.isEmpty())
-        return std::nullopt;
-    const QString key = secrets::sha256Hex(token);
-    const QDateTime now = m_clock();
-    QMutexLocker lock(&m_mutex);
-    purge(now);
-    const auto it = m_entries.find(key);
-    if (it == m_entries.end())
-        return std::nullopt;
-    if (lapsed(it.value(), now)) {
-        erase(it);
-        return std::nullopt;
-    }
-    it->lastUse = now;
-    return it.value();
-}
-
-std::optional<QString> SessionStore::logIn(const QString &connectionToken, const Session &session)
-{
-    const QString token = secrets::newToken();
-    Session entry = session;
-    entry.loggedIn = true;
-    entry.lastUse = m_clock();
-    QMutexLocker lock(&m_mutex);
-    const auto connection = m_entries.find(secrets::sha256Hex(connectionToken));
-    if (connection == m_entries.end())
-        return std::nullopt;
-    erase(connection);
-    m_entries.insert(secrets::sha256Hex(token), entry);
-    return token;
-}
-
-void SessionStore::update(const QString &token, const std::function<void(Session &)> &change)
-{
-    const QString key = secrets::sha256Hex(token);
-    QMutexLocker lock(&m_mutex);
-    const auto it = m_entries.find(key);
-    if (it != m_entries.end())
-        change(it.value());
-}
-
-void SessionStore::close(const QString &token)
-{
-    const QString key = secrets::sha256Hex(token);
-    QMutexLocker lock(&m_mutex);
-    const auto it = m_entries.find(key);
-    if (it != m_entries.end())
-        erase(it);
-}
-
-int SessionStore::size() const
-{
-    QMutexLocker lock(&m_mutex);
-    return int(m_entries.size());
+    const SessionLapse lapse{settings.connectionIdleMinutes * 60, settings.sessionIdleMinutes * 60};
+    if (settings.database.driverId == QLatin1String("PG"))
+        // As many connections as database threads: the HTTP threads only
+        // look their tokens up, one short statement each.
+        return std::make_unique<PgSessionStore>(settings.database.connectionString,
+                                                std::max(2, settings.threads), lapse);
+    return std::make_unique<MemorySessionStore>(lapse.connectionIdleSeconds,
+                                                lapse.sessionIdleSeconds);
 }
 
 } // namespace appserver

@@ -3,19 +3,24 @@
 // A connection token (from connect) allows only the calls before the login
 // and lapses soon; ProgramLogin turns it into a session under a new token,
 // which lapses after a time without requests. Only SHA-256 hashes of the
-// tokens are kept as keys. Safe to use from every worker thread.
+// tokens are kept as keys. Every store is safe to use from every thread.
+//
+// Two stores: in the server's memory (MemorySessionStore.h, one process on
+// SQLite) and in the database (PgSessionStore.h, any number of servers on one
+// PostgreSQL database).
 
 #include <QDateTime>
-#include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace appserver
 {
+
+struct ServerSettings;
 
 struct Session {
     QString serverObject; // program identifier of the connected object
@@ -33,41 +38,45 @@ struct Session {
     QDateTime lastUse;
 };
 
+// How long an entry may go without requests: a connection waiting for its
+// login, or a session.
+struct SessionLapse {
+    int connectionIdleSeconds = 600;
+    int sessionIdleSeconds = 28800;
+
+    int idleSecondsOf(bool loggedIn) const
+    {
+        return loggedIn ? sessionIdleSeconds : connectionIdleSeconds;
+    }
+};
+
 class SessionStore
 {
 public:
     using Clock = std::function<QDateTime()>; // UTC now
 
-    SessionStore(int connectionIdleSeconds, int sessionIdleSeconds,
-                 Clock clock = &QDateTime::currentDateTimeUtc);
+    virtual ~SessionStore() = default;
 
     // A new connection to a server object; returns its token. TooMany when
     // `maxPendingConnections` connections wait for their login already.
-    QString openConnection(const QString &serverObject);
+    virtual QString openConnection(const QString &serverObject) = 0;
     static constexpr int maxPendingConnections = 10000;
     // The session or connection of a token, its last use set to now; nothing
     // when the token is unknown or has lapsed.
-    std::optional<Session> find(const QString &token);
+    virtual std::optional<Session> find(const QString &token) = 0;
     // Replaces the connection of `connectionToken` by a logged-in session;
     // returns the session's token. Nothing when the connection has gone.
-    std::optional<QString> logIn(const QString &connectionToken, const Session &session);
+    virtual std::optional<QString> logIn(const QString &connectionToken,
+                                         const Session &session) = 0;
     // Changes the entry of a token (nothing when it has gone).
-    void update(const QString &token, const std::function<void(Session &)> &change);
-    void close(const QString &token);
-    int size() const;
-
-private:
-    bool lapsed(const Session &session, const QDateTime &now) const;
-    void purge(const QDateTime &now, bool force = false);
-    QHash<QString, Session>::iterator erase(QHash<QString, Session>::iterator it);
-
-    Clock m_clock;
-    int m_connectionIdleSeconds;
-    int m_sessionIdleSeconds;
-    mutable QMutex m_mutex;
-    QHash<QString, Session> m_entries; // by SHA-256 of the token
-    QDateTime m_lastPurge;
-    int m_pending = 0; // connections not logged in
+    virtual void update(const QString &token, const std::function<void(Session &)> &change) = 0;
+    virtual void close(const QString &token) = 0;
+    // The entries held now.
+    virtual int size() = 0;
 };
+
+// The store the server's engine calls for: in the database on PostgreSQL, in
+// memory otherwise.
+std::unique_ptr<SessionStore> sessionStoreFor(const ServerSettings &settings);
 
 } // namespace appserver

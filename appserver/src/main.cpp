@@ -5,6 +5,7 @@
 #include "InitCommand.h"
 #include "MailboxCipher.h"
 #include "PgClientRole.h"
+#include "PgSessionStore.h"
 #include "ServerContext.h"
 #include "ServerLog.h"
 #include "ServerSql.h"
@@ -73,8 +74,9 @@ void runUserAdd(CommandLine &line)
     log::info(QStringLiteral("usuario %1 guardado").arg(line.user.code.trimmed().toUpper()));
 }
 
-// The schema must be there; on PostgreSQL the client role's grants and
-// policies are brought up to date and the role must be a restricted one.
+// The schema must be there; on PostgreSQL the sessions' table is made when
+// missing, the client role's grants and policies are brought up to date and
+// the role must be a restricted one.
 void checkDatabase(const ServerSettings &settings)
 {
     ServerConnection check(settings.database, settings.client);
@@ -87,6 +89,7 @@ void checkDatabase(const ServerSettings &settings)
     }
     if (!check.isPostgres())
         return;
+    PgSessionStore::createTable(check.connection()); // the sessions all servers share
     pgrole::confineClientRole(check.connection(), settings.client.pgRole);
     pgrole::checkRestrictedRole(check.clientConnection());
     if (pgrole::seesOtherSessions(check.clientConnection()))

@@ -3,12 +3,12 @@
 #include "DatabaseUrl.h"
 #include "LoginThrottle.h"
 #include "MailboxCipher.h"
+#include "MemorySessionStore.h"
 #include "PasswordHash.h"
 #include "RequestLimits.h"
 #include "ServerErrors.h"
 #include "ServerObjects.h"
 #include "ServerSql.h"
-#include "SessionStore.h"
 #include "TestDatabases.h"
 #include "WorkerDatabase.h"
 
@@ -83,7 +83,7 @@ TEST(MailboxCipher, opensOnlyForItsOwnUserAndKey)
 
 TEST(SessionStore, loginReplacesTheConnectionTokenAndClosingEndsIt)
 {
-    appserver::SessionStore store(600, 600);
+    appserver::MemorySessionStore store(600, 600);
     const QString connection = store.openConnection("ZOrvalt.ZOrvaltDmr");
     ASSERT_TRUE(store.find(connection).has_value());
     EXPECT_FALSE(store.find(connection)->loggedIn);
@@ -105,7 +105,7 @@ TEST(SessionStore, loginReplacesTheConnectionTokenAndClosingEndsIt)
 TEST(SessionStore, idleEntriesLapseAfterTheirOwnTime)
 {
     QDateTime now = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
-    appserver::SessionStore store(60, 3600, [&now] { return now; });
+    appserver::MemorySessionStore store(60, 3600, [&now] { return now; });
     const QString connection = store.openConnection("ZOrvalt.ZOrvaltDmr");
     const QString other = store.openConnection("ZOrvalt.ZOrvaltDmr");
     const auto session = store.logIn(other, appserver::Session{});
@@ -125,7 +125,7 @@ TEST(SessionStore, idleEntriesLapseAfterTheirOwnTime)
 TEST(SessionStore, connectionsWaitingForTheirLoginAreBounded)
 {
     QDateTime now = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
-    appserver::SessionStore store(60, 3600, [&now] { return now; });
+    appserver::MemorySessionStore store(60, 3600, [&now] { return now; });
     QString first;
     for (int i = 0; i < appserver::SessionStore::maxPendingConnections; ++i) {
         const QString token = store.openConnection("ZOrvalt.ZOrvaltDmr");
