@@ -215,16 +215,21 @@ TEST_P(LoginTest, onlyTheModulesServerObjectsAreServed)
 TEST_P(LoginTest, everyFormOfTheComputerNameReachesTheServer)
 {
     const QString port = QString::number(server().port());
-    for (const QString &computer : {"127.0.0.1:" + port, "http://127.0.0.1:" + port,
-                                    "localhost:" + port, "HTTP://127.0.0.1:" + port + "/"}) {
+    // In a list, a server that refuses the connection is passed over.
+    for (const QString &computer :
+         {"127.0.0.1:" + port, "http://127.0.0.1:" + port, "localhost:" + port,
+          "HTTP://127.0.0.1:" + port + "/", "127.0.0.1:" + port + ", 127.0.0.1:1",
+          "127.0.0.1:1,http://localhost:" + port}) {
         db::RemoteConnection connection;
         connection.setComputerName(computer);
         connection.setServerName(dcomProgramId);
         EXPECT_NO_THROW(connection.open()) << computer.toStdString();
         EXPECT_TRUE(connection.connected()) << computer.toStdString();
     }
-    for (const QString &computer : {QStringLiteral("http://"), QStringLiteral("ftp://x:1"),
-                                    "127.0.0.1:" + port + "/v1", QStringLiteral("host:puerto")}) {
+    for (const QString &computer :
+         {QStringLiteral("http://"), QStringLiteral("ftp://x:1"), "127.0.0.1:" + port + "/v1",
+          QStringLiteral("host:puerto"), "127.0.0.1:" + port + ",", ",127.0.0.1:" + port,
+          "127.0.0.1:" + port + ",host:puerto"}) {
         db::RemoteConnection connection;
         connection.setComputerName(computer);
         connection.setServerName(dcomProgramId);

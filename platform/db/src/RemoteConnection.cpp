@@ -81,7 +81,7 @@ void RemoteConnection::open()
         return;
     if (beforeConnect)
         beforeConnect(*this);
-    auto http = std::make_unique<detail::RemoteHttp>(detail::parseRemoteEndpoint(m_computerName),
+    auto http = std::make_unique<detail::RemoteHttp>(detail::parseRemoteEndpoints(m_computerName),
                                                      detail::rpcTimeoutSeconds());
     const json answer =
         http->post(wire::pathConnect, {{"classId", wire::utf8(serverGuid())},

@@ -43,4 +43,20 @@ RemoteEndpoint parseRemoteEndpoint(const QString &computerName)
     return endpoint;
 }
 
+QList<RemoteEndpoint> parseRemoteEndpoints(const QString &computerName)
+{
+    if (!computerName.contains(QLatin1Char(',')))
+        return {parseRemoteEndpoint(computerName)};
+    QList<RemoteEndpoint> endpoints;
+    for (const QString &item : computerName.split(QLatin1Char(','))) {
+        if (item.trimmed().isEmpty())
+            throw rtl::DatabaseError(
+                QStringLiteral("Nombre de equipo del servidor de aplicaciones no válido: \"%1\" "
+                               "(un elemento de la lista está vacío)")
+                    .arg(computerName));
+        endpoints << parseRemoteEndpoint(item);
+    }
+    return endpoints;
+}
+
 } // namespace db::detail

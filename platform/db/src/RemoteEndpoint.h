@@ -5,8 +5,11 @@
 //   "http://host[:port]"    plain HTTP
 //   "https://host[:port]"   HTTPS
 //   "[::1]:8300"            IPv6 in brackets
-// The default port is 8211 in every form.
+// The default port is 8211 in every form. A list of these, separated by
+// commas ("host1:8211,host2:8212"), names interchangeable servers of one
+// database, tried in that order.
 
+#include <QList>
 #include <QString>
 
 namespace db::detail
@@ -23,5 +26,8 @@ struct RemoteEndpoint {
 
 // rtl::DatabaseError for a text that names no host ("http://", "host:x").
 RemoteEndpoint parseRemoteEndpoint(const QString &computerName);
+// Every server of a list (one for a single name); rtl::DatabaseError when
+// any item names no host or an item is empty.
+QList<RemoteEndpoint> parseRemoteEndpoints(const QString &computerName);
 
 } // namespace db::detail

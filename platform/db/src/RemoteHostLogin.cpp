@@ -11,7 +11,8 @@ namespace db
 HostSession remoteHostLogin(const QString &computerName, const QString &user,
                             const QString &password)
 {
-    detail::RemoteHttp http(detail::parseRemoteEndpoint(computerName), detail::rpcTimeoutSeconds());
+    detail::RemoteHttp http(detail::parseRemoteEndpoints(computerName),
+                            detail::rpcTimeoutSeconds());
     const nlohmann::json answer = http.post(
         wire::pathHostLogin, {{"user", wire::utf8(user)}, {"password", wire::utf8(password)}});
     HostSession session;

@@ -8,6 +8,8 @@
 
 #include <httplib.h>
 
+#include <cstring>
+
 using nlohmann::json;
 
 namespace db::detail
@@ -48,21 +50,27 @@ int rpcTimeoutSeconds()
     return ok && seconds > 0 ? seconds : wire::defaultTimeoutSeconds;
 }
 
-RemoteHttp::RemoteHttp(const RemoteEndpoint &endpoint, int timeoutSeconds)
-    : m_endpoint(endpoint),
-      m_client(std::make_unique<httplib::Client>(endpoint.baseUrl().toStdString()))
+RemoteHttp::RemoteHttp(const QList<RemoteEndpoint> &endpoints, int timeoutSeconds)
+    : m_endpoints(endpoints), m_timeoutSeconds(timeoutSeconds),
+      m_client(newClient(endpoints.first()))
 {
-    m_client->set_keep_alive(true);
-    m_client->set_tcp_nodelay(true); // headers and body go out at once, not 40 ms apart
-    m_client->set_connection_timeout(timeoutSeconds, 0);
-    m_client->set_read_timeout(timeoutSeconds, 0);
-    m_client->set_write_timeout(timeoutSeconds, 0);
+}
+
+std::shared_ptr<httplib::Client> RemoteHttp::newClient(const RemoteEndpoint &endpoint) const
+{
+    auto client = std::make_shared<httplib::Client>(endpoint.baseUrl().toStdString());
+    client->set_keep_alive(true);
+    client->set_tcp_nodelay(true); // headers and body go out at once, not 40 ms apart
+    client->set_connection_timeout(m_timeoutSeconds, 0);
+    client->set_read_timeout(m_timeoutSeconds, 0);
+    client->set_write_timeout(m_timeoutSeconds, 0);
     if (endpoint.https) {
-        m_client->enable_server_certificate_verification(true);
+        client->enable_server_certificate_verification(true);
         const QByteArray caFile = qgetenv("LURIEN_RPC_CA_FILE");
         if (!caFile.isEmpty())
-            m_client->set_ca_cert_path(caFile.toStdString());
+            client->set_ca_cert_path(caFile.toStdString());
     }
+    return client;
 }
 
 RemoteHttp::~RemoteHttp() = default;
@@ -82,16 +90,76 @@ std::string &checkedBody(httplib::Result &result, const QString &address)
     return result->body;
 }
 
-json answerOf(httplib::Result result, const QString &address)
+json answerOf(const std::string &body, const QString &address)
 {
-    json answer = json::parse(checkedBody(result, address), nullptr, false);
+    json answer = json::parse(body, nullptr, false);
     if (answer.is_discarded() || !answer.is_object())
         throw rtl::DatabaseError(
             QStringLiteral("Respuesta no válida del servidor de aplicaciones %1").arg(address));
     return answer;
 }
 
+// The requests that do the same on any server however often they arrive.
+bool safeToRepeat(const char *path)
+{
+    for (const char *repeatable : {wire::pathConnect, wire::pathDisconnect, wire::pathFetch})
+        if (std::strcmp(path, repeatable) == 0)
+            return true;
+    return false;
+}
+
+enum class Failure { None, Unsent, MaybeSent, Other };
+
+Failure failureOf(const httplib::Result &result)
+{
+    if (result)
+        return Failure::None;
+    switch (result.error()) {
+    case httplib::Error::Connection:
+    case httplib::Error::ConnectionTimeout:
+        return Failure::Unsent;
+    case httplib::Error::Read:
+    case httplib::Error::Write:
+        return Failure::MaybeSent;
+    default:
+        return Failure::Other; // TLS refusals and the like: the same on every server
+    }
+}
+
 } // namespace
+
+QString RemoteHttp::address() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_endpoints.at(m_current).baseUrl();
+}
+
+httplib::Result RemoteHttp::send(const std::function<bool()> &repeatable, const Request &request,
+                                 QString &address)
+{
+    for (int tried = 1;; ++tried) {
+        std::shared_ptr<httplib::Client> client;
+        {
+            QMutexLocker lock(&m_mutex);
+            client = m_client;
+            address = m_endpoints.at(m_current).baseUrl();
+        }
+        httplib::Result result = request(*client);
+        const Failure failure = failureOf(result);
+        if (failure == Failure::None || failure == Failure::Other || m_endpoints.size() < 2)
+            return result;
+        {
+            // On to the next server, unless another thread moved on already.
+            QMutexLocker lock(&m_mutex);
+            if (m_client == client) {
+                m_current = (m_current + 1) % int(m_endpoints.size());
+                m_client = newClient(m_endpoints.at(m_current));
+            }
+        }
+        if (tried >= m_endpoints.size() || (failure == Failure::MaybeSent && !repeatable()))
+            return result;
+    }
+}
 
 namespace
 {
@@ -108,8 +176,17 @@ httplib::Headers headersFor(const QString &token)
 
 json RemoteHttp::post(const char *path, const json &body, const QString &token)
 {
-    return answerOf(m_client->Post(path, headersFor(token), body.dump(), wire::jsonContentType),
-                    address());
+    const httplib::Headers headers = headersFor(token);
+    const std::string text = body.dump();
+    const bool repeatable = safeToRepeat(path);
+    QString address;
+    httplib::Result result =
+        send([repeatable] { return repeatable; },
+             [&](httplib::Client &client) {
+                 return client.Post(path, headers, text, wire::jsonContentType);
+             },
+             address);
+    return answerOf(checkedBody(result, address), address);
 }
 
 void RemoteHttp::postStreamed(const char *path, const json &body, const QString &token,
@@ -117,35 +194,47 @@ void RemoteHttp::postStreamed(const char *path, const json &body, const QString 
 {
     // The body of a failed answer is a short JSON error, kept to raise it.
     constexpr std::size_t maxErrorBody = 1 << 20;
-    httplib::Request request;
-    request.method = "POST";
-    request.path = path;
-    request.headers = headersFor(token);
-    request.headers.emplace("Content-Type", wire::jsonContentType);
-    request.body = body.dump();
-    int status = 0;
+    const httplib::Headers headers = headersFor(token);
+    const std::string text = body.dump();
+    int status = 0; // of the answer, once its headers have come
     std::string errorBody;
     std::exception_ptr failure;
     bool stopped = false;
-    request.response_handler = [&](const httplib::Response &response) {
-        status = response.status;
-        return true;
-    };
-    request.content_receiver = [&](const char *data, size_t size, uint64_t, uint64_t) {
-        if (status != 200) {
-            errorBody.append(
-                data, std::min(size, maxErrorBody - std::min(maxErrorBody, errorBody.size())));
+    const auto streamed = [&](httplib::Client &client) {
+        status = 0;
+        errorBody.clear();
+        httplib::Request request;
+        request.method = "POST";
+        request.path = path;
+        request.headers = headers;
+        request.headers.emplace("Content-Type", wire::jsonContentType);
+        request.body = text;
+        request.response_handler = [&](const httplib::Response &response) {
+            status = response.status;
             return true;
-        }
-        try {
-            stopped = !receive(data, size);
-        } catch (...) {
-            failure = std::current_exception();
-            return false;
-        }
-        return !stopped;
+        };
+        request.content_receiver = [&](const char *data, size_t size, uint64_t, uint64_t) {
+            if (status != 200) {
+                errorBody.append(
+                    data, std::min(size, maxErrorBody - std::min(maxErrorBody, errorBody.size())));
+                return true;
+            }
+            try {
+                stopped = !receive(data, size);
+            } catch (...) {
+                failure = std::current_exception();
+                return false;
+            }
+            return !stopped;
+        };
+        return client.send(request);
     };
-    const httplib::Result result = m_client->send(request);
+    // Once an answer has begun to arrive, part of it may have been taken:
+    // it is not asked for again.
+    const bool repeatable = safeToRepeat(path);
+    QString address;
+    const httplib::Result result =
+        send([&] { return repeatable && status == 0; }, streamed, address);
     if (failure)
         std::rethrow_exception(failure);
     if (stopped)
@@ -153,14 +242,17 @@ void RemoteHttp::postStreamed(const char *path, const json &body, const QString 
     if (!result)
         throw rtl::DatabaseError(
             QStringLiteral("No hay comunicación con el servidor de aplicaciones %1: %2")
-                .arg(address(), reasonOf(result.error())));
+                .arg(address, reasonOf(result.error())));
     if (status != 200)
         wire::raiseError(status, errorBody);
 }
 
 json RemoteHttp::get(const char *path)
 {
-    return answerOf(m_client->Get(path), address());
+    QString address;
+    httplib::Result result = send(
+        [] { return true; }, [&](httplib::Client &client) { return client.Get(path); }, address);
+    return answerOf(checkedBody(result, address), address);
 }
 
 } // namespace db::detail

@@ -2,12 +2,25 @@
 // One HTTP/1.1 channel to the application server: JSON requests with the
 // session token, keep-alive, the configured time-outs, answers checked and
 // failures raised with the server's message.
+//
+// Given several servers (of one database, sharing its sessions), the channel
+// talks to one at a time and moves to the next on a transport failure (no
+// connection, reset, time-out before the answer; never on an HTTP error
+// status). The failed request goes again to the next server when it never
+// reached the first (the connection could not be made), or when it is safe
+// to repeat: connect, disconnect, fetch and every GET. Calls, executes,
+// applies and the host login that may have reached a server are not
+// repeated; their failure is raised, and the next request goes to the next
+// server.
 
 #include "RemoteEndpoint.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QString>
+
+#include <QList>
+#include <QMutex>
 
 #include <cstddef>
 #include <functional>
@@ -16,7 +29,8 @@
 namespace httplib
 {
 class Client;
-}
+class Result;
+} // namespace httplib
 
 namespace db::detail
 {
@@ -28,7 +42,7 @@ int rpcTimeoutSeconds();
 class RemoteHttp
 {
 public:
-    RemoteHttp(const RemoteEndpoint &endpoint, int timeoutSeconds);
+    RemoteHttp(const QList<RemoteEndpoint> &endpoints, int timeoutSeconds);
     ~RemoteHttp();
 
     // The parsed answer of a 200; otherwise raises the server's error, and
@@ -42,14 +56,26 @@ public:
     void postStreamed(const char *path, const nlohmann::json &body, const QString &token,
                       const std::function<bool(const char *, std::size_t)> &receive);
 
-    QString address() const { return m_endpoint.baseUrl(); }
+    // The server that answers now.
+    QString address() const;
 
     RemoteHttp(const RemoteHttp &) = delete;
     RemoteHttp &operator=(const RemoteHttp &) = delete;
 
 private:
-    RemoteEndpoint m_endpoint;
-    std::unique_ptr<httplib::Client> m_client;
+    using Request = std::function<httplib::Result(httplib::Client &)>;
+    // Sends through the servers as above; a request that may have reached a
+    // server goes again only when `repeatable()` says so after the failure.
+    // `address` names the server of the result.
+    httplib::Result send(const std::function<bool()> &repeatable, const Request &request,
+                         QString &address);
+    std::shared_ptr<httplib::Client> newClient(const RemoteEndpoint &endpoint) const;
+
+    QList<RemoteEndpoint> m_endpoints;
+    int m_timeoutSeconds;
+    mutable QMutex m_mutex; // guards the current server and its client
+    int m_current = 0;
+    std::shared_ptr<httplib::Client> m_client;
 };
 
 } // namespace db::detail

@@ -29,6 +29,12 @@ ServerProcess::ServerProcess(suitedb::Dialect dialect, const QString &name, cons
         throw std::runtime_error("init failed: " + init.standardError.toStdString());
 }
 
+ServerProcess::ServerProcess(const ServerProcess &first, const QString &name)
+    : m_dialect(first.m_dialect), m_url(first.m_url), m_keyFile(first.m_keyFile),
+      m_logFile(testdb::scratchDir() + "/" + name + ".log")
+{
+}
+
 ServerProcess::~ServerProcess()
 {
     if (m_process)

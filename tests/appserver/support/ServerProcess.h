@@ -31,6 +31,9 @@ public:
     ServerProcess(suitedb::Dialect dialect, const QString &name);
     // Runs init --demo on the database of `url`, which the test made.
     ServerProcess(suitedb::Dialect dialect, const QString &name, const QString &url);
+    // Another server on the database (and key file) of `first`, logging to a
+    // file of its own `name`.
+    ServerProcess(const ServerProcess &first, const QString &name);
     ~ServerProcess(); // stops the server when it still runs
 
     // Runs `lurien-appserver --db URL --key-file K <arguments>`, feeding `input`.

@@ -7,7 +7,11 @@
 // LURIEN_RPC_TIMEOUT (seconds, default 30).
 //
 // The computer name: "" (this machine), "host", "host:port",
-// "https://host[:port]"; the default port is 8211.
+// "https://host[:port]"; the default port is 8211. A list of them separated
+// by commas ("host1:8211,host2:8212") names servers sharing one database:
+// on a transport failure the connection moves to the next and repeats the
+// requests that are safe to repeat (see RemoteHttp.h); the session stays
+// valid there.
 //
 // The session: connecting yields a connection token that allows only
 // Set_Appserver and ProgramLogin; a successful ProgramLogin answers with the
