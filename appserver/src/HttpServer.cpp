@@ -4,6 +4,7 @@
 #include "ReplyStream.h"
 #include "RequestHandlers.h"
 #include "RequestRecord.h"
+#include "RequestSession.h"
 #include "ServerContext.h"
 #include "ServerLog.h"
 #include "ServiceRequests.h"
@@ -132,8 +133,8 @@ void HttpServer::installLimits()
                 return httplib::Server::HandlerResponse::Handled;
             }
             const RequestLimits &limits = m_context.settings.limits;
-            const std::optional<Session> session =
-                m_context.sessions->find(QString::fromStdString(bearerToken(request)).trimmed());
+            const std::optional<Session> session = sessionOfRequest(
+                *m_context.sessions, QString::fromStdString(bearerToken(request)).trimmed());
             const bool loggedIn = session && session->loggedIn;
             const size_t allowed = loggedIn ? limits.body : limits.bodyBeforeLogin;
             const std::string length = request.get_header_value("Content-Length");

@@ -54,21 +54,46 @@ bool PgRows::boolean(int row, int column) const
     return PQgetvalue(m_result, row, column)[0] == 't';
 }
 
+namespace
+{
+
+void check(pg_result *result, pg_conn *connection)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw rtl::DatabaseError(
+            QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(connection))
+                .trimmed());
+}
+
+} // namespace
+
 PgRows PgLink::run(const char *statement, const PgValues &values)
 {
+    pg_conn *connection = m_connection.connection;
+    const QByteArray text(statement);
+    auto prepared = m_connection.prepared.constFind(text);
+    if (prepared == m_connection.prepared.cend()) {
+        const QByteArray name = "sv_" + QByteArray::number(m_connection.prepared.size());
+        const PgRows preparing(
+            PQprepare(connection, name.constData(), statement, int(values.size()), nullptr));
+        check(preparing.m_result, connection);
+        prepared = m_connection.prepared.insert(text, name);
+    }
     std::vector<const char *> pointers;
     pointers.reserve(size_t(values.size()));
     for (const QByteArray &value : values)
         pointers.push_back(value.isNull() ? nullptr : value.constData());
-    PgRows rows(PQexecParams(m_connection, statement, int(pointers.size()), nullptr,
-                             pointers.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = PQresultStatus(rows.m_result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw rtl::DatabaseError(QString::fromUtf8(rows.m_result
-                                                       ? PQresultErrorMessage(rows.m_result)
-                                                       : PQerrorMessage(m_connection))
-                                     .trimmed());
+    PgRows rows(PQexecPrepared(connection, prepared->constData(), int(pointers.size()),
+                               pointers.data(), nullptr, nullptr, 0));
+    check(rows.m_result, connection);
     return rows;
+}
+
+void PgLink::runSimple(const char *statement)
+{
+    const PgRows rows(PQexec(m_connection.connection, statement));
+    check(rows.m_result, m_connection.connection);
 }
 
 PgPool::PgPool(QString connectionString, int size)
@@ -78,40 +103,45 @@ PgPool::PgPool(QString connectionString, int size)
 
 PgPool::~PgPool()
 {
-    for (pg_conn *connection : std::as_const(m_idle))
-        PQfinish(connection);
+    for (const auto &idle : m_idle)
+        PQfinish(idle->connection);
 }
 
-pg_conn *PgPool::borrow()
+std::unique_ptr<PgPooledConnection> PgPool::borrow()
 {
     {
         QMutexLocker lock(&m_mutex);
-        while (m_idle.isEmpty() && m_open >= m_size)
+        while (m_idle.empty() && m_open >= m_size)
             m_returned.wait(&m_mutex);
-        if (!m_idle.isEmpty())
-            return m_idle.takeLast();
+        if (!m_idle.empty()) {
+            std::unique_ptr<PgPooledConnection> idle = std::move(m_idle.back());
+            m_idle.pop_back();
+            return idle;
+        }
         ++m_open;
     }
-    pg_conn *connection = PQconnectdb(m_connectionString.toUtf8().constData());
-    if (PQstatus(connection) != CONNECTION_OK) {
-        const QString message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-        PQfinish(connection);
-        giveBack(nullptr);
+    auto pooled = std::make_unique<PgPooledConnection>();
+    pooled->connection = PQconnectdb(m_connectionString.toUtf8().constData());
+    if (PQstatus(pooled->connection) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(pooled->connection)).trimmed();
+        giveBack(std::move(pooled));
         throw rtl::DatabaseError(
             QStringLiteral("No se pudo abrir la conexión de las sesiones: %1").arg(message));
     }
-    return connection;
+    return pooled;
 }
 
-void PgPool::giveBack(pg_conn *connection)
+void PgPool::giveBack(std::unique_ptr<PgPooledConnection> pooled)
 {
-    const bool keep = connection && PQstatus(connection) == CONNECTION_OK &&
-                      PQtransactionStatus(connection) == PQTRANS_IDLE;
-    if (connection && !keep)
-        PQfinish(connection);
+    const bool keep = PQstatus(pooled->connection) == CONNECTION_OK &&
+                      PQtransactionStatus(pooled->connection) == PQTRANS_IDLE;
+    if (!keep) {
+        PQfinish(pooled->connection);
+        pooled.reset();
+    }
     QMutexLocker lock(&m_mutex);
     if (keep)
-        m_idle << connection;
+        m_idle.push_back(std::move(pooled));
     else
         --m_open;
     m_returned.wakeOne();
@@ -122,14 +152,14 @@ PgRows PgPool::run(const char *statement, const PgValues &values)
     // A connection kept idle may have broken meanwhile (the database
     // restarted): then once more on a new one.
     for (int attempt = 0;; ++attempt) {
-        pg_conn *connection = borrow();
+        std::unique_ptr<PgPooledConnection> pooled = borrow();
         try {
-            PgRows rows = PgLink(connection).run(statement, values);
-            giveBack(connection);
+            PgRows rows = PgLink(*pooled).run(statement, values);
+            giveBack(std::move(pooled));
             return rows;
         } catch (const rtl::DatabaseError &) {
-            const bool broken = PQstatus(connection) != CONNECTION_OK;
-            giveBack(connection);
+            const bool broken = PQstatus(pooled->connection) != CONNECTION_OK;
+            giveBack(std::move(pooled));
             if (!broken || attempt > 0)
                 throw;
         }
@@ -138,19 +168,19 @@ PgRows PgPool::run(const char *statement, const PgValues &values)
 
 void PgPool::transaction(const std::function<void(PgLink &)> &work)
 {
-    pg_conn *connection = borrow();
-    PgLink link(connection);
+    std::unique_ptr<PgPooledConnection> pooled = borrow();
+    PgLink link(*pooled);
     try {
-        link.run("BEGIN");
+        link.runSimple("BEGIN");
         work(link);
-        link.run("COMMIT");
+        link.runSimple("COMMIT");
     } catch (...) {
-        if (PQtransactionStatus(connection) != PQTRANS_IDLE)
-            PQclear(PQexec(connection, "ROLLBACK"));
-        giveBack(connection);
+        if (PQtransactionStatus(pooled->connection) != PQTRANS_IDLE)
+            PQclear(PQexec(pooled->connection, "ROLLBACK"));
+        giveBack(std::move(pooled));
         throw;
     }
-    giveBack(connection);
+    giveBack(std::move(pooled));
 }
 
 } // namespace appserver

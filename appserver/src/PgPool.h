@@ -5,6 +5,7 @@
 // at once (the shared sessions) goes through these instead.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -46,15 +48,24 @@ private:
 // Values of "$1", "$2"...: text, or SQL NULL for a null QByteArray.
 using PgValues = QList<QByteArray>;
 
+// A connection of the pool and the statements prepared on it (by text).
+struct PgPooledConnection {
+    pg_conn *connection = nullptr;
+    QHash<QByteArray, QByteArray> prepared; // text -> name
+};
+
 class PgLink
 {
 public:
-    explicit PgLink(pg_conn *connection) : m_connection(connection) {}
-    // rtl::DatabaseError with the database's message when it fails.
+    explicit PgLink(PgPooledConnection &connection) : m_connection(connection) {}
+    // Prepared on its first run on the connection. rtl::DatabaseError with
+    // the database's message when it fails.
     PgRows run(const char *statement, const PgValues &values = {});
+    // A statement without values, not prepared (BEGIN, COMMIT).
+    void runSimple(const char *statement);
 
 private:
-    pg_conn *m_connection;
+    PgPooledConnection &m_connection;
 };
 
 class PgPool
@@ -75,15 +86,15 @@ public:
     PgPool &operator=(const PgPool &) = delete;
 
 private:
-    pg_conn *borrow();
+    std::unique_ptr<PgPooledConnection> borrow();
     // A connection that broke is closed instead of kept.
-    void giveBack(pg_conn *connection);
+    void giveBack(std::unique_ptr<PgPooledConnection> connection);
 
     QString m_connectionString;
     int m_size;
     QMutex m_mutex;
     QWaitCondition m_returned;
-    QList<pg_conn *> m_idle;
+    std::vector<std::unique_ptr<PgPooledConnection>> m_idle;
     int m_open = 0;
 };
 

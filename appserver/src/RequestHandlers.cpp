@@ -8,6 +8,7 @@
 #include "ReplyStream.h"
 #include "RequestLimits.h"
 #include "RequestRecord.h"
+#include "RequestSession.h"
 #include "ServerContext.h"
 #include "ServerErrors.h"
 #include "ServerLog.h"
@@ -63,7 +64,7 @@ QString tokenOf(const httplib::Request &request)
 // or when `loggedIn` is asked for and the token is a mere connection.
 Session sessionOf(ServerContext &context, const QString &token, bool loggedIn)
 {
-    const std::optional<Session> session = context.sessions->find(token);
+    const std::optional<Session> session = sessionOfRequest(*context.sessions, token);
     if (!session)
         throw Unauthorized(QStringLiteral("Sesión no válida o vencida: conéctese de nuevo al "
                                           "servidor de aplicaciones"));

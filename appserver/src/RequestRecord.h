@@ -1,11 +1,15 @@
 #pragma once
 // What the server notes of the request it is serving, for its log line and
 // its metrics: the operation, the user, the rows sent and whether a login
-// failed. The HTTP thread of a request owns its record; the database thread
-// that runs the request's work writes to the same record while it does.
+// failed; and the session of its token, looked up once. The HTTP thread of a request owns its
+// record; the database thread that runs the request's work writes to the same record while it does.
+
+#include "SessionStore.h"
 
 #include <QElapsedTimer>
 #include <QString>
+
+#include <optional>
 
 namespace appserver
 {
@@ -18,6 +22,10 @@ struct RequestRecord {
     qint64 streamedBytes = 0; // of an answer written in chunks
     bool failedLogin = false;
     bool recorded = false; // logged and counted
+    // The session of `sessionToken` as the store gave it (see
+    // RequestSession.h); empty `sessionToken`: not looked up yet.
+    QString sessionToken;
+    std::optional<Session> session;
 };
 
 // The record of the request this thread serves.

@@ -1,7 +1,7 @@
 // The sessions that servers on one PostgreSQL database share: two stores on
 // one database stand for two server processes, each with its own clock.
-#include "DatabaseUrl.h"
 #include "PgSessionStore.h"
+#include "DatabaseUrl.h"
 #include "ServerSql.h"
 #include "TestDatabases.h"
 #include "WorkerDatabase.h"
@@ -117,8 +117,8 @@ TEST_F(PgSessionStoreTest, unknownEmptyAndAlteredTokensFindNothing)
 {
     auto first = store();
     const QString connection = first->openConnection("ZOrvalt.ZOrvaltDmr");
-    for (const QString &token : {QString(), QString("x"), connection + "x", connection.chopped(1),
-                                 QString("' OR ''='")})
+    for (const QString &token :
+         {QString(), QString("x"), connection + "x", connection.chopped(1), QString("' OR ''='")})
         EXPECT_FALSE(first->find(token).has_value()) << token.toStdString();
     EXPECT_FALSE(first->logIn("nadie", Session{}).has_value());
     first->update("nadie", [](Session &entry) { entry.company = 9; });

@@ -38,10 +38,7 @@ protected:
     }
 
     // Both servers, the first one first, as a client lists them.
-    QString bothServers() const
-    {
-        return m_first.computerName() + "," + m_second.computerName();
-    }
+    QString bothServers() const { return m_first.computerName() + "," + m_second.computerName(); }
 
     ServerProcess m_first{suitedb::Dialect::Postgres, "shared_sessions_pg"};
     ServerProcess m_second{m_first, "shared_sessions_pg_second"};
@@ -70,8 +67,9 @@ json callBody(const char *name, const QList<rtl::Variant> &args)
     return {{"name", name}, {"args", encoded}};
 }
 
-const json companiesFetch = {
-    {"provider", "DtsGnEmpre"}, {"commandText", "SELECT * FROM GN_EMPRE"}, {"params", json::array()}};
+const json companiesFetch = {{"provider", "DtsGnEmpre"},
+                             {"commandText", "SELECT * FROM GN_EMPRE"},
+                             {"params", json::array()}};
 
 TEST_F(SharedSessionsTest, aSessionFromOneServerIsServedByTheOtherUntilALogoutOnEither)
 {
@@ -86,9 +84,8 @@ TEST_F(SharedSessionsTest, aSessionFromOneServerIsServedByTheOtherUntilALogoutOn
     EXPECT_EQ(prepared, 200) << preparation.dump();
     const auto [loggedInStatus, login] =
         post(m_second, db::wire::pathCall,
-             callBody("ProgramLogin",
-                      {loginRequest(hostSession(m_first, "DEMOC"), "DEMOC", 1), rtl::Variant(),
-                       QString()}),
+             callBody("ProgramLogin", {loginRequest(hostSession(m_first, "DEMOC"), "DEMOC", 1),
+                                       rtl::Variant(), QString()}),
              connectionToken);
     ASSERT_EQ(loggedInStatus, 200) << login.dump();
     ASSERT_EQ(login["result"], db::wire::toJson(rtl::Variant(0))) << login.dump();
@@ -126,8 +123,8 @@ TEST_F(SharedSessionsTest, aClientGoesOnOnTheOtherServerWhenItsServerIsKilled)
     connection.setServerGuid(dcomClassId);
     connection.setServerName(dcomProgramId);
     connection.open();
-    const LoginAnswer login = programLogin(
-        connection, loginRequest(hostSession(m_first, "DEMOC"), "DEMOC", 1));
+    const LoginAnswer login =
+        programLogin(connection, loginRequest(hostSession(m_first, "DEMOC"), "DEMOC", 1));
     ASSERT_EQ(login.status, 0) << login.error.toStdString();
     const db::ProviderRequest fetch{"DtsGnEmpre", "SELECT * FROM GN_EMPRE", {}};
     const int companies = connection.getRecords(fetch).rowCount();
@@ -218,8 +215,8 @@ TEST_F(SharedSessionsTest, onlyRequestsSafeToRepeatGoAgainAfterReachingAFailedSe
     connection.setServerName(dcomProgramId);
     connection.open();
     EXPECT_EQ(hangingUp.requests(), 2);
-    const LoginAnswer login = programLogin(
-        connection, loginRequest(hostSession(m_second, "DEMOC"), "DEMOC", 1));
+    const LoginAnswer login =
+        programLogin(connection, loginRequest(hostSession(m_second, "DEMOC"), "DEMOC", 1));
     EXPECT_EQ(login.status, 0) << login.error.toStdString();
     EXPECT_EQ(hangingUp.requests(), 2);
 }
