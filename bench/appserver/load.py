@@ -31,9 +31,13 @@ def start_server(exe, folder):
     db = os.path.join(folder, "bench.db")
     subprocess.run([exe, "--db", "sqlite:" + db, "init", "--demo", "--password-stdin"],
                    input=(PASSWORD + "\n").encode(), check=True, capture_output=True)
-    log = open(os.path.join(folder, "server.log"), "w+")
-    proc = subprocess.Popen([exe, "--db", "sqlite:" + db, "serve", "--listen", "127.0.0.1:0"],
-                            stderr=log)
+    return serve(exe, "sqlite:" + db, os.path.join(folder, "server.log"))
+
+
+def serve(exe, db, log_path):
+    """The server on a free loopback port, its log in log_path: (process, port)."""
+    log = open(log_path, "w+")
+    proc = subprocess.Popen([exe, "--db", db, "serve", "--listen", "127.0.0.1:0"], stderr=log)
     for _ in range(400):
         log.seek(0)
         match = re.search(r"escuchando en https?://[^:]+:(\d+)", log.read())
