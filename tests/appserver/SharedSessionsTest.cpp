@@ -190,7 +190,8 @@ private:
 };
 
 // What reached a server that then failed goes again to the next one only
-// when it is safe to repeat; what never reached it always does.
+// when it is safe to repeat (the host login is not, connect and fetch are);
+// what never reached it always does.
 TEST_F(SharedSessionsTest, onlyRequestsSafeToRepeatGoAgainAfterReachingAFailedServer)
 {
     HangingUpServer hangingUp;
@@ -219,6 +220,19 @@ TEST_F(SharedSessionsTest, onlyRequestsSafeToRepeatGoAgainAfterReachingAFailedSe
         programLogin(connection, loginRequest(hostSession(m_second, "DEMOC"), "DEMOC", 1));
     EXPECT_EQ(login.status, 0) << login.error.toStdString();
     EXPECT_EQ(hangingUp.requests(), 2);
+
+    // A fetch whose server is gone, then one that hangs up on it, ends on
+    // the third server of the list.
+    db::RemoteConnection fetching;
+    fetching.setComputerName(m_first.computerName() + "," + hangingUp.computerName() + "," +
+                             second);
+    fetching.setServerName(dcomProgramId);
+    fetching.open();
+    ASSERT_EQ(
+        programLogin(fetching, loginRequest(hostSession(m_first, "DEMOC"), "DEMOC", 1)).status, 0);
+    m_first.stop(SIGKILL);
+    EXPECT_GT(fetching.getRecords({"DtsGnEmpre", "SELECT * FROM GN_EMPRE", {}}).rowCount(), 0);
+    EXPECT_EQ(hangingUp.requests(), 3);
 }
 
 } // namespace

@@ -8,10 +8,10 @@
 // connection, reset, time-out before the answer; never on an HTTP error
 // status). The failed request goes again to the next server when it never
 // reached the first (the connection could not be made), or when it is safe
-// to repeat: connect, disconnect, fetch and every GET. Calls, executes,
-// applies and the host login that may have reached a server are not
-// repeated; their failure is raised, and the next request goes to the next
-// server.
+// to repeat: connect, disconnect, fetch (until its answer begins to arrive)
+// and every GET. Calls, executes, applies and the host login that may have
+// reached a server are not repeated; their failure is raised, and the next
+// request goes to the next server.
 
 #include "RemoteEndpoint.h"
 
