@@ -106,8 +106,8 @@ TEST_P(CompactFetchTest, aFailureAfterTheFirstPacketsIsRaised)
         EXPECT_TRUE(error.message().contains(postgres() ? "division" : "overflow"))
             << error.message().toStdString();
     }
-    // QtSql's PostgreSQL driver reads a prepared statement's whole result
-    // before its first row, so there the error comes before any packet.
+    // PostgreSQL reports this statement's error before its first row reaches
+    // the server, so there it comes before any packet.
     if (!postgres()) {
         EXPECT_GT(rows, 0);
     }

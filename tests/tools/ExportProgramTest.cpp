@@ -289,6 +289,33 @@ TEST_P(ExportProgramTest, SmallPacketsOnManyThreadsGiveTheFileAndErrorsOfOnePack
     }
 }
 
+TEST_P(ExportProgramTest, TheStreamedMovementGivesTheFileOfOneFetch)
+{
+    const QDate date = suitedb::demoProcessDates(QDate::currentDate()).first();
+    static const QRegularExpression fetch(QStringLiteral("operation=\"fetch "));
+    QList<QByteArray> files;
+    QList<qsizetype> fetches;
+    for (const bool streamed : {false, true}) {
+        const QString out = outPath(streamed ? "streamed.csv" : "whole.csv");
+        const qsizetype before = QString::fromUtf8(server().log()).count(fetch);
+        QHash<QString, QString> environment;
+        if (!streamed)
+            environment.insert("LURIEN_EXPORT_PACKET_ROWS", "0");
+        const ProgramResult result = runProgram(programArguments(demoOptions(server(), date, out)),
+                                                testserver::demoPassword, environment);
+        EXPECT_EQ(result.exitCode, 1) << result.standardError.toStdString();
+        EXPECT_TRUE(result.standardOutput.contains("Errores: "))
+            << result.standardOutput.toStdString();
+        files << fileBytes(out);
+        fetches << QString::fromUtf8(server().log()).count(fetch) - before;
+    }
+    EXPECT_GT(files.first().count("\r\n"), 40);
+    EXPECT_EQ(files.at(1), files.first());
+    // The movement and the third parties; streamed, the count of the rows too.
+    EXPECT_EQ(fetches.at(0), 2);
+    EXPECT_EQ(fetches.at(1), 3);
+}
+
 TEST_P(ExportProgramTest, ProgressOnATerminalUnlessQuiet)
 {
     // script(1) gives the program a terminal as its standard output.

@@ -2,6 +2,7 @@
 // allowed, and a failed fetch reaches the run in its place. The server here
 // is a stand-in that answers each packet with its own number.
 #include "PacketPipeline.h"
+#include "NumberedPacket.h"
 
 #include "rtl/Exception.h"
 
@@ -37,12 +38,7 @@ public:
             ++m_counters.tooFarAhead;
         if (index == m_failing)
             throw rtl::DatabaseError(QStringLiteral("paquete %1 perdido").arg(index));
-        db::FieldDef def;
-        def.name = QStringLiteral("N");
-        def.type = db::FieldType::Integer;
-        db::DataPacket packet(db::FieldDefs{def});
-        packet.setValue(packet.appendRow(), 0, index);
-        return packet;
+        return numberedPacket(index);
     }
     void execute(const db::ProviderRequest &) override {}
     db::ApplyResult applyUpdates(const QString &, const db::DataPacket &, int) override

@@ -5,6 +5,12 @@ namespace db
 
 AppServer::~AppServer() = default;
 
+void AppServer::fetchPackets(const ProviderRequest &request,
+                             const std::function<bool(DataPacket &&)> &take)
+{
+    take(getRecords(request));
+}
+
 QList<DeltaChange> deltaChanges(const DataPacket &delta)
 {
     QList<DeltaChange> changes;

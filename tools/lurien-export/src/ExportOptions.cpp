@@ -139,8 +139,10 @@ QString usageText()
         "Estado de salida: 0 sin errores, 1 proceso terminado con errores, detenido, sin\n"
         "filas o sin cuadre (con --require-balance), 2 error de uso, conexión, inicio de\n"
         "sesión o permisos.\n"
-        "Variables: LURIEN_EXPORT_PACKET_ROWS (filas por paquete, 25000; 0: una sola consulta),\n"
-        "LURIEN_EXPORT_WORKERS (conexiones que traen paquetes por adelantado, 6).");
+        "El movimiento llega en un flujo de paquetes de una sola consulta.\n"
+        "Variables: LURIEN_EXPORT_PACKET_ROWS (en vez del flujo, consultas de ese número de\n"
+        "filas; 0: una sola consulta entera), LURIEN_EXPORT_WORKERS (conexiones que traen\n"
+        "esas consultas por adelantado, 6).");
 }
 
 } // namespace exportcli

@@ -24,6 +24,7 @@ int environmentNumber(const char *name, int fallback)
 PacketSettings packetSettingsFromEnvironment()
 {
     PacketSettings settings;
+    settings.streamed = qEnvironmentVariableIsEmpty("LURIEN_EXPORT_PACKET_ROWS");
     settings.packetRows = environmentNumber("LURIEN_EXPORT_PACKET_ROWS", settings.packetRows);
     settings.workers = std::max(1, environmentNumber("LURIEN_EXPORT_WORKERS", settings.workers));
     return settings;
@@ -41,15 +42,39 @@ db::DataPacket MovementPackets::fetchWhole(const db::ProviderRequest &request)
 {
     db::DataPacket packet = m_server.getRecords(request);
     m_total = packet.rowCount();
-    m_packets = 1;
     return packet;
 }
 
 db::DataPacket MovementPackets::getRecords(const db::ProviderRequest &request)
 {
     m_pipeline.reset();
+    m_stream.reset();
     if (request.providerName.compare(movementProvider, Qt::CaseInsensitive) != 0)
         return m_server.getRecords(request);
+    if (m_settings.streamed)
+        return fetchStreamed(request);
+    return fetchPaged(request);
+}
+
+db::DataPacket MovementPackets::fetchStreamed(const db::ProviderRequest &request)
+{
+    // The stream starts on its own connection while this one counts the rows.
+    m_stream = std::make_unique<MovementStream>(request, m_connect, m_settings.bytesAhead);
+    const db::DataPacket count = m_server.getRecords(
+        {request.providerName,
+         QStringLiteral("SELECT COUNT(*) AS FILAS FROM (%1) MOVIMIENTO").arg(request.commandText),
+         request.params});
+    m_total = count.rowCount() == 1 && !count.isNull(0, 0) ? int(count.value(0, 0).toInt64()) : 0;
+    std::optional<db::DataPacket> first = m_stream->next();
+    if (!first) {
+        m_stream.reset();
+        return db::DataPacket();
+    }
+    return std::move(*first);
+}
+
+db::DataPacket MovementPackets::fetchPaged(const db::ProviderRequest &request)
+{
     const std::optional<PagedStatement> paged = pagedStatement(m_engine, request.commandText);
     if (!paged || m_settings.packetRows <= 0)
         return fetchWhole(request);
@@ -77,18 +102,18 @@ db::DataPacket MovementPackets::getRecords(const db::ProviderRequest &request)
     m_pipeline = std::make_unique<PacketPipeline>(requests, m_connect, m_settings.workers,
                                                   m_settings.workers);
     m_total = int(rows);
-    m_packets = int(requests.size());
     std::optional<db::DataPacket> firstPacket = m_pipeline->next();
     return firstPacket ? std::move(*firstPacket) : db::DataPacket();
 }
 
 bool MovementPackets::CargarSiguiente(SClientDataSet &pCdsOrvalt)
 {
-    if (!m_pipeline)
+    if (!m_pipeline && !m_stream)
         return false;
-    std::optional<db::DataPacket> packet = m_pipeline->next();
+    std::optional<db::DataPacket> packet = m_stream ? m_stream->next() : m_pipeline->next();
     if (!packet) {
         m_pipeline.reset();
+        m_stream.reset();
         return false;
     }
     pCdsOrvalt.setData(std::move(*packet));

@@ -1,11 +1,16 @@
 #pragma once
 // The application server as cdsOrvalt sees it in lurien-export: the fetch of
 // the movement rows comes back as its first packet while the others are
-// fetched ahead by a PacketPipeline, and the export run takes them one after
-// another (IPaquetesOrvalt). Small selections, other engines and criteria
-// that order or group the rows are fetched whole, as the form fetches them.
-// Everything else goes to the connection unchanged.
+// fetched ahead, and the export run takes them one after another
+// (IPaquetesOrvalt). By default the movement is one statement whose packets
+// the server streams (MovementStream), beside a count of its rows for the
+// progress. With a number of rows per packet set, the statement is cut into
+// statements of that many rows fetched by a PacketPipeline (small
+// selections, other engines and criteria that order or group the rows are
+// then fetched whole, as the form fetches them). Everything else goes to the
+// connection unchanged.
 
+#include "MovementStream.h"
 #include "PacketPipeline.h"
 #include "PagedStatement.h"
 
@@ -19,12 +24,15 @@ namespace exportcli
 {
 
 struct PacketSettings {
+    bool streamed = true;   // one streamed statement; otherwise packets of packetRows
     int packetRows = 25000; // 0 or less: one fetch
     int workers = 6;
+    qint64 bytesAhead = qint64(48) << 20; // decoded packets of the stream that may wait
 };
 
-// The packet settings of the environment: LURIEN_EXPORT_PACKET_ROWS and
-// LURIEN_EXPORT_WORKERS, the defaults where they are missing or no number.
+// The packet settings of the environment: LURIEN_EXPORT_PACKET_ROWS (which
+// turns the stream off) and LURIEN_EXPORT_WORKERS, the defaults where they
+// are missing or no number.
 PacketSettings packetSettingsFromEnvironment();
 
 class MovementPackets : public db::AppServer, public IPaquetesOrvalt
@@ -48,19 +56,18 @@ public:
     QList<std::optional<db::DataPacket>>
     TraerVarios(const QList<db::ProviderRequest> &pLstSolicitudes) override;
 
-    // The packets of the last movement fetch (1 when it was fetched whole).
-    int packetCount() const { return m_packets; }
-
 private:
     db::DataPacket fetchWhole(const db::ProviderRequest &request);
+    db::DataPacket fetchStreamed(const db::ProviderRequest &request);
+    db::DataPacket fetchPaged(const db::ProviderRequest &request);
 
     db::AppServer &m_server;
     Engine m_engine;
     PacketSettings m_settings;
     PacketPipeline::Connect m_connect;
     std::unique_ptr<PacketPipeline> m_pipeline;
+    std::unique_ptr<MovementStream> m_stream;
     int m_total = 0;
-    int m_packets = 0;
 };
 
 } // namespace exportcli

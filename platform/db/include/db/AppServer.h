@@ -6,7 +6,9 @@
 
 #include "db/ChangeLog.h"
 #include "db/DataPacket.h"
+
 #include "db/Params.h"
+#include <functional>
 
 #include <QList>
 #include <QString>
@@ -40,6 +42,10 @@ public:
     virtual ~AppServer();
 
     virtual DataPacket getRecords(const ProviderRequest &request) = 0;
+    // The same rows packet after packet, `take` returning false to stop;
+    // here in one packet, a server that streams hands them over as they come.
+    virtual void fetchPackets(const ProviderRequest &request,
+                              const std::function<bool(DataPacket &&)> &take);
     virtual void execute(const ProviderRequest &request) = 0;
     // maxErrors -1: no limit (every change is tried, the good ones stay);
     // otherwise more than maxErrors errors undo the whole delta.

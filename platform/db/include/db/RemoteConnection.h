@@ -102,7 +102,7 @@ public:
     // error, also one that ends the rows after some packets, and an error
     // when the answer is cut before its end.
     void fetchPackets(const ProviderRequest &request,
-                      const std::function<bool(DataPacket &&)> &take);
+                      const std::function<bool(DataPacket &&)> &take) override;
     void execute(const ProviderRequest &request) override;
     ApplyResult applyUpdates(const QString &providerName, const DataPacket &delta,
                              int maxErrors) override;

@@ -1,0 +1,97 @@
+// The streamed movement fetched ahead of the run: packets in order, no more
+// decoded bytes waiting than allowed, a failure after some packets reaching
+// the run after them, and a stop that ends the fetch. The server here is a
+// stand-in that streams numbered packets of one row.
+#include "MovementStream.h"
+#include "NumberedPacket.h"
+
+#include "rtl/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace exportcli
+{
+
+namespace
+{
+
+// Streams `count` packets numbered from 0; packet `failing` raises instead.
+class StreamingServer : public db::AppServer
+{
+public:
+    StreamingServer(int count, int failing, std::atomic<int> &sent)
+        : m_count(count), m_failing(failing), m_sent(sent)
+    {
+    }
+    db::DataPacket getRecords(const db::ProviderRequest &) override { return {}; }
+    void fetchPackets(const db::ProviderRequest &,
+                      const std::function<bool(db::DataPacket &&)> &take) override
+    {
+        for (int i = 0; i < m_count; ++i) {
+            if (i == m_failing)
+                throw rtl::DatabaseError(QStringLiteral("flujo cortado en %1").arg(i));
+            ++m_sent;
+            if (!take(numberedPacket(i)))
+                return;
+        }
+    }
+    void execute(const db::ProviderRequest &) override {}
+    db::ApplyResult applyUpdates(const QString &, const db::DataPacket &, int) override
+    {
+        return {};
+    }
+
+private:
+    int m_count;
+    int m_failing;
+    std::atomic<int> &m_sent;
+};
+
+PacketPipeline::Connect streaming(int count, int failing, std::atomic<int> &sent)
+{
+    return [=, &sent] { return std::make_unique<StreamingServer>(count, failing, sent); };
+}
+
+TEST(MovementStream, PacketsInOrderWithNoMoreWaitingThanAllowed)
+{
+    std::atomic<int> sent{0};
+    const qint64 onePacket = numberedPacket(0).store().memoryUsage();
+    MovementStream stream({}, streaming(50, -1, sent), 3 * onePacket);
+    for (int i = 0; i < 50; ++i) {
+        // The fetch fills what it may: 3 packets waiting and 1 on its way.
+        const int allowed = std::min(50, i + 4);
+        for (int spins = 0; sent < allowed && spins < 2000; ++spins)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(sent, allowed);
+        const std::optional<db::DataPacket> packet = stream.next();
+        ASSERT_TRUE(packet);
+        EXPECT_EQ(packet->value(0, 0).toInt(), i);
+    }
+    EXPECT_FALSE(stream.next());
+}
+
+TEST(MovementStream, AFailureComesAfterThePacketsBeforeIt)
+{
+    std::atomic<int> sent{0};
+    MovementStream stream({}, streaming(10, 4, sent), qint64(1) << 20);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(stream.next()->value(0, 0).toInt(), i);
+    EXPECT_THROW(stream.next(), rtl::DatabaseError);
+}
+
+TEST(MovementStream, AStoppedRunEndsTheFetch)
+{
+    std::atomic<int> sent{0};
+    {
+        MovementStream stream({}, streaming(1000000, -1, sent), 1);
+        EXPECT_EQ(stream.next()->value(0, 0).toInt(), 0);
+    }
+    EXPECT_LT(sent, 10);
+}
+
+} // namespace
+
+} // namespace exportcli

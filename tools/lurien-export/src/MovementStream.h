@@ -1,0 +1,51 @@
+#pragma once
+// The rows of one statement fetched as a stream ahead of the export run: a
+// thread with a connection of its own reads the server's packets and
+// decodes them as they arrive, while the run walks the packet before. The
+// decoded packets that wait hold at most a bounded number of bytes; past
+// that the thread stops reading, and the server stops sending.
+
+#include "PacketPipeline.h"
+
+#include "db/AppServer.h"
+#include "db/DataPacket.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace exportcli
+{
+
+class MovementStream
+{
+public:
+    MovementStream(db::ProviderRequest request, PacketPipeline::Connect connect, qint64 maxBytes);
+    // Stops the fetch (a packet on its way is dropped) and waits for it.
+    ~MovementStream();
+    MovementStream(const MovementStream &) = delete;
+    MovementStream &operator=(const MovementStream &) = delete;
+
+    // The next packet in order (waiting for it), or nothing after the last.
+    // Raises the error of the fetch or of the connection.
+    std::optional<db::DataPacket> next();
+
+private:
+    void fetch(const db::ProviderRequest &request, const PacketPipeline::Connect &connect);
+    bool keep(db::DataPacket &&packet);
+
+    const qint64 m_maxBytes;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::pair<db::DataPacket, qint64>> m_waiting; // with their bytes
+    qint64 m_waitingBytes = 0;
+    bool m_done = false;
+    bool m_stopping = false;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+};
+
+} // namespace exportcli
