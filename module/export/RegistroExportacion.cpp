@@ -4,19 +4,47 @@
 #include "rtl/Exception.h"
 #include "rtl/Variant.h"
 
-#include <QCryptographicHash>
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 
+#include <openssl/evp.h>
+
+#include <memory>
+
+namespace
+{
+
+using TContextoHash = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+} // namespace
+
+// Through OpenSSL, which uses the processor's SHA instructions where it has
+// them: the file of a large run is read back in a fraction of the time.
 QString Sha256DelArchivo(const QString &pStRuta)
 {
     QFile lArchivo(pStRuta);
     if (!lArchivo.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash lHash(QCryptographicHash::Sha256);
-    if (!lHash.addData(&lArchivo))
+    TContextoHash lContexto(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!lContexto || EVP_DigestInit_ex(lContexto.get(), EVP_sha256(), nullptr) != 1)
         return {};
-    return QString::fromLatin1(lHash.result().toHex());
+    QByteArray lBloque(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 lInLeidos = lArchivo.read(lBloque.data(), lBloque.size());
+        if (lInLeidos < 0)
+            return {};
+        if (lInLeidos == 0)
+            break;
+        if (EVP_DigestUpdate(lContexto.get(), lBloque.constData(), size_t(lInLeidos)) != 1)
+            return {};
+    }
+    unsigned char lResumen[EVP_MAX_MD_SIZE];
+    unsigned int lInLongitud = 0;
+    if (EVP_DigestFinal_ex(lContexto.get(), lResumen, &lInLongitud) != 1)
+        return {};
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char *>(lResumen), int(lInLongitud)).toHex());
 }
 
 void LeerArchivoExportado(TCorridaExportacion &pCorrida)
