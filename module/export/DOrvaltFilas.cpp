@@ -49,6 +49,7 @@ struct TFilasOrvalt::TPaquete {
     const db::DataSet *cds = nullptr;
     TLineaOrvalt linea;
     const db::Field *nit = nullptr;
+    std::vector<db::RecordId> orden;     // every record, as Codigos reads them
     std::vector<db::RecordId> registros; // the visible ones, in order
     size_t enviados = 0;                 // registros already sent in blocks
     bool conCodigos = false;
@@ -88,9 +89,11 @@ void TFilasOrvalt::IniciarPaquete()
     lPaquete->cds = &FCds;
     lPaquete->nit = FCds.fieldByName(QStringLiteral("NIT_TERC"));
     lPaquete->linea.Enlazar(FCds);
-    const std::vector<db::RecordId> &lOrden = FCds.recordOrder();
-    lPaquete->registros.reserve(lOrden.size());
-    for (const db::RecordId lRegistro : lOrden)
+    // The order is copied here: the window may let the user reorder the
+    // rows on this thread while others read them.
+    lPaquete->orden = FCds.recordOrder();
+    lPaquete->registros.reserve(lPaquete->orden.size());
+    for (const db::RecordId lRegistro : lPaquete->orden)
         if (FCds.recordVisible(lRegistro))
             lPaquete->registros.push_back(lRegistro);
     FAlimentando = lPaquete;
@@ -102,7 +105,7 @@ void TFilasOrvalt::IniciarPaquete()
     ++lPaquete->pendientes;
     FHilos.Encargar([lPaquete, lPromesa] {
         Cumplir(*lPromesa, lPaquete->pendientes,
-                [&lPaquete] { return TTercerosOrvalt::Codigos(*lPaquete->cds); });
+                [&lPaquete] { return TTercerosOrvalt::Codigos(*lPaquete->cds, lPaquete->orden); });
     });
 }
 

@@ -39,12 +39,13 @@ TTercerosOrvalt::TClave TTercerosOrvalt::Clave(qint16 pSmCodEmpr, double pFlCodT
     return {pSmCodEmpr, std::bit_cast<quint64>(pFlCodTerc)};
 }
 
-QList<double> TTercerosOrvalt::Codigos(const db::DataSet &pCdsOrvalt)
+QList<double> TTercerosOrvalt::Codigos(const db::DataSet &pCdsOrvalt,
+                                       const std::vector<db::RecordId> &pRegistros)
 {
     const db::Field *lNit = pCdsOrvalt.fieldByName(QStringLiteral("NIT_TERC"));
     QList<double> lCodigos;
     QSet<quint64> lVistos;
-    for (const db::RecordId lRegistro : pCdsOrvalt.recordOrder()) {
+    for (const db::RecordId lRegistro : pRegistros) {
         const rtl::Variant lValor = pCdsOrvalt.recordValue(lRegistro, lNit);
         double lFlCodigo = 0;
         if (lValor.isNull() || !rtl::tryStrToFloat(rtl::varToStr(lValor), lFlCodigo))

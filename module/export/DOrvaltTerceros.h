@@ -7,11 +7,14 @@
 // through CdsTerce when a row asks for it, and a failure of that lookup is
 // the row's error.
 
+#include "db/RecordStore.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <utility>
+#include <vector>
 
 namespace db
 {
@@ -36,10 +39,11 @@ public:
     // The codes of a packet's rows (Codigos) whose names are not known yet
     // are fetched together. A failed request only leaves its codes unknown.
     void Precargar(qint16 pSmCodEmpr, const QList<double> &pLstCodigos);
-    // The codes of pCdsOrvalt's rows (NIT_TERC as numbers; rows whose text
-    // is no number are left for their own row), each once, in the order of
-    // the rows. Reads the rows only, so any thread may ask.
-    static QList<double> Codigos(const db::DataSet &pCdsOrvalt);
+    // The codes of records pRegistros of pCdsOrvalt (NIT_TERC as numbers;
+    // rows whose text is no number are left for their own row), each once,
+    // in their order. Reads the rows only, so any thread may ask.
+    static QList<double> Codigos(const db::DataSet &pCdsOrvalt,
+                                 const std::vector<db::RecordId> &pRegistros);
 
     // The name of the third party: first name, a blank and last name, each
     // trimmed; only the blank when there is none. Raises the error of the
