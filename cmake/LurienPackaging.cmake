@@ -36,7 +36,7 @@ function(lurien_install_programs component)
   endforeach()
 endfunction()
 
-lurien_install_libraries(libs lurien_rtl lurien_db)
+lurien_install_libraries(libs lurien_rtl lurien_db lurien_wire)
 
 lurien_install_programs(server lurien-appserver)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/lurien-appserver.service
@@ -51,7 +51,7 @@ lurien_install_libraries(client lurien_ui lurien_report lurien_mail lurien_soap
 lurien_install_programs(client lurien-menu)
 lurien_install_programs(batch lurien-export)
 
-foreach(lib rtl db ui report mail soap)
+foreach(lib rtl db wire ui report mail soap)
   if(TARGET lurien_${lib})
     install(DIRECTORY ${CMAKE_SOURCE_DIR}/platform/${lib}/include/
             DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lurien COMPONENT dev

@@ -5,9 +5,9 @@
 #include "MenuOptions.h"
 #include "MenuWindow.h"
 
-#include "db/RemoteHostLogin.h"
 #include "rtl/VersionInfo.h"
 #include "ui/Guard.h"
+#include "wire/RemoteHostLogin.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -79,9 +79,9 @@ int main(int argc, char **argv)
 
     const host::LoginDialog::Login login = [server = options->server](const QString &user,
                                                                       const QString &password) {
-        return db::remoteHostLogin(server, user, password);
+        return wire::remoteHostLogin(server, user, password);
     };
-    db::HostSession session;
+    wire::HostSession session;
     if (options->passwordFromStdin) {
         QTextStream input(stdin);
         try {

@@ -10,8 +10,8 @@
 #include "ServiceRequests.h"
 #include "WorkerDatabase.h"
 
-#include "db/WireError.h"
-#include "db/WireProtocol.h"
+#include "wire/WireError.h"
+#include "wire/WireProtocol.h"
 
 #include "rtl/Exception.h"
 
@@ -43,8 +43,8 @@ void replyError(httplib::Response &response, int status, const QString &message)
 {
     response.status = status;
     response.set_header("Connection", "close");
-    response.set_content(db::wire::errorToJson(message, QStringLiteral("EDatabaseError")).dump(),
-                         db::wire::jsonContentType);
+    response.set_content(wire::errorToJson(message, QStringLiteral("EDatabaseError")).dump(),
+                         wire::jsonContentType);
 }
 
 std::unique_ptr<httplib::Server> newServer(const ServerSettings &settings)
@@ -200,7 +200,7 @@ void HttpServer::serveFetch(const httplib::Request &request, httplib::Response &
     // let go of, and waited for, before this thread serves anything else.
     response.status = 200;
     response.set_chunked_content_provider(
-        db::wire::compactContentType,
+        wire::compactContentType,
         [this, stream, &request, &response, &record](size_t, httplib::DataSink &sink) {
             std::string bytes;
             if (stream->pull(bytes)) {
@@ -248,17 +248,17 @@ void HttpServer::installRoutes()
             recordAnswer(m_context, request, response);
         };
     };
-    m_server->Get(db::wire::pathServer, route(handleServerInfo, Inline));
-    m_server->Post(db::wire::pathHostLogin, route(handleHostLogin, Database));
-    m_server->Post(db::wire::pathConnect, route(handleConnect, Inline));
-    m_server->Post(db::wire::pathDisconnect, route(handleDisconnect, Inline));
-    m_server->Post(db::wire::pathCall, route(handleCall, Database));
-    m_server->Post(db::wire::pathFetch,
+    m_server->Get(wire::pathServer, route(handleServerInfo, Inline));
+    m_server->Post(wire::pathHostLogin, route(handleHostLogin, Database));
+    m_server->Post(wire::pathConnect, route(handleConnect, Inline));
+    m_server->Post(wire::pathDisconnect, route(handleDisconnect, Inline));
+    m_server->Post(wire::pathCall, route(handleCall, Database));
+    m_server->Post(wire::pathFetch,
                    [this](const httplib::Request &request, httplib::Response &response) {
                        serveFetch(request, response);
                    });
-    m_server->Post(db::wire::pathExecute, route(handleExecute, Database));
-    m_server->Post(db::wire::pathApply, route(handleApply, Database));
+    m_server->Post(wire::pathExecute, route(handleExecute, Database));
+    m_server->Post(wire::pathApply, route(handleApply, Database));
     m_server->Get(pathHealth, route(handleHealth, Database));
     m_server->Get(pathMetrics, route(handleMetrics, Inline));
     m_server->set_error_handler([](const httplib::Request &request, httplib::Response &response) {

@@ -15,19 +15,18 @@
 #include "ServerObjects.h"
 #include "WorkerDatabase.h"
 
-#include "db/CompactPacket.h"
-#include "db/WireApplyResult.h"
-#include "db/WireError.h"
-#include "db/WireParams.h"
-#include "db/WireProtocol.h"
-#include "db/WireVariant.h"
+#include "wire/CompactPacket.h"
+#include "wire/WireApplyResult.h"
+#include "wire/WireError.h"
+#include "wire/WireParams.h"
+#include "wire/WireProtocol.h"
+#include "wire/WireVariant.h"
 
 #include <httplib.h>
 
 #include <memory>
 
 using nlohmann::json;
-namespace wire = db::wire;
 
 namespace appserver
 {
@@ -276,30 +275,30 @@ void streamCompact(ProviderCall &served, const db::Params &params, ReplyStream &
         return open;
     };
     try {
-        streamRecords(served.call, served.provider,
-                      wire::textMember(served.body, "commandText", false), params,
-                      {compactFirstPacketBytes, compactPacketBytes}, [&](db::DataPacket &packet) {
-                          if (!begun)
-                              db::compact::appendHeader(bytes, packet.fieldDefs(), packet.params());
-                          db::compact::appendRows(bytes, packet);
-                          rows += packet.rowCount();
-                          currentRequest().rows = rows;
-                          return send();
-                      });
-        db::compact::appendSuccess(bytes, rows);
+        streamRecords(
+            served.call, served.provider, wire::textMember(served.body, "commandText", false),
+            params, {compactFirstPacketBytes, compactPacketBytes}, [&](db::DataPacket &packet) {
+                if (!begun)
+                    wire::compact::appendHeader(bytes, packet.fieldDefs(), packet.params());
+                wire::compact::appendRows(bytes, packet);
+                rows += packet.rowCount();
+                currentRequest().rows = rows;
+                return send();
+            });
+        wire::compact::appendSuccess(bytes, rows);
     } catch (const rtl::Exception &error) {
         if (!begun)
             throw;
         log::error(QStringLiteral("fetch %1: %2").arg(served.provider.name, error.message()));
         dropWorkerConnectionIfBroken();
-        db::compact::appendFailure(bytes, error.className(), error.message());
+        wire::compact::appendFailure(bytes, error.className(), error.message());
     } catch (const std::exception &error) {
         if (!begun)
             throw;
         log::error(QStringLiteral("fetch %1: %2")
                        .arg(served.provider.name, QString::fromLocal8Bit(error.what())));
-        db::compact::appendFailure(bytes, QStringLiteral("Exception"),
-                                   QStringLiteral("Error interno del servidor"));
+        wire::compact::appendFailure(bytes, QStringLiteral("Exception"),
+                                     QStringLiteral("Error interno del servidor"));
     }
     if (begun)
         send();

@@ -8,7 +8,7 @@
 #include "ServerSql.h"
 #include "WorkerDatabase.h"
 
-#include "db/WireProtocol.h"
+#include "wire/WireProtocol.h"
 
 #include "rtl/Exception.h"
 
@@ -47,16 +47,12 @@ QString operationOf(const httplib::Request &request, const RequestRecord &record
 {
     if (!record.operation.isEmpty())
         return record.operation;
-    static const QStringList known = {QLatin1String(db::wire::pathServer),
-                                      QLatin1String(db::wire::pathHostLogin),
-                                      QLatin1String(db::wire::pathConnect),
-                                      QLatin1String(db::wire::pathDisconnect),
-                                      QLatin1String(db::wire::pathCall),
-                                      QLatin1String(db::wire::pathFetch),
-                                      QLatin1String(db::wire::pathExecute),
-                                      QLatin1String(db::wire::pathApply),
-                                      QLatin1String(pathHealth),
-                                      QLatin1String(pathMetrics)};
+    static const QStringList known = {
+        QLatin1String(wire::pathServer),  QLatin1String(wire::pathHostLogin),
+        QLatin1String(wire::pathConnect), QLatin1String(wire::pathDisconnect),
+        QLatin1String(wire::pathCall),    QLatin1String(wire::pathFetch),
+        QLatin1String(wire::pathExecute), QLatin1String(wire::pathApply),
+        QLatin1String(pathHealth),        QLatin1String(pathMetrics)};
     const QString path = QString::fromStdString(request.path);
     // Unknown paths share one name: a peer cannot grow the metrics at will.
     return known.contains(path) ? path.mid(4) : QStringLiteral("unknown");
@@ -86,7 +82,7 @@ void handleHealth(ServerContext &context, const httplib::Request &, httplib::Res
     const nlohmann::json body = {{"status", databaseUp ? "ok" : "error"},
                                  {"database", databaseUp ? "ok" : "unreachable"}};
     response.status = databaseUp ? 200 : 503;
-    response.set_content(body.dump(), db::wire::jsonContentType);
+    response.set_content(body.dump(), wire::jsonContentType);
 }
 
 void handleMetrics(ServerContext &context, const httplib::Request &request,

@@ -10,10 +10,10 @@
 
 #include "MenuWindow.h"
 
-#include "db/RemoteHostLogin.h"
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
 #include "ui/MessageScript.h"
+#include "wire/RemoteHostLogin.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,8 +54,8 @@ void FormSelection(benchmark::State &state)
     options.server = server;
     options.companyAndType = QStringLiteral("1C");
     host::MenuWindow window(
-        options, db::remoteHostLogin(server, qEnvironmentVariable("LURIEN_BENCH_USER", "DEMOC"),
-                                     qEnvironmentVariable("LURIEN_BENCH_PASSWORD")));
+        options, wire::remoteHostLogin(server, qEnvironmentVariable("LURIEN_BENCH_USER", "DEMOC"),
+                                       qEnvironmentVariable("LURIEN_BENCH_PASSWORD")));
     window.show();
     QWidget *form = window.openProgram()->programWindow();
     auto *dateEdit = form->findChild<QLineEdit *>(QStringLiteral("EdtFecProc"));

@@ -23,7 +23,7 @@ QString versionAndDate()
 
 } // namespace
 
-EntryArguments entryArgumentsFor(const MenuOptions &options, const db::HostSession &session)
+EntryArguments entryArgumentsFor(const MenuOptions &options, const wire::HostSession &session)
 {
     return {QString(),
             options.mode,

@@ -4,7 +4,7 @@
 #include "MenuOptions.h"
 #include "ModuleLibrary.h"
 
-#include "db/RemoteHostLogin.h"
+#include "wire/RemoteHostLogin.h"
 
 namespace host
 {
@@ -12,6 +12,6 @@ namespace host
 // (unused), connection mode, host session string, server, user,
 // user-session string (this workstation and its login), company and user
 // type, parameter text, and the menu's "version;date".
-EntryArguments entryArgumentsFor(const MenuOptions &options, const db::HostSession &session);
+EntryArguments entryArgumentsFor(const MenuOptions &options, const wire::HostSession &session);
 
 } // namespace host

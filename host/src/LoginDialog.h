@@ -2,7 +2,7 @@
 // The login of the menu: user and password, checked by the application
 // server's host login. A refusal is shown and the dialog stays open.
 
-#include "db/RemoteHostLogin.h"
+#include "wire/RemoteHostLogin.h"
 
 #include <QDialog>
 #include <QString>
@@ -20,12 +20,12 @@ class LoginDialog : public QDialog
 
 public:
     // Checks a user's password; rtl::Exception with the reason on refusal.
-    using Login = std::function<db::HostSession(const QString &user, const QString &password)>;
+    using Login = std::function<wire::HostSession(const QString &user, const QString &password)>;
 
     LoginDialog(Login login, const QString &user, QWidget *parent = nullptr);
 
     // The session of the accepted login.
-    const db::HostSession &session() const { return m_session; }
+    const wire::HostSession &session() const { return m_session; }
 
     void accept() override;
 
@@ -33,7 +33,7 @@ private:
     Login m_login;
     QLineEdit *m_user;
     QLineEdit *m_password;
-    db::HostSession m_session;
+    wire::HostSession m_session;
 };
 
 } // namespace host

@@ -48,7 +48,7 @@ QPushButton *button(const QString &name, const QString &text)
 
 } // namespace
 
-MenuWindow::MenuWindow(MenuOptions options, db::HostSession session, QWidget *parent)
+MenuWindow::MenuWindow(MenuOptions options, wire::HostSession session, QWidget *parent)
     : QMainWindow(parent), m_options(std::move(options)), m_session(std::move(session)),
       m_programs(new QListWidget),
       m_open(button(QStringLiteral("BtnAbrir"), QStringLiteral("&Abrir"))),

@@ -7,7 +7,7 @@
 #include "MenuOptions.h"
 #include "ModuleFrame.h"
 
-#include "db/RemoteHostLogin.h"
+#include "wire/RemoteHostLogin.h"
 
 #include <QMainWindow>
 
@@ -23,7 +23,7 @@ class MenuWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    MenuWindow(MenuOptions options, db::HostSession session, QWidget *parent = nullptr);
+    MenuWindow(MenuOptions options, wire::HostSession session, QWidget *parent = nullptr);
 
     // Opens the selected program in the frame; with a program open the frame
     // is left as it is. The library's and the program's errors leave here.
@@ -46,7 +46,7 @@ private:
     void showState();
 
     MenuOptions m_options;
-    db::HostSession m_session;
+    wire::HostSession m_session;
     QListWidget *m_programs;
     QPushButton *m_open;
     QPushButton *m_close;

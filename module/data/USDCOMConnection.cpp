@@ -1,7 +1,7 @@
 #include "data/USDCOMConnection.h"
 
 #include "db/ComponentRegistry.h"
-#include "db/RemoteClassRegistry.h"
+#include "wire/RemoteClassRegistry.h"
 
 #include "rtl/Exception.h"
 
@@ -15,7 +15,7 @@ void registerModuleServerObjects()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        db::RemoteClassRegistry &registry = db::RemoteClassRegistry::instance();
+        wire::RemoteClassRegistry &registry = wire::RemoteClassRegistry::instance();
         registry.registerClass(QUuid::fromString(u"{CFDF2C56-AB9C-477D-91A2-2DCFB5388D98}"),
                                QStringLiteral("ZOrvalt.ZOrvaltDmr"));
         registry.registerClass(QUuid::fromString(u"{EAF46695-FA22-4612-BA90-F218CBD6FE59}"),
@@ -28,7 +28,7 @@ void registerModuleServerObjects()
 // Stored definitions name the class to have a connection made for them.
 DB_REGISTER_COMPONENT(SDCOMConnection);
 
-SDCOMConnection::SDCOMConnection(QObject *owner) : db::RemoteConnection(owner)
+SDCOMConnection::SDCOMConnection(QObject *owner) : wire::RemoteConnection(owner)
 {
     registerModuleServerObjects();
 }
@@ -52,7 +52,7 @@ void SDCOMConnection::SetServerGUIDNet(const QString &value)
     if (id.isNull() && value.trimmed() != QLatin1String("{00000000-0000-0000-0000-000000000000}"))
         throw rtl::ConversionError(QStringLiteral("'%1' is not a valid GUID value").arg(value));
     FServerGUIDNet = id;
-    const QString programId = db::RemoteClassRegistry::instance().programIdOf(id);
+    const QString programId = wire::RemoteClassRegistry::instance().programIdOf(id);
     if (!programId.isEmpty())
         FServerNameNet = programId;
 }
@@ -63,14 +63,14 @@ void SDCOMConnection::SetServerNameNet(const QString &value)
         return;
     if (!isLoading())
         setConnected(false);
-    FServerGUIDNet = db::RemoteClassRegistry::instance().classIdOf(value);
+    FServerGUIDNet = wire::RemoteClassRegistry::instance().classIdOf(value);
     FServerNameNet = value;
 }
 
 void SDCOMConnection::setConnected(bool value)
 {
     try {
-        db::RemoteConnection::setConnected(value);
+        wire::RemoteConnection::setConnected(value);
     } catch (const rtl::Exception &error) {
         const QString computer = computerName().trimmed().isEmpty()
                                      ? QStringLiteral("ComputerName: LocalMachine")

@@ -5,12 +5,12 @@
 // class registry store, and reports a failed connection in the suite's
 // composed message.
 
-#include "db/RemoteConnection.h"
+#include "wire/RemoteConnection.h"
 
 #include <QString>
 #include <QUuid>
 
-class SDCOMConnection : public db::RemoteConnection
+class SDCOMConnection : public wire::RemoteConnection
 {
     Q_OBJECT
     Q_PROPERTY(QString ServerGUIDNet READ ServerGUIDNet WRITE SetServerGUIDNet)

@@ -15,8 +15,11 @@
 namespace db
 {
 class DataSet;
-class RemoteConnection;
 } // namespace db
+namespace wire
+{
+class RemoteConnection;
+} // namespace wire
 
 class IFrmOrvalt;
 class IPaquetesOrvalt;
@@ -71,7 +74,7 @@ public:
     // Where every run that leaves a file is recorded (the server's
     // RegistrarExportacion); nullptr (the default) records nothing. A
     // record the server refuses is an error of the run.
-    void AsignarRegistro(db::RemoteConnection *pConexion) { FRegistro = pConexion; }
+    void AsignarRegistro(wire::RemoteConnection *pConexion) { FRegistro = pConexion; }
     // The amount of the current row of cdsOrvalt as the line shows it.
     QString TextoImporte() const;
     // Where further packets of rows come from when cdsOrvalt holds only the
@@ -93,7 +96,7 @@ private:
     TTotalesControl FTotales;
     bool FBoSimulacion = false;
     TCorridaExportacion FCorrida;
-    db::RemoteConnection *FRegistro = nullptr;
+    wire::RemoteConnection *FRegistro = nullptr;
     IPaquetesOrvalt *FPaquetes = nullptr;
     TAjustesFormato FAjustesFormato;
 };

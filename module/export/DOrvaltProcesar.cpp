@@ -55,7 +55,7 @@ class TProcesoOrvalt
 public:
     TProcesoOrvalt(TDtmOrvalt &pDtmOrvalt, IFrmOrvalt &pForma, IPaquetesOrvalt *pPaquetes,
                    const QString &pStSeparador, TTotalesControl &pTotales,
-                   TCorridaExportacion &pCorrida, db::RemoteConnection *pRegistro)
+                   TCorridaExportacion &pCorrida, wire::RemoteConnection *pRegistro)
         : FDtm(pDtmOrvalt), FForma(pForma), FPaquetes(pPaquetes), FCds(*pDtmOrvalt.cdsOrvalt),
           FStSeparador(pStSeparador), FLinea(pStSeparador),
           FTerceros(*pDtmOrvalt.CdsTerce, pPaquetes), FTotales(pTotales), FCorrida(pCorrida),
@@ -264,7 +264,7 @@ private:
     TTercerosOrvalt FTerceros;
     TTotalesControl &FTotales;
     TCorridaExportacion &FCorrida;
-    db::RemoteConnection *FRegistro;
+    wire::RemoteConnection *FRegistro;
     rtl::TextFileWriter FArchivo;
     std::unique_ptr<IProgresoProceso> FVentana;
     std::unique_ptr<rtl::TextLineEncoder> FCodificador;

@@ -1,8 +1,8 @@
 #include "export/RegistroExportacion.h"
 
-#include "db/RemoteConnection.h"
 #include "rtl/Exception.h"
 #include "rtl/Variant.h"
+#include "wire/RemoteConnection.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -55,7 +55,7 @@ void LeerArchivoExportado(TCorridaExportacion &pCorrida)
     pCorrida.sha256 = pCorrida.archivoEnSitio ? Sha256DelArchivo(pCorrida.archivo) : QString();
 }
 
-void RegistrarExportacion(db::RemoteConnection &pConexion, const TCorridaExportacion &pCorrida,
+void RegistrarExportacion(wire::RemoteConnection &pConexion, const TCorridaExportacion &pCorrida,
                           const TTotalesControl &pTotales)
 {
     // Amounts travel as exact decimal texts with a point, moments as UTC

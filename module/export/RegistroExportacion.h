@@ -11,7 +11,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace db
+namespace wire
 {
 class RemoteConnection;
 }
@@ -36,5 +36,5 @@ void LeerArchivoExportado(TCorridaExportacion &pCorrida);
 
 // Calls the server's RegistrarExportacion; raises "No se pudo registrar la
 // exportación en el servidor: " and the server's text when it refuses.
-void RegistrarExportacion(db::RemoteConnection &pConexion, const TCorridaExportacion &pCorrida,
+void RegistrarExportacion(wire::RemoteConnection &pConexion, const TCorridaExportacion &pCorrida,
                           const TTotalesControl &pTotales);

@@ -6,7 +6,7 @@
 #include "dialogs/UDlgDependInfo.h"
 #include "framework/UGnSesion.h"
 
-#include "db/RemoteConnection.h"
+#include "wire/RemoteConnection.h"
 
 #include "ui/Guard.h"
 #include "ui/Modal.h"
@@ -161,11 +161,11 @@ int TFrmCliAncestro::ExecRemoteFunctionTS(SDCOMConnection &pConnection, const QS
                                           const rtl::Variant &pDataIn, rtl::Variant &pDataOut,
                                           QString &pStError)
 {
-    return ExecRemoteFunctionTS(static_cast<db::RemoteConnection &>(pConnection), FunctionName,
+    return ExecRemoteFunctionTS(static_cast<wire::RemoteConnection &>(pConnection), FunctionName,
                                 pDataIn, pDataOut, pStError);
 }
 
-int TFrmCliAncestro::ExecRemoteFunctionTS(db::RemoteConnection &pConnection,
+int TFrmCliAncestro::ExecRemoteFunctionTS(wire::RemoteConnection &pConnection,
                                           const QString &FunctionName, const rtl::Variant &pDataIn,
                                           rtl::Variant &pDataOut, QString &pStError)
 {

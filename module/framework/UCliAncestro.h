@@ -21,7 +21,7 @@
 class QTabWidget;
 class SDCOMConnection;
 
-namespace db
+namespace wire
 {
 class RemoteConnection;
 }
@@ -72,9 +72,9 @@ public:
     static int ExecRemoteFunctionTS(SDCOMConnection &pConnection, const QString &FunctionName,
                                     const rtl::Variant &pDataIn, rtl::Variant &pDataOut,
                                     QString &pStError);
-    static int ExecRemoteFunctionTS(db::RemoteConnection &pConnection, const QString &FunctionName,
-                                    const rtl::Variant &pDataIn, rtl::Variant &pDataOut,
-                                    QString &pStError);
+    static int ExecRemoteFunctionTS(wire::RemoteConnection &pConnection,
+                                    const QString &FunctionName, const rtl::Variant &pDataIn,
+                                    rtl::Variant &pDataOut, QString &pStError);
 
     // Shows the linked-libraries dialog modally and frees it.
     void MostrarLibreriasEnlazadas();

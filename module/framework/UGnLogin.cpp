@@ -3,8 +3,8 @@
 #include "data/USDCOMConnection.h"
 #include "entry/COrvaltSesion.h"
 
-#include "db/RemoteConnection.h"
 #include "rtl/Exception.h"
+#include "wire/RemoteConnection.h"
 
 #include <functional>
 
@@ -46,7 +46,7 @@ void ConectarServidor(SDCOMConnection &pConexion, const QString &pStTipoConexion
     pConexion.call(QStringLiteral("Set_Appserver"), {std::ref(lModo), std::ref(lServidor)});
 }
 
-rtl::Variant ProgramLogin(db::RemoteConnection &pConexion, const TSolicitudLogin &pSolicitud)
+rtl::Variant ProgramLogin(wire::RemoteConnection &pConexion, const TSolicitudLogin &pSolicitud)
 {
     rtl::Variant lSolicitud = SolicitudLogin(pSolicitud);
     rtl::Variant lRespuesta;
@@ -59,13 +59,13 @@ rtl::Variant ProgramLogin(db::RemoteConnection &pConexion, const TSolicitudLogin
     return lRespuesta;
 }
 
-int AsignaEmpresa(db::RemoteConnection &pConexion, int pInCodEmpr)
+int AsignaEmpresa(wire::RemoteConnection &pConexion, int pInCodEmpr)
 {
     rtl::Variant lEmpresas = rtl::Variant::arrayOf({pInCodEmpr});
     return pConexion.call(QStringLiteral("AsignaEmpresa"), {std::ref(lEmpresas)}).toInt();
 }
 
-void ActualizarSalidas(db::RemoteConnection &pConexion, const QString &pStPrograma)
+void ActualizarSalidas(wire::RemoteConnection &pConexion, const QString &pStPrograma)
 {
     rtl::Variant lPrograma = pStPrograma;
     pConexion.call(QStringLiteral("ActualizarSalidas"), {std::ref(lPrograma)});

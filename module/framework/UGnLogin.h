@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace db
+namespace wire
 {
 class RemoteConnection;
 }
@@ -67,10 +67,10 @@ void ConectarServidor(SDCOMConnection &pConexion, const QString &pStTipoConexion
 // Calls ProgramLogin on the connected connection and returns the reply; the
 // connection keeps the session. A refusal (status 1) raises
 // "Error al iniciar sesión: " and the server's text.
-rtl::Variant ProgramLogin(db::RemoteConnection &pConexion, const TSolicitudLogin &pSolicitud);
+rtl::Variant ProgramLogin(wire::RemoteConnection &pConexion, const TSolicitudLogin &pSolicitud);
 
 // Sets the session's company; the server's status (0 set, 1 refused).
-int AsignaEmpresa(db::RemoteConnection &pConexion, int pInCodEmpr);
+int AsignaEmpresa(wire::RemoteConnection &pConexion, int pInCodEmpr);
 
 // Records the program's exit on the session.
-void ActualizarSalidas(db::RemoteConnection &pConexion, const QString &pStPrograma);
+void ActualizarSalidas(wire::RemoteConnection &pConexion, const QString &pStPrograma);

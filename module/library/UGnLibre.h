@@ -25,8 +25,11 @@ class ClientDataSet;
 class Connection;
 class DataSet;
 class Params;
-class RemoteConnection;
 } // namespace db
+namespace wire
+{
+class RemoteConnection;
+} // namespace wire
 namespace report
 {
 class Report;
@@ -183,11 +186,11 @@ public:
     // Appends the rows of an error list sent as a data packet (column TEX_EROR).
     void CopiarErrores(const QString &pStErrores);
     // Deletes the session's log rows (GN_DLOGE, then GN_LOGPR) on the server.
-    void LimpiarLogErrores(db::RemoteConnection *pDcomCnction, qint16 pSmCodEmpr,
+    void LimpiarLogErrores(wire::RemoteConnection *pDcomCnction, qint16 pSmCodEmpr,
                            qint32 pInSessionID, const QString &pStCodUsua,
                            const QString &pStCodProg);
     // Deletes the session's process-registry rows (GN_RGPRO) on the server.
-    void LimpiarRegistroProc(db::RemoteConnection *pDcomCnction, qint16 pSmCodEmpr,
+    void LimpiarRegistroProc(wire::RemoteConnection *pDcomCnction, qint16 pSmCodEmpr,
                              qint32 pInSessionID, const QString &pStCodUsua,
                              const QString &pStCodProg);
     // Shows the error report of the in-memory list and of the session's log.
@@ -278,12 +281,12 @@ public:
     qint32 NumeroColumna(const ui::DBGrid *Grilla, const QString &NomCampo) const;
     // The names of a country and its divisions ("NO EXISTE" when unknown),
     // from the division data sets opened once through DComConnection.
-    void LocalQuerys(db::RemoteConnection *DComConnection, const rtl::Variant &Pais,
+    void LocalQuerys(wire::RemoteConnection *DComConnection, const rtl::Variant &Pais,
                      const rtl::Variant &Dpto, const rtl::Variant &Mpio, const rtl::Variant &Loca,
                      QString &NomPais, QString &NomDpto, QString &NomMpio, QString &NomLoca);
     // Asks the server for the division names of pArCodigos and sets the fields
     // pArCampos of pDataSet (in edit) to them; the server's error text raises.
-    void DiviPol(db::RemoteConnection *pDcomCnction, db::DataSet *pDataSet,
+    void DiviPol(wire::RemoteConnection *pDcomCnction, db::DataSet *pDataSet,
                  const QStringList &pArCampos, const QList<rtl::Variant> &pArCodigos);
     // The date in the server pattern of Textos.ini.
     QString FechaServidor(rtl::DateTime pDTFecha) const;

@@ -5,7 +5,7 @@
 
 #include "data/USClientDataSet.h"
 #include "data/USDatabase.h"
-#include "db/RemoteConnection.h"
+#include "wire/RemoteConnection.h"
 
 #include "db/Definition.h"
 #include "db/Field.h"
@@ -17,7 +17,7 @@ namespace
 
 const QString kStNoExiste = QStringLiteral("NO EXISTE");
 
-void AbrirDivision(SClientDataSet &pCds, db::RemoteConnection *pConexion)
+void AbrirDivision(SClientDataSet &pCds, wire::RemoteConnection *pConexion)
 {
     if (pCds.active())
         return;
@@ -50,7 +50,7 @@ void TDtmGnLibre::EnlazarComponentesConsultas()
     QryLoca = db::component<SClientDataSet>(this, QStringLiteral("QryLoca"));
 }
 
-void TDtmGnLibre::LocalQuerys(db::RemoteConnection *DComConnection, const rtl::Variant &Pais,
+void TDtmGnLibre::LocalQuerys(wire::RemoteConnection *DComConnection, const rtl::Variant &Pais,
                               const rtl::Variant &Dpto, const rtl::Variant &Mpio,
                               const rtl::Variant &Loca, QString &NomPais, QString &NomDpto,
                               QString &NomMpio, QString &NomLoca)
@@ -75,7 +75,7 @@ void TDtmGnLibre::LocalQuerys(db::RemoteConnection *DComConnection, const rtl::V
     }
 }
 
-void TDtmGnLibre::DiviPol(db::RemoteConnection *pDcomCnction, db::DataSet *pDataSet,
+void TDtmGnLibre::DiviPol(wire::RemoteConnection *pDcomCnction, db::DataSet *pDataSet,
                           const QStringList &pArCampos, const QList<rtl::Variant> &pArCodigos)
 {
     rtl::Variant lVaSolicitud = rtl::Variant::array(0, int(pArCodigos.size()) - 1);

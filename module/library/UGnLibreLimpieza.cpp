@@ -2,7 +2,7 @@
 // application server's EjecutarSQL.
 #include "library/UGnLibre.h"
 
-#include "db/RemoteConnection.h"
+#include "wire/RemoteConnection.h"
 
 #include "rtl/Exception.h"
 
@@ -26,7 +26,7 @@ const QString kSqlBorrarRegistro = QStringLiteral(
 
 // Runs one statement of the session on the server; a result other than 1
 // raises pStFallo followed by the server's error text.
-void EjecutarEnServidor(db::RemoteConnection *pDcomCnction, const QString &pStSql,
+void EjecutarEnServidor(wire::RemoteConnection *pDcomCnction, const QString &pStSql,
                         qint16 pSmCodEmpr, qint32 pInSessionID, const QString &pStCodUsua,
                         const QString &pStCodProg, const QString &pStFallo)
 {
@@ -48,7 +48,7 @@ void EjecutarEnServidor(db::RemoteConnection *pDcomCnction, const QString &pStSq
 
 } // namespace
 
-void TDtmGnLibre::LimpiarLogErrores(db::RemoteConnection *pDcomCnction, qint16 pSmCodEmpr,
+void TDtmGnLibre::LimpiarLogErrores(wire::RemoteConnection *pDcomCnction, qint16 pSmCodEmpr,
                                     qint32 pInSessionID, const QString &pStCodUsua,
                                     const QString &pStCodProg)
 {
@@ -61,7 +61,7 @@ void TDtmGnLibre::LimpiarLogErrores(db::RemoteConnection *pDcomCnction, qint16 p
                        lStPrograma, QStringLiteral("Error al Borrar el Log de Errores: "));
 }
 
-void TDtmGnLibre::LimpiarRegistroProc(db::RemoteConnection *pDcomCnction, qint16 pSmCodEmpr,
+void TDtmGnLibre::LimpiarRegistroProc(wire::RemoteConnection *pDcomCnction, qint16 pSmCodEmpr,
                                       qint32 pInSessionID, const QString &pStCodUsua,
                                       const QString &pStCodProg)
 {

@@ -6,7 +6,7 @@
 #include "RawHttp.h"
 #include "TestDatabases.h"
 
-#include "db/RemoteHostLogin.h"
+#include "wire/RemoteHostLogin.h"
 
 #include "rtl/Exception.h"
 
@@ -105,22 +105,22 @@ TEST_P(AbuseTest, failedLoginsAreThrottledPerUserAndLogLinesCannotBeForged)
     QString last;
     for (int attempt = 0; attempt < 6; ++attempt) {
         try {
-            db::remoteHostLogin(server().computerName(), "ADIVINA",
-                                QStringLiteral("mala-%1").arg(attempt));
+            wire::remoteHostLogin(server().computerName(), "ADIVINA",
+                                  QStringLiteral("mala-%1").arg(attempt));
         } catch (const rtl::DatabaseError &error) {
             last = error.message();
         }
     }
     EXPECT_TRUE(last.contains("Demasiados intentos")) << last.toStdString();
     // Now even the right password waits.
-    EXPECT_THROW(db::remoteHostLogin(server().computerName(), "ADIVINA", "clave-buena"),
+    EXPECT_THROW(wire::remoteHostLogin(server().computerName(), "ADIVINA", "clave-buena"),
                  rtl::DatabaseError);
     // Other users are not held up.
-    EXPECT_NO_THROW(db::remoteHostLogin(server().computerName(), "DEMOD", demoPassword));
+    EXPECT_NO_THROW(wire::remoteHostLogin(server().computerName(), "DEMOD", demoPassword));
 
     try {
-        db::remoteHostLogin(server().computerName(),
-                            "NADIE\n2099-01-01T00:00:00 lurien-appserver info: forjada", "x");
+        wire::remoteHostLogin(server().computerName(),
+                              "NADIE\n2099-01-01T00:00:00 lurien-appserver info: forjada", "x");
     } catch (const rtl::DatabaseError &) {
     }
     QThread::msleep(100);
@@ -156,11 +156,11 @@ TEST_P(AbuseTest, endlessStatementsDoNotHoldAStop)
 {
     ServerProcess own(GetParam(), postgres() ? "endless_pg" : "endless_sqlite");
     own.start({"--stop-seconds", "1", "--threads", "2"});
-    std::vector<std::unique_ptr<db::RemoteConnection>> sessions;
+    std::vector<std::unique_ptr<wire::RemoteConnection>> sessions;
     std::vector<std::future<void>> running;
     for (int i = 0; i < 2; ++i) {
         sessions.push_back(loggedIn(own));
-        db::RemoteConnection *session = sessions.back().get();
+        wire::RemoteConnection *session = sessions.back().get();
         running.push_back(std::async(std::launch::async, [session] {
             try {
                 session->getRecords({"DtsPTemporal",

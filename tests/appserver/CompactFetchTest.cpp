@@ -6,7 +6,7 @@
 #include "RawHttp.h"
 #include "TestDatabases.h"
 
-#include "db/WireProtocol.h"
+#include "wire/WireProtocol.h"
 
 #include "rtl/Exception.h"
 
@@ -40,8 +40,8 @@ httplib::Result xmlFetch(ServerProcess &server, const std::string &token, const 
     httplib::Client client("127.0.0.1", server.port());
     client.set_read_timeout(60, 0);
     const nlohmann::json body = {{"provider", "DtsPTemporal"}, {"commandText", sql.toStdString()}};
-    return client.Post(db::wire::pathFetch, {{"Authorization", "Bearer " + token}}, body.dump(),
-                       db::wire::jsonContentType);
+    return client.Post(wire::pathFetch, {{"Authorization", "Bearer " + token}}, body.dump(),
+                       wire::jsonContentType);
 }
 
 class CompactFetchTest : public LoggedInTest
@@ -144,7 +144,7 @@ TEST(XmlReplyBound, aLargerFetchIsRefusedNotCut)
     ASSERT_TRUE(xml);
     EXPECT_EQ(xml->status, 403);
     EXPECT_NE(xml->body.find("1 MiB"), std::string::npos) << xml->body;
-    EXPECT_EQ(xml->get_header_value("Content-Type"), db::wire::jsonContentType);
+    EXPECT_EQ(xml->get_header_value("Content-Type"), wire::jsonContentType);
     EXPECT_EQ(loggedIn(own)->getRecords({"DtsPTemporal", sql, {}}).rowCount(), 40000);
     EXPECT_EQ(xmlFetch(own, sessionToken(own), manyRows(false, 100))->status, 200);
 }

@@ -32,7 +32,7 @@ TEST_P(ConcurrencyTest, parallelClientsReadAndWriteWithoutMixingUp)
     for (int client = 0; client < clients; ++client) {
         threads.emplace_back([&, client] {
             try {
-                db::RemoteConnection connection;
+                wire::RemoteConnection connection;
                 connection.setComputerName(shared.computerName());
                 connection.setServerName(dcomProgramId);
                 connection.open();

@@ -28,7 +28,7 @@ protected:
     bool postgres() const { return GetParam() == suitedb::Dialect::Postgres; }
 
     // EjecutarSQL: the rows affected, or nothing when the server refused.
-    static std::optional<int> execute(db::RemoteConnection &session, const QString &sql)
+    static std::optional<int> execute(wire::RemoteConnection &session, const QString &sql)
     {
         Variant request = Variant::arrayOf({sql});
         Variant reply, error = QString();
@@ -38,7 +38,7 @@ protected:
         return reply.toInt();
     }
     // A fetch through the ad-hoc provider: the packet, or nothing when refused.
-    static std::optional<db::DataPacket> fetch(db::RemoteConnection &session, const QString &sql)
+    static std::optional<db::DataPacket> fetch(wire::RemoteConnection &session, const QString &sql)
     {
         try {
             return session.getRecords({"DtsPTemporal", sql, {}});

@@ -34,7 +34,7 @@ protected:
                                  Variant(0), debit, "10.5", "0"});
     }
     // The status and error text of the call.
-    static std::pair<int, QString> record(db::RemoteConnection &session, const Variant &req)
+    static std::pair<int, QString> record(wire::RemoteConnection &session, const Variant &req)
     {
         Variant error = QString();
         QList<Variant> args{req, error};

@@ -3,7 +3,7 @@
 #include "EngineTest.h"
 #include "TestDatabases.h"
 
-#include "db/RemoteHostLogin.h"
+#include "wire/RemoteHostLogin.h"
 
 #include "rtl/Exception.h"
 
@@ -122,7 +122,7 @@ TEST_P(LoginTest, inactiveUsersAndWrongPasswordsAreRefused)
     for (const auto &[user, password] :
          {std::pair{"BAJA", "clave-baja"}, {"DEMOC", "otra"}, {"NADIE", "x"}, {"DEMOC", ""}}) {
         try {
-            db::remoteHostLogin(server().computerName(), user, password);
+            wire::remoteHostLogin(server().computerName(), user, password);
             ADD_FAILURE() << user;
         } catch (const rtl::DatabaseError &error) {
             EXPECT_EQ(error.message(), "Usuario o contraseña inválidos") << user;
@@ -178,7 +178,7 @@ TEST_P(LoginTest, callsAndProvidersNeedASession)
 
 TEST_P(LoginTest, onlyTheModulesServerObjectsAreServed)
 {
-    db::RemoteConnection net;
+    wire::RemoteConnection net;
     net.setComputerName(server().computerName());
     net.setServerGuid(netClassId);
     net.setServerName(netProgramId);
@@ -196,7 +196,7 @@ TEST_P(LoginTest, onlyTheModulesServerObjectsAreServed)
         {dcomClassId, "ZOrvaltBD.ZOrvalt", "f41e0b2957cd6e08", "Objeto de servidor desconocido"},
     };
     for (const Asked &asked : refused) {
-        db::RemoteConnection connection;
+        wire::RemoteConnection connection;
         connection.setComputerName(server().computerName());
         connection.setServerGuid(asked.classId);
         connection.setServerName(asked.programId);
@@ -220,7 +220,7 @@ TEST_P(LoginTest, everyFormOfTheComputerNameReachesTheServer)
          {"127.0.0.1:" + port, "http://127.0.0.1:" + port, "localhost:" + port,
           "HTTP://127.0.0.1:" + port + "/", "127.0.0.1:" + port + ", 127.0.0.1:1",
           "127.0.0.1:1,http://localhost:" + port}) {
-        db::RemoteConnection connection;
+        wire::RemoteConnection connection;
         connection.setComputerName(computer);
         connection.setServerName(dcomProgramId);
         EXPECT_NO_THROW(connection.open()) << computer.toStdString();
@@ -230,7 +230,7 @@ TEST_P(LoginTest, everyFormOfTheComputerNameReachesTheServer)
          {QStringLiteral("http://"), QStringLiteral("ftp://x:1"), "127.0.0.1:" + port + "/v1",
           QStringLiteral("host:puerto"), "127.0.0.1:" + port + ",", ",127.0.0.1:" + port,
           "127.0.0.1:" + port + ",host:puerto"}) {
-        db::RemoteConnection connection;
+        wire::RemoteConnection connection;
         connection.setComputerName(computer);
         connection.setServerName(dcomProgramId);
         try {

@@ -3,7 +3,7 @@
 #include "EngineTest.h"
 #include "TestDatabases.h"
 
-#include "db/RemoteHostLogin.h"
+#include "wire/RemoteHostLogin.h"
 
 #include "rtl/Exception.h"
 
@@ -101,7 +101,7 @@ TEST_P(ServerProcessTest, logLinesNeverCarryPasswordsOrTokens)
                     "--rights", "SS", "--password-stdin", "--mailbox-password-stdin"},
                    "clave-que-no-se-ve\nbuzon-que-no-se-ve\n");
     ASSERT_EQ(added.exitCode, 0) << added.standardError.toStdString();
-    EXPECT_THROW(db::remoteHostLogin(shared.computerName(), "SECRETO", "intento-fallido"),
+    EXPECT_THROW(wire::remoteHostLogin(shared.computerName(), "SECRETO", "intento-fallido"),
                  rtl::DatabaseError);
     const QByteArray everything = shared.log() + added.standardError;
     for (const QString &secret :
@@ -154,14 +154,14 @@ TEST(ServerHttps, servesOverTlsWithAVerifiedCertificate)
 
     qunsetenv("LURIEN_RPC_CA_FILE");
     try {
-        db::remoteHostLogin(computer, "DEMOC", demoPassword);
+        wire::remoteHostLogin(computer, "DEMOC", demoPassword);
         FAIL() << "an unknown certificate was trusted";
     } catch (const rtl::DatabaseError &error) {
         EXPECT_TRUE(error.message().contains(computer)) << error.message().toStdString();
     }
     qputenv("LURIEN_RPC_CA_FILE", (dir + "/tls.pem").toLocal8Bit());
-    const db::HostSession session = db::remoteHostLogin(computer, "DEMOC", demoPassword);
-    db::RemoteConnection connection;
+    const wire::HostSession session = wire::remoteHostLogin(computer, "DEMOC", demoPassword);
+    wire::RemoteConnection connection;
     connection.setComputerName(computer);
     connection.setServerName(dcomProgramId);
     connection.open();
@@ -169,7 +169,7 @@ TEST(ServerHttps, servesOverTlsWithAVerifiedCertificate)
     EXPECT_EQ(connection.call("BuscarFechaServidor").type(), rtl::VarType::Date);
     qunsetenv("LURIEN_RPC_CA_FILE");
     // Plain HTTP to the HTTPS port gets no answer.
-    db::RemoteConnection plain;
+    wire::RemoteConnection plain;
     plain.setComputerName(server.computerName());
     plain.setServerName(dcomProgramId);
     EXPECT_THROW(plain.open(), rtl::DatabaseError);

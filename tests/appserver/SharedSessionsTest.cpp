@@ -4,9 +4,9 @@
 #include "RemoteSession.h"
 #include "TestDatabases.h"
 
-#include "db/RemoteHostLogin.h"
-#include "db/WireProtocol.h"
-#include "db/WireVariant.h"
+#include "wire/RemoteHostLogin.h"
+#include "wire/WireProtocol.h"
+#include "wire/WireVariant.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -52,10 +52,10 @@ std::pair<int, json> post(ServerProcess &server, const char *path, const json &b
     httplib::Headers headers;
     if (!token.isEmpty())
         headers.emplace("Authorization", "Bearer " + token.toStdString());
-    const auto answer = client.Post(path, headers, body.dump(), db::wire::jsonContentType);
+    const auto answer = client.Post(path, headers, body.dump(), wire::jsonContentType);
     if (!answer)
         return {-1, json()};
-    const bool isJson = answer->get_header_value("Content-Type") == db::wire::jsonContentType;
+    const bool isJson = answer->get_header_value("Content-Type") == wire::jsonContentType;
     return {answer->status, isJson ? json::parse(answer->body) : json(answer->body)};
 }
 
@@ -63,7 +63,7 @@ json callBody(const char *name, const QList<rtl::Variant> &args)
 {
     json encoded = json::array();
     for (const rtl::Variant &arg : args)
-        encoded.push_back(db::wire::toJson(arg));
+        encoded.push_back(wire::toJson(arg));
     return {{"name", name}, {"args", encoded}};
 }
 
@@ -75,35 +75,34 @@ TEST_F(SharedSessionsTest, aSessionFromOneServerIsServedByTheOtherUntilALogoutOn
 {
     // Connected on the first, prepared and logged in on the second.
     const auto [connected, connection] =
-        post(m_first, db::wire::pathConnect, {{"programId", dcomProgramId.toStdString()}});
+        post(m_first, wire::pathConnect, {{"programId", dcomProgramId.toStdString()}});
     ASSERT_EQ(connected, 200);
     const QString connectionToken = QString::fromStdString(connection["connection"]);
     const auto [prepared, preparation] =
-        post(m_second, db::wire::pathCall,
+        post(m_second, wire::pathCall,
              callBody("Set_Appserver", {QStringLiteral("DCOM"), bothServers()}), connectionToken);
     EXPECT_EQ(prepared, 200) << preparation.dump();
     const auto [loggedInStatus, login] =
-        post(m_second, db::wire::pathCall,
+        post(m_second, wire::pathCall,
              callBody("ProgramLogin", {loginRequest(hostSession(m_first, "DEMOC"), "DEMOC", 1),
                                        rtl::Variant(), QString()}),
              connectionToken);
     ASSERT_EQ(loggedInStatus, 200) << login.dump();
-    ASSERT_EQ(login["result"], db::wire::toJson(rtl::Variant(0))) << login.dump();
+    ASSERT_EQ(login["result"], wire::toJson(rtl::Variant(0))) << login.dump();
     const QString session = QString::fromStdString(login["session"]);
 
     // Each server serves what the other began.
-    EXPECT_EQ(post(m_first, db::wire::pathFetch, companiesFetch, session).first, 200);
+    EXPECT_EQ(post(m_first, wire::pathFetch, companiesFetch, session).first, 200);
     EXPECT_EQ(
-        post(m_first, db::wire::pathCall, callBody("AsignaEmpresa", {rtl::Variant(2)}), session)
-            .first,
+        post(m_first, wire::pathCall, callBody("AsignaEmpresa", {rtl::Variant(2)}), session).first,
         200);
-    EXPECT_EQ(post(m_second, db::wire::pathFetch, companiesFetch, session).first, 200);
-    EXPECT_EQ(post(m_second, db::wire::pathFetch, companiesFetch, connectionToken).first, 401);
+    EXPECT_EQ(post(m_second, wire::pathFetch, companiesFetch, session).first, 200);
+    EXPECT_EQ(post(m_second, wire::pathFetch, companiesFetch, connectionToken).first, 401);
 
     // A logout on one server is one on both.
-    EXPECT_EQ(post(m_second, db::wire::pathDisconnect, json::object(), session).first, 200);
-    EXPECT_EQ(post(m_first, db::wire::pathFetch, companiesFetch, session).first, 401);
-    EXPECT_EQ(post(m_second, db::wire::pathFetch, companiesFetch, session).first, 401);
+    EXPECT_EQ(post(m_second, wire::pathDisconnect, json::object(), session).first, 200);
+    EXPECT_EQ(post(m_first, wire::pathFetch, companiesFetch, session).first, 401);
+    EXPECT_EQ(post(m_second, wire::pathFetch, companiesFetch, session).first, 401);
 
     // The sessions' table is out of the client role's reach.
     QSqlDatabase db = testdb::openExisting(suitedb::Dialect::Postgres, m_first.databaseUrl());
@@ -118,7 +117,7 @@ TEST_F(SharedSessionsTest, aSessionFromOneServerIsServedByTheOtherUntilALogoutOn
 
 TEST_F(SharedSessionsTest, aClientGoesOnOnTheOtherServerWhenItsServerIsKilled)
 {
-    db::RemoteConnection connection;
+    wire::RemoteConnection connection;
     connection.setComputerName(bothServers());
     connection.setServerGuid(dcomClassId);
     connection.setServerName(dcomProgramId);
@@ -199,7 +198,7 @@ TEST_F(SharedSessionsTest, onlyRequestsSafeToRepeatGoAgainAfterReachingAFailedSe
 
     // The host login may have been served: not repeated.
     try {
-        db::remoteHostLogin(hangingUp.computerName() + "," + second, "DEMOC", demoPassword);
+        wire::remoteHostLogin(hangingUp.computerName() + "," + second, "DEMOC", demoPassword);
         ADD_FAILURE() << "the host login went to the second server";
     } catch (const rtl::DatabaseError &error) {
         EXPECT_TRUE(error.message().contains(hangingUp.computerName()))
@@ -208,10 +207,10 @@ TEST_F(SharedSessionsTest, onlyRequestsSafeToRepeatGoAgainAfterReachingAFailedSe
     EXPECT_EQ(hangingUp.requests(), 1);
     // Refused before it was sent: repeated.
     EXPECT_FALSE(
-        db::remoteHostLogin("127.0.0.1:1," + second, "DEMOC", demoPassword).session.isEmpty());
+        wire::remoteHostLogin("127.0.0.1:1," + second, "DEMOC", demoPassword).session.isEmpty());
 
     // Connecting is safe to repeat; the connection then stays on the second.
-    db::RemoteConnection connection;
+    wire::RemoteConnection connection;
     connection.setComputerName(hangingUp.computerName() + "," + second);
     connection.setServerName(dcomProgramId);
     connection.open();
@@ -223,7 +222,7 @@ TEST_F(SharedSessionsTest, onlyRequestsSafeToRepeatGoAgainAfterReachingAFailedSe
 
     // A fetch whose server is gone, then one that hangs up on it, ends on
     // the third server of the list.
-    db::RemoteConnection fetching;
+    wire::RemoteConnection fetching;
     fetching.setComputerName(m_first.computerName() + "," + hangingUp.computerName() + "," +
                              second);
     fetching.setServerName(dcomProgramId);

@@ -1,9 +1,9 @@
 // The wire form of variants, parameters and apply results: every variant
 // type crosses as itself, malformed values are refused.
-#include "db/WireVariant.h"
-#include "db/WireApplyResult.h"
-#include "db/WireError.h"
-#include "db/WireParams.h"
+#include "wire/WireVariant.h"
+#include "wire/WireApplyResult.h"
+#include "wire/WireError.h"
+#include "wire/WireParams.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace
 Variant roundTrip(const Variant &value)
 {
     // Through the text form, as on the wire.
-    return db::wire::variantFromJson(json::parse(db::wire::toJson(value).dump()));
+    return wire::variantFromJson(json::parse(wire::toJson(value).dump()));
 }
 
 struct TypedCase {
@@ -40,7 +40,7 @@ TEST_P(WireVariantRoundTrip, keepsTypeAndValue)
     if (!value.isNull()) {
         EXPECT_TRUE(back == value) << GetParam().label;
     }
-    EXPECT_EQ(db::wire::toJson(back), db::wire::toJson(value)) << GetParam().label;
+    EXPECT_EQ(wire::toJson(back), wire::toJson(value)) << GetParam().label;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +77,7 @@ TEST(WireVariant, nonFiniteFloatsTravelAsText)
                              std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity()};
     for (double v : values) {
-        const json encoded = db::wire::toJson(Variant(v));
+        const json encoded = wire::toJson(Variant(v));
         ASSERT_TRUE(encoded["v"].is_string()) << encoded.dump();
         const Variant back = roundTrip(Variant(v));
         EXPECT_EQ(back.type(), VarType::Double);
@@ -98,7 +98,7 @@ TEST(WireVariant, arraysNestWithTheirBounds)
     outer[0] = inner;
     outer[1] = Variant::array(0, -1); // empty array
 
-    const json encoded = db::wire::toJson(outer);
+    const json encoded = wire::toJson(outer);
     EXPECT_EQ(encoded["t"], 8192);
     EXPECT_EQ(encoded["lo"], -1);
     const Variant back = roundTrip(outer);
@@ -133,7 +133,7 @@ TEST(WireVariant, malformedValuesAreRefused)
         R"({"t": 8192, "v": [42]})",              // Array with a bad element
     };
     for (const char *text : cases)
-        EXPECT_THROW(db::wire::variantFromJson(json::parse(text)), db::wire::FormatError) << text;
+        EXPECT_THROW(wire::variantFromJson(json::parse(text)), wire::FormatError) << text;
 }
 
 TEST(WireParams, keepDeclaredTypesDirectionsAndValues)
@@ -142,7 +142,7 @@ TEST(WireParams, keepDeclaredTypesDirectionsAndValues)
     params.createParam(db::FieldType::Date, "PDTFEC_PROC").setValue(Variant(rtl::DateTime(45352)));
     params.createParam(db::FieldType::SmallInt, "PSMCOD_EMPR").setValue(Variant(qint16(2)));
     params.createParam(db::FieldType::Float, "PFLCOD_TERC", db::ParamDirection::InputOutput);
-    const db::Params back = db::wire::paramsFromJson(json::parse(db::wire::toJson(params).dump()));
+    const db::Params back = wire::paramsFromJson(json::parse(wire::toJson(params).dump()));
     ASSERT_EQ(back.count(), 3);
     EXPECT_EQ(back[0].name(), "PDTFEC_PROC");
     EXPECT_EQ(back[0].dataType(), db::FieldType::Date);
@@ -150,8 +150,8 @@ TEST(WireParams, keepDeclaredTypesDirectionsAndValues)
     EXPECT_EQ(back[1].value().type(), VarType::SmallInt);
     EXPECT_EQ(back[2].direction(), db::ParamDirection::InputOutput);
     EXPECT_TRUE(back[2].isNull());
-    EXPECT_THROW(db::wire::paramsFromJson(json::parse(R"([{"name":"X","type":"Nope"}])")),
-                 db::wire::FormatError);
+    EXPECT_THROW(wire::paramsFromJson(json::parse(R"([{"name":"X","type":"Nope"}])")),
+                 wire::FormatError);
 }
 
 TEST(WireApplyResult, carriesEveryRowError)
@@ -161,7 +161,7 @@ TEST(WireApplyResult, carriesEveryRowError)
     result.errors << db::ApplyError{0, db::UpdateKind::Insert, "duplicate key", 19}
                   << db::ApplyError{3, db::UpdateKind::Delete, "Registro no encontrado", 0};
     const db::ApplyResult back =
-        db::wire::applyResultFromJson(json::parse(db::wire::toJson(result).dump()));
+        wire::applyResultFromJson(json::parse(wire::toJson(result).dump()));
     EXPECT_EQ(back.errorCount, 2);
     EXPECT_FALSE(back.rolledBack);
     ASSERT_EQ(back.errors.size(), 2);
@@ -174,16 +174,15 @@ TEST(WireApplyResult, carriesEveryRowError)
 TEST(WireError, raisesTheServersMessageWithItsClass)
 {
     const std::string conversion =
-        db::wire::errorToJson("'x' is not a valid integer value", "EConvertError").dump();
-    EXPECT_THROW(db::wire::raiseError(500, conversion), rtl::ConversionError);
+        wire::errorToJson("'x' is not a valid integer value", "EConvertError").dump();
+    EXPECT_THROW(wire::raiseError(500, conversion), rtl::ConversionError);
     try {
-        db::wire::raiseError(403,
-                             db::wire::errorToJson("Solo una sentencia", "EDatabaseError").dump());
+        wire::raiseError(403, wire::errorToJson("Solo una sentencia", "EDatabaseError").dump());
         FAIL();
     } catch (const rtl::DatabaseError &error) {
         EXPECT_EQ(error.message(), "Solo una sentencia");
     }
-    EXPECT_EQ(db::wire::errorMessage(502, ""),
+    EXPECT_EQ(wire::errorMessage(502, ""),
               "El servidor de aplicaciones respondió con el estado 502");
 }
 

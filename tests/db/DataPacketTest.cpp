@@ -1,6 +1,6 @@
 #include "DataSetFixtures.h"
 
-#include "db/CompactPacket.h"
+#include "wire/CompactPacket.h"
 
 #include "rtl/Exception.h"
 
@@ -271,10 +271,10 @@ DataPacket everyTypePacket()
 std::string compactStream(const DataPacket &packet)
 {
     std::string bytes;
-    db::compact::appendHeader(bytes, packet.fieldDefs(), packet.params());
-    db::compact::appendRows(bytes, packet);
-    db::compact::appendRows(bytes, packet);
-    db::compact::appendSuccess(bytes, 2 * packet.rowCount());
+    wire::compact::appendHeader(bytes, packet.fieldDefs(), packet.params());
+    wire::compact::appendRows(bytes, packet);
+    wire::compact::appendRows(bytes, packet);
+    wire::compact::appendSuccess(bytes, 2 * packet.rowCount());
     return bytes;
 }
 
@@ -286,7 +286,7 @@ TEST(CompactPacket, GivesWhatTheXmlTextGivesHoweverTheBytesArrive)
     for (const size_t piece : {size_t(1), size_t(3), size_t(7), bytes.size()}) {
         SCOPED_TRACE(piece);
         QList<DataPacket> got;
-        db::CompactPacketReader reader([&](DataPacket &&p) {
+        wire::CompactPacketReader reader([&](DataPacket &&p) {
             got.append(std::move(p));
             return true;
         });
@@ -307,7 +307,7 @@ TEST(CompactPacket, AStreamCutAnywhereIsNoAnswer)
 {
     const std::string bytes = compactStream(everyTypePacket());
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        db::CompactPacketReader reader([](DataPacket &&) { return true; });
+        wire::CompactPacketReader reader([](DataPacket &&) { return true; });
         reader.feed(bytes.data(), cut);
         EXPECT_THROW(reader.finish(), rtl::DatabaseError) << "cut at " << cut;
     }
@@ -318,7 +318,7 @@ TEST(CompactPacket, AFailureAtTheEndIsRaisedWithItsClass)
     const DataPacket packet = everyTypePacket();
     const auto read = [](const std::string &bytes) {
         int packets = 0;
-        db::CompactPacketReader reader([&](DataPacket &&) { return ++packets > 0; });
+        wire::CompactPacketReader reader([&](DataPacket &&) { return ++packets > 0; });
         try {
             reader.feed(bytes.data(), bytes.size());
         } catch (...) {
@@ -330,9 +330,9 @@ TEST(CompactPacket, AFailureAtTheEndIsRaisedWithItsClass)
          {QStringLiteral("EConvertError"), QStringLiteral("EDatabaseError"),
           QStringLiteral("Exception")}) {
         std::string bytes;
-        db::compact::appendHeader(bytes, packet.fieldDefs(), packet.params());
-        db::compact::appendRows(bytes, packet);
-        db::compact::appendFailure(bytes, className, QStringLiteral("canceling statement ñ"));
+        wire::compact::appendHeader(bytes, packet.fieldDefs(), packet.params());
+        wire::compact::appendRows(bytes, packet);
+        wire::compact::appendFailure(bytes, className, QStringLiteral("canceling statement ñ"));
         try {
             read(bytes);
             ADD_FAILURE() << "no error for " << className.toStdString();
@@ -348,11 +348,11 @@ TEST(CompactPacket, MalformedStreamsAreRefused)
 {
     const DataPacket packet = everyTypePacket();
     std::string header;
-    db::compact::appendHeader(header, packet.fieldDefs(), packet.params());
+    wire::compact::appendHeader(header, packet.fieldDefs(), packet.params());
     std::string rows;
-    db::compact::appendRows(rows, packet);
+    wire::compact::appendRows(rows, packet);
     std::string wrongCount = header + rows;
-    db::compact::appendSuccess(wrongCount, packet.rowCount() + 1);
+    wire::compact::appendSuccess(wrongCount, packet.rowCount() + 1);
     std::string shortRows = header + rows;
     shortRows[header.size() + 1] = char(quint8(shortRows[header.size() + 1]) - 1); // length - 1
     const std::string cases[] = {
@@ -364,7 +364,7 @@ TEST(CompactPacket, MalformedStreamsAreRefused)
         shortRows,                                    // a packet whose values pass its frame
     };
     for (const std::string &bytes : cases) {
-        db::CompactPacketReader reader([](DataPacket &&) { return true; });
+        wire::CompactPacketReader reader([](DataPacket &&) { return true; });
         EXPECT_THROW(
             {
                 reader.feed(bytes.data(), bytes.size());
@@ -379,7 +379,7 @@ TEST(CompactPacket, AReaderThatStopsTakesNoMore)
 {
     const std::string bytes = compactStream(everyTypePacket());
     int packets = 0;
-    db::CompactPacketReader reader([&](DataPacket &&) { return ++packets < 1; });
+    wire::CompactPacketReader reader([&](DataPacket &&) { return ++packets < 1; });
     EXPECT_FALSE(reader.feed(bytes.data(), bytes.size()));
     EXPECT_EQ(packets, 1);
     EXPECT_FALSE(reader.feed(bytes.data(), bytes.size()));

@@ -5,10 +5,10 @@
 
 #include "FuzzSupport.h"
 
-#include "db/WireApplyResult.h"
-#include "db/WireError.h"
-#include "db/WireParams.h"
-#include "db/WireVariant.h"
+#include "wire/WireApplyResult.h"
+#include "wire/WireError.h"
+#include "wire/WireParams.h"
+#include "wire/WireVariant.h"
 
 #include "rtl/Exception.h"
 
@@ -39,20 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string body(reinterpret_cast<const char *>(data), size);
     try {
-        db::wire::raiseError(500, body);
+        wire::raiseError(500, body);
     } catch (const rtl::Exception &) {
     }
     const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
     if (json.is_discarded())
         return 0;
     decodeEncodeDecode(
-        json, [](const nlohmann::json &j) { return db::wire::variantFromJson(j); },
-        [](const rtl::Variant &v) { return db::wire::toJson(v); });
+        json, [](const nlohmann::json &j) { return wire::variantFromJson(j); },
+        [](const rtl::Variant &v) { return wire::toJson(v); });
     decodeEncodeDecode(
-        json, [](const nlohmann::json &j) { return db::wire::paramsFromJson(j); },
-        [](const db::Params &p) { return db::wire::toJson(p); });
+        json, [](const nlohmann::json &j) { return wire::paramsFromJson(j); },
+        [](const db::Params &p) { return wire::toJson(p); });
     decodeEncodeDecode(
-        json, [](const nlohmann::json &j) { return db::wire::applyResultFromJson(j); },
-        [](const db::ApplyResult &r) { return db::wire::toJson(r); });
+        json, [](const nlohmann::json &j) { return wire::applyResultFromJson(j); },
+        [](const db::ApplyResult &r) { return wire::toJson(r); });
     return 0;
 }

@@ -12,12 +12,12 @@
 #include "EngineTest.h"
 #include "TestDatabases.h"
 
-#include "db/RemoteHostLogin.h"
 #include "report/PreviewDialog.h"
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
 #include "ui/DBGrid.h"
 #include "ui/MessageScript.h"
+#include "wire/RemoteHostLogin.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +162,7 @@ protected:
         options.server = m_server;
         options.companyAndType = QStringLiteral("1C");
         m_window = std::make_unique<host::MenuWindow>(
-            options, db::remoteHostLogin(m_server, kUser, testserver::demoPassword));
+            options, wire::remoteHostLogin(m_server, kUser, testserver::demoPassword));
         m_window->show();
         QApplication::processEvents();
         QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("BtnAbrir")),
@@ -527,7 +527,7 @@ TEST(MenuExportClock, TheDefaultPathCarriesTheServersDateAndTime)
     host::MenuOptions options;
     options.server = ahead.computerName();
     host::MenuWindow window(options,
-                            db::remoteHostLogin(options.server, kUser, testserver::demoPassword));
+                            wire::remoteHostLogin(options.server, kUser, testserver::demoPassword));
     window.show();
     ASSERT_TRUE(window.openAtStart(QStringLiteral("ZOrvalt.dll")));
     auto *path =

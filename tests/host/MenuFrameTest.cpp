@@ -119,7 +119,7 @@ protected:
         host::MenuOptions options;
         options.server = QStringLiteral("127.0.0.1:1");
         window = std::make_unique<host::MenuWindow>(
-            options, db::HostSession{QStringLiteral("sesion"), QStringLiteral("DEMOC"), {}});
+            options, wire::HostSession{QStringLiteral("sesion"), QStringLiteral("DEMOC"), {}});
         window->show();
     }
 

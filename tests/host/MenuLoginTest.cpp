@@ -18,7 +18,7 @@ namespace
 {
 
 // A login that knows one user and one password.
-db::HostSession checkPassword(const QString &user, const QString &password)
+wire::HostSession checkPassword(const QString &user, const QString &password)
 {
     if (user != QStringLiteral("DEMOC") || password != QStringLiteral("clave"))
         throw rtl::DatabaseError(QStringLiteral("Usuario o contraseña inválidos"));

@@ -13,10 +13,10 @@
 
 #include "ZOpParams.h"
 
-#include "db/RemoteHostLogin.h"
 #include "rtl/BStr.h"
 #include "rtl/DynLib.h"
 #include "ui/MessageScript.h"
+#include "wire/RemoteHostLogin.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ protected:
         m_opciones.server = server().computerName();
         m_opciones.user = pStUsuario;
         m_opciones.companyAndType = QStringLiteral("1C");
-        m_sesion = db::remoteHostLogin(server().computerName(), pStUsuario, demoPassword);
+        m_sesion = wire::remoteHostLogin(server().computerName(), pStUsuario, demoPassword);
         auto lMenu = std::make_unique<host::MenuWindow>(m_opciones, m_sesion);
         lMenu->show();
         return lMenu;
@@ -100,7 +100,7 @@ protected:
     }
 
     host::MenuOptions m_opciones;
-    db::HostSession m_sesion;
+    wire::HostSession m_sesion;
 
     EntornoMenu m_entorno;
     ui::MessageScript m_guion;

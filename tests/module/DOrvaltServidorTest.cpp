@@ -12,8 +12,8 @@
 #include "TestDatabases.h"
 
 #include "data/USClientDataSet.h"
-#include "db/RemoteConnection.h"
 #include "rtl/FormatSettings.h"
+#include "wire/RemoteConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ protected:
         dtm.cdsOrvalt->open();
     }
 
-    std::unique_ptr<db::RemoteConnection> m_conexion;
+    std::unique_ptr<wire::RemoteConnection> m_conexion;
     TDtmGnLibre lib;
     TDtmOrvalt dtm;
     TFrmOrvalt forma{&dtm};

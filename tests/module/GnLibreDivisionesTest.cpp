@@ -26,7 +26,7 @@ protected:
         conexion = testserver::loggedIn(testserver::sharedServer(GetParam()));
     }
 
-    std::unique_ptr<db::RemoteConnection> conexion;
+    std::unique_ptr<wire::RemoteConnection> conexion;
 };
 
 INSTANTIATE_TEST_SUITE_P(Motores, GnLibreDivisionesTest,

@@ -74,7 +74,7 @@ protected:
                                .arg(QLatin1String(tabla), QLatin1String(sesion)));
     }
 
-    std::unique_ptr<db::RemoteConnection> conexion;
+    std::unique_ptr<wire::RemoteConnection> conexion;
     QSqlDatabase base;
 };
 
@@ -143,7 +143,7 @@ TEST_P(GnLibreLimpiezaTest, ServerFailuresStopTheOperationWithTheirMessage)
     }
 
     // Without a connected server nothing is deleted either.
-    db::RemoteConnection cerrada;
+    wire::RemoteConnection cerrada;
     EXPECT_THROW(lib.LimpiarRegistroProc(&cerrada, 1, 77, QStringLiteral("ERRLOG"),
                                          QStringLiteral("ZOrvalt")),
                  rtl::Exception);

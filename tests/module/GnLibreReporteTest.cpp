@@ -141,7 +141,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<db::RemoteConnection> conexion;
+    std::unique_ptr<wire::RemoteConnection> conexion;
     QSqlDatabase base;
     SClientDataSet empresa;
 };

@@ -3,7 +3,7 @@
 #include "ServiceClient.h"
 #include "TestDatabases.h"
 
-#include "db/RemoteHostLogin.h"
+#include "wire/RemoteHostLogin.h"
 
 #include "rtl/Exception.h"
 
@@ -35,8 +35,8 @@ TEST(Metrics, countWhatTheClientsDid)
     auto session = loggedIn(server);
     const db::DataPacket companies =
         session->getRecords({"DtsGnEmpre", "SELECT COD_EMPR FROM GN_EMPRE", {}});
-    EXPECT_THROW(db::remoteHostLogin(server.computerName(), "DEMOC", "mal"), rtl::DatabaseError);
-    EXPECT_THROW(db::remoteHostLogin(server.computerName(), "NADIE", "mal"), rtl::DatabaseError);
+    EXPECT_THROW(wire::remoteHostLogin(server.computerName(), "DEMOC", "mal"), rtl::DatabaseError);
+    EXPECT_THROW(wire::remoteHostLogin(server.computerName(), "NADIE", "mal"), rtl::DatabaseError);
 
     const auto answer = get(server, "/v1/metrics");
     ASSERT_TRUE(answer);

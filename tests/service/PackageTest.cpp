@@ -81,12 +81,14 @@ TEST_F(PackageTest, eachPackageHoldsItsPartsAndDependsOnTheShared)
         {"lurien-appserver", "/etc/lurien/appserver.conf"},
         {"lurien-libs", "/usr/lib/lurien/lib/liblurienrtl.so"},
         {"lurien-libs", "/usr/lib/lurien/lib/liblurienDb.so"},
+        {"lurien-libs", "/usr/lib/lurien/lib/liblurienWire.so"},
         {"lurien-client", "/usr/bin/lurien-menu"},
         {"lurien-export", "/usr/bin/lurien-export"},
         {"lurien-export", "/usr/lib/lurien/bin/lurien-export"},
         {"lurien-client", "/usr/lib/lurien/lib/libZOrvalt.so"},
         {"lurien-client", "/usr/lib/lurien/lib/libZOpNota.so"},
         {"lurien-dev", "/usr/include/lurien/db/DataPacket.h"},
+        {"lurien-dev", "/usr/include/lurien/wire/RemoteConnection.h"},
         {"lurien-dev", "/usr/include/lurien/rtl/Variant.h"},
     };
     for (const auto &file : files) {

@@ -3,7 +3,7 @@
 #include "ServiceClient.h"
 #include "TestDatabases.h"
 
-#include "db/WireVariant.h"
+#include "wire/WireVariant.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -48,8 +48,8 @@ TEST(RequestLog, oneLinePerRequestWithItsFactsAndNoSecret)
         post(client, "/v1/call",
              {{"name", "ProgramLogin"},
               {"args",
-               {db::wire::toJson(loginRequest(QString::fromStdString(hostSession), "DEMOC", 1)),
-                db::wire::toJson(rtl::Variant()), db::wire::toJson(rtl::Variant(QString()))}}},
+               {wire::toJson(loginRequest(QString::fromStdString(hostSession), "DEMOC", 1)),
+                wire::toJson(rtl::Variant()), wire::toJson(rtl::Variant(QString()))}}},
              connection);
     ASSERT_TRUE(login.contains("session")) << login.dump();
     const std::string session = login.at("session");

@@ -22,7 +22,7 @@ class LoggedInTest : public EngineTest
 protected:
     void SetUp() override { m_session = loggedIn(server()); }
 
-    std::unique_ptr<db::RemoteConnection> m_session;
+    std::unique_ptr<wire::RemoteConnection> m_session;
 };
 
 } // namespace testserver

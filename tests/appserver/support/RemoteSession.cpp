@@ -1,6 +1,6 @@
 #include "RemoteSession.h"
 
-#include "db/RemoteHostLogin.h"
+#include "wire/RemoteHostLogin.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,13 @@ QString hostSession(ServerProcess &server, const QString &user, const QString &p
     const QString key =
         server.computerName() + "|" + server.databaseUrl() + "|" + user + "|" + password;
     if (!sessions.contains(key))
-        sessions.insert(key, db::remoteHostLogin(server.computerName(), user, password).session);
+        sessions.insert(key, wire::remoteHostLogin(server.computerName(), user, password).session);
     return sessions.value(key);
 }
 
-std::unique_ptr<db::RemoteConnection> connectTo(ServerProcess &server)
+std::unique_ptr<wire::RemoteConnection> connectTo(ServerProcess &server)
 {
-    auto connection = std::make_unique<db::RemoteConnection>();
+    auto connection = std::make_unique<wire::RemoteConnection>();
     connection->setObjectName("DCOMCnction");
     connection->setComputerName(server.computerName());
     connection->setServerGuid(dcomClassId);
@@ -37,7 +37,7 @@ rtl::Variant loginRequest(const QString &hostSession, const QString &user, int c
                                   program, QStringLiteral("127.0.0.1"), QStringLiteral("DCOM")});
 }
 
-LoginAnswer programLogin(db::RemoteConnection &connection, const rtl::Variant &request)
+LoginAnswer programLogin(wire::RemoteConnection &connection, const rtl::Variant &request)
 {
     rtl::Variant in = request;
     rtl::Variant reply;
@@ -49,8 +49,8 @@ LoginAnswer programLogin(db::RemoteConnection &connection, const rtl::Variant &r
     return answer;
 }
 
-std::unique_ptr<db::RemoteConnection> loggedIn(ServerProcess &server, const QString &user,
-                                               int company, const QString &password)
+std::unique_ptr<wire::RemoteConnection> loggedIn(ServerProcess &server, const QString &user,
+                                                 int company, const QString &password)
 {
     auto connection = connectTo(server);
     const LoginAnswer answer =

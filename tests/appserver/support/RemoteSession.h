@@ -4,7 +4,7 @@
 
 #include "ServerProcess.h"
 
-#include "db/RemoteConnection.h"
+#include "wire/RemoteConnection.h"
 
 #include "rtl/Variant.h"
 
@@ -24,7 +24,7 @@ QString hostSession(ServerProcess &server, const QString &user,
                     const QString &password = demoPassword);
 
 // Connected to the DCOM-mode server object, not logged in.
-std::unique_ptr<db::RemoteConnection> connectTo(ServerProcess &server);
+std::unique_ptr<wire::RemoteConnection> connectTo(ServerProcess &server);
 
 // The eight elements of a login request.
 rtl::Variant loginRequest(const QString &hostSession, const QString &user, int company,
@@ -35,12 +35,12 @@ struct LoginAnswer {
     rtl::Variant reply;
     QString error;
 };
-LoginAnswer programLogin(db::RemoteConnection &connection, const rtl::Variant &request);
+LoginAnswer programLogin(wire::RemoteConnection &connection, const rtl::Variant &request);
 
 // Connected and logged in as the user on the company.
-std::unique_ptr<db::RemoteConnection> loggedIn(ServerProcess &server,
-                                               const QString &user = QStringLiteral("DEMOC"),
-                                               int company = 1,
-                                               const QString &password = demoPassword);
+std::unique_ptr<wire::RemoteConnection> loggedIn(ServerProcess &server,
+                                                 const QString &user = QStringLiteral("DEMOC"),
+                                                 int company = 1,
+                                                 const QString &password = demoPassword);
 
 } // namespace testserver

@@ -7,10 +7,10 @@
 #include "framework/UGnLogin.h"
 #include "framework/UGnPermisos.h"
 
-#include "db/RemoteHostLogin.h"
 #include "rtl/Exception.h"
 #include "rtl/OsInfo.h"
 #include "rtl/Variant.h"
+#include "wire/RemoteHostLogin.h"
 
 #include <QStringList>
 
@@ -106,7 +106,7 @@ ExportSession logIn(SDCOMConnection &connection, const QString &server, const QS
     // assign them; the fetch connections of the session read them too.
     AsignarIdentidadServidores();
     return refusingFailures([&] {
-        const db::HostSession host = db::remoteHostLogin(server, user, password);
+        const wire::HostSession host = wire::remoteHostLogin(server, user, password);
         const rtl::Variant reply =
             programLogin(connection, server, host.session, host.user, company,
                          [&](const rtl::Variant &answer) { checkVerdict(answer, user, company); });

@@ -1,10 +1,14 @@
-#include "db/WireApplyResult.h"
+#include "wire/WireApplyResult.h"
 
-#include "db/WireVariant.h"
+#include "wire/WireVariant.h"
 
 using nlohmann::json;
 
-namespace db::wire
+using db::ApplyError;
+using db::ApplyResult;
+using db::UpdateKind;
+
+namespace wire
 {
 
 namespace
@@ -79,4 +83,4 @@ ApplyResult applyResultFromJson(const json &object)
     return result;
 }
 
-} // namespace db::wire
+} // namespace wire

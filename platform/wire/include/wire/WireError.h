@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace db::wire
+namespace wire
 {
 
 nlohmann::json errorToJson(const QString &message, const QString &className);
@@ -26,4 +26,4 @@ QString errorMessage(int status, const std::string &body);
 // The same for an error known by its class name and message.
 [[noreturn]] void raiseClassError(const QString &className, const QString &message);
 
-} // namespace db::wire
+} // namespace wire

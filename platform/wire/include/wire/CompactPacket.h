@@ -15,16 +15,16 @@
 #include <functional>
 #include <string>
 
-namespace db
+namespace wire
 {
 
 namespace compact
 {
 
 // The column definitions and parameters: the first frame of a stream.
-void appendHeader(std::string &out, const FieldDefs &fieldDefs, const Params &params);
+void appendHeader(std::string &out, const db::FieldDefs &fieldDefs, const db::Params &params);
 // The rows of `packet` (columns as the header gave them): one frame.
-void appendRows(std::string &out, const DataPacket &packet);
+void appendRows(std::string &out, const db::DataPacket &packet);
 // The last frame of a stream that gave every row (`rows` in all).
 void appendSuccess(std::string &out, qint64 rows);
 // The last frame of a stream that failed: the error's class name (as the
@@ -37,7 +37,7 @@ class CompactPacketReader
 {
 public:
     // Takes each packet in order; returns false to read no further.
-    using Take = std::function<bool(DataPacket &&)>;
+    using Take = std::function<bool(db::DataPacket &&)>;
 
     explicit CompactPacketReader(Take take);
 
@@ -52,8 +52,8 @@ public:
 
     bool headerRead() const { return m_headerRead; }
     bool ended() const { return m_ended; }
-    const FieldDefs &fieldDefs() const { return m_fieldDefs; }
-    const Params &params() const { return m_params; }
+    const db::FieldDefs &fieldDefs() const { return m_fieldDefs; }
+    const db::Params &params() const { return m_params; }
     // Rows handed over so far.
     qint64 rows() const { return m_rows; }
     // Bytes waiting for the rest of their frame.
@@ -64,12 +64,12 @@ private:
 
     Take m_take;
     std::string m_pending;
-    FieldDefs m_fieldDefs;
-    Params m_params;
+    db::FieldDefs m_fieldDefs;
+    db::Params m_params;
     qint64 m_rows = 0;
     bool m_headerRead = false;
     bool m_ended = false;
     bool m_stopped = false;
 };
 
-} // namespace db
+} // namespace wire

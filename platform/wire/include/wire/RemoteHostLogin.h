@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace db
+namespace wire
 {
 
 struct HostSession {
@@ -20,4 +20,4 @@ struct HostSession {
 HostSession remoteHostLogin(const QString &computerName, const QString &user,
                             const QString &password);
 
-} // namespace db
+} // namespace wire

@@ -1,6 +1,6 @@
-#include "db/WireParams.h"
+#include "wire/WireParams.h"
 
-#include "db/WireVariant.h"
+#include "wire/WireVariant.h"
 
 #include <QMetaEnum>
 
@@ -9,7 +9,12 @@
 
 using nlohmann::json;
 
-namespace db::wire
+using db::FieldType;
+using db::Param;
+using db::ParamDirection;
+using db::Params;
+
+namespace wire
 {
 
 namespace
@@ -92,4 +97,4 @@ Params paramsFromJson(const json &list)
     return params;
 }
 
-} // namespace db::wire
+} // namespace wire

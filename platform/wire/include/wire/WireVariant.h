@@ -13,7 +13,7 @@
 
 #include <string>
 
-namespace db::wire
+namespace wire
 {
 
 // A request or answer that does not follow the protocol.
@@ -43,4 +43,4 @@ inline QString fromUtf8(const std::string &text)
 // text (when `required`), "" when it is missing and not required.
 QString textMember(const nlohmann::json &object, const char *key, bool required = true);
 
-} // namespace db::wire
+} // namespace wire

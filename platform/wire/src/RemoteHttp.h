@@ -32,7 +32,7 @@ class Client;
 class Result;
 } // namespace httplib
 
-namespace db::detail
+namespace wire::detail
 {
 
 // LURIEN_RPC_TIMEOUT in seconds (whole, above 0); the protocol's default
@@ -78,4 +78,4 @@ private:
     std::shared_ptr<httplib::Client> m_client;
 };
 
-} // namespace db::detail
+} // namespace wire::detail

@@ -12,7 +12,7 @@
 #include <QList>
 #include <QString>
 
-namespace db::detail
+namespace wire::detail
 {
 
 struct RemoteEndpoint {
@@ -30,4 +30,4 @@ RemoteEndpoint parseRemoteEndpoint(const QString &computerName);
 // any item names no host or an item is empty.
 QList<RemoteEndpoint> parseRemoteEndpoints(const QString &computerName);
 
-} // namespace db::detail
+} // namespace wire::detail

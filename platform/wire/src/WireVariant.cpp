@@ -1,4 +1,4 @@
-#include "db/WireVariant.h"
+#include "wire/WireVariant.h"
 
 #include <cmath>
 #include <limits>
@@ -7,7 +7,7 @@ using nlohmann::json;
 using rtl::Variant;
 using rtl::VarType;
 
-namespace db::wire
+namespace wire
 {
 
 namespace
@@ -242,4 +242,4 @@ QString textMember(const json &object, const char *key, bool required)
     return fromUtf8(it->get_ref<const std::string &>());
 }
 
-} // namespace db::wire
+} // namespace wire

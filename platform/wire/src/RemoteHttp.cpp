@@ -1,8 +1,8 @@
 #include "RemoteHttp.h"
 
-#include "db/WireError.h"
-#include "db/WireProtocol.h"
-#include "db/WireVariant.h"
+#include "wire/WireError.h"
+#include "wire/WireProtocol.h"
+#include "wire/WireVariant.h"
 
 #include "rtl/Exception.h"
 
@@ -12,7 +12,7 @@
 
 using nlohmann::json;
 
-namespace db::detail
+namespace wire::detail
 {
 
 namespace
@@ -255,4 +255,4 @@ json RemoteHttp::get(const char *path)
     return answerOf(checkedBody(result, address), address);
 }
 
-} // namespace db::detail
+} // namespace wire::detail

@@ -7,12 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
-namespace db::wire
+namespace wire
 {
 
-nlohmann::json toJson(const ApplyResult &result);
-ApplyResult applyResultFromJson(const nlohmann::json &json); // FormatError when malformed
+nlohmann::json toJson(const db::ApplyResult &result);
+db::ApplyResult applyResultFromJson(const nlohmann::json &json); // FormatError when malformed
 
-QString updateKindName(UpdateKind kind);
+QString updateKindName(db::UpdateKind kind);
 
-} // namespace db::wire
+} // namespace wire

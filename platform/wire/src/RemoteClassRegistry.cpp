@@ -1,11 +1,11 @@
-#include "db/RemoteClassRegistry.h"
+#include "wire/RemoteClassRegistry.h"
 
 #include "rtl/IniFile.h"
 
 #include <QDir>
 #include <QMutexLocker>
 
-namespace db
+namespace wire
 {
 
 RemoteClassRegistry &RemoteClassRegistry::instance()
@@ -58,4 +58,4 @@ QUuid RemoteClassRegistry::classIdOf(const QString &programId) const
     return m_classes.value(programId.toUpper());
 }
 
-} // namespace db
+} // namespace wire

@@ -23,8 +23,6 @@
 
 #include "rtl/Variant.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -35,7 +33,7 @@
 #include <initializer_list>
 #include <memory>
 
-namespace db
+namespace wire
 {
 
 namespace detail
@@ -43,7 +41,7 @@ namespace detail
 class RemoteHttp;
 }
 
-class RemoteConnection : public QObject, public AppServer, public Loadable
+class RemoteConnection : public QObject, public db::AppServer, public db::Loadable
 {
     Q_OBJECT
     Q_PROPERTY(QString computerName READ computerName WRITE setComputerName)
@@ -93,7 +91,7 @@ public:
     rtl::Variant call(const QString &name);
 
     // AppServer: the named providers of the server object.
-    DataPacket getRecords(const ProviderRequest &request) override;
+    db::DataPacket getRecords(const db::ProviderRequest &request) override;
     // The rows of a fetch packet after packet, each decoded as soon as its
     // bytes have arrived and handed to `take` on this thread (the first
     // small, later ones of about a mebibyte); `take` returns false to stop.
@@ -101,11 +99,11 @@ public:
     // in flight is one packet and the socket's buffers. Raises the server's
     // error, also one that ends the rows after some packets, and an error
     // when the answer is cut before its end.
-    void fetchPackets(const ProviderRequest &request,
-                      const std::function<bool(DataPacket &&)> &take) override;
-    void execute(const ProviderRequest &request) override;
-    ApplyResult applyUpdates(const QString &providerName, const DataPacket &delta,
-                             int maxErrors) override;
+    void fetchPackets(const db::ProviderRequest &request,
+                      const std::function<bool(db::DataPacket &&)> &take) override;
+    void execute(const db::ProviderRequest &request) override;
+    db::ApplyResult applyUpdates(const QString &providerName, const db::DataPacket &delta,
+                                 int maxErrors) override;
 
     std::function<void(RemoteConnection &)> beforeConnect;
     std::function<void(RemoteConnection &)> afterConnect;
@@ -115,7 +113,6 @@ public:
 private:
     QString token() const;
     detail::RemoteHttp &channel() const; // rtl::DatabaseError when not connected
-    nlohmann::json providerRequest(const ProviderRequest &request) const;
 
     QString m_computerName;
     QUuid m_classId;
@@ -128,4 +125,4 @@ private:
     std::unique_ptr<detail::RemoteHttp> m_http;
 };
 
-} // namespace db
+} // namespace wire

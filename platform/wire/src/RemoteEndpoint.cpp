@@ -1,12 +1,12 @@
 #include "RemoteEndpoint.h"
 
-#include "db/WireProtocol.h"
+#include "wire/WireProtocol.h"
 
 #include "rtl/Exception.h"
 
 #include <QUrl>
 
-namespace db::detail
+namespace wire::detail
 {
 
 QString RemoteEndpoint::baseUrl() const
@@ -59,4 +59,4 @@ QList<RemoteEndpoint> parseRemoteEndpoints(const QString &computerName)
     return endpoints;
 }
 
-} // namespace db::detail
+} // namespace wire::detail

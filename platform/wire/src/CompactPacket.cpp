@@ -1,12 +1,26 @@
-#include "db/CompactPacket.h"
+#include "wire/CompactPacket.h"
 
-#include "db/WireError.h"
+#include "wire/WireError.h"
 
 #include "rtl/Exception.h"
 
 #include <cstring>
 
-namespace db
+using db::AutoGenerateValue;
+using db::DataPacket;
+using db::FieldDef;
+using db::FieldDefs;
+using db::FieldType;
+using db::Param;
+using db::ParamDirection;
+using db::Params;
+using db::ProviderFlags;
+using db::RecordId;
+using db::RecordStore;
+using db::RowState;
+using db::StorageClass;
+
+namespace wire
 {
 
 namespace
@@ -405,4 +419,4 @@ void CompactPacketReader::readFrame(char kind, const char *payload, std::size_t 
         malformed("bytes sobrantes en una trama");
 }
 
-} // namespace db
+} // namespace wire

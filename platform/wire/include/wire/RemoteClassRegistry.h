@@ -13,7 +13,7 @@
 #include <QString>
 #include <QUuid>
 
-namespace db
+namespace wire
 {
 
 class RemoteClassRegistry
@@ -39,4 +39,4 @@ private:
     QHash<QString, QUuid> m_classes; // by upper-cased program id
 };
 
-} // namespace db
+} // namespace wire

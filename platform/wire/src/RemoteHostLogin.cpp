@@ -1,11 +1,11 @@
-#include "db/RemoteHostLogin.h"
+#include "wire/RemoteHostLogin.h"
 
 #include "RemoteHttp.h"
 
-#include "db/WireProtocol.h"
-#include "db/WireVariant.h"
+#include "wire/WireProtocol.h"
+#include "wire/WireVariant.h"
 
-namespace db
+namespace wire
 {
 
 HostSession remoteHostLogin(const QString &computerName, const QString &user,
@@ -22,4 +22,4 @@ HostSession remoteHostLogin(const QString &computerName, const QString &user,
     return session;
 }
 
-} // namespace db
+} // namespace wire

@@ -1,18 +1,24 @@
-#include "db/RemoteConnection.h"
+#include "wire/RemoteConnection.h"
 
 #include "RemoteHttp.h"
 
-#include "db/CompactPacket.h"
-#include "db/WireApplyResult.h"
-#include "db/WireParams.h"
-#include "db/WireProtocol.h"
-#include "db/WireVariant.h"
+#include "wire/CompactPacket.h"
+#include "wire/WireApplyResult.h"
+#include "wire/WireParams.h"
+#include "wire/WireProtocol.h"
+#include "wire/WireVariant.h"
 
 #include <QMutexLocker>
 
 using nlohmann::json;
 
-namespace db
+using db::ApplyResult;
+using db::DataPacket;
+using db::ProviderRequest;
+using db::RecordId;
+using db::RowState;
+
+namespace wire
 {
 
 RemoteConnection::RemoteConnection(QObject *parent) : QObject(parent) {}
@@ -194,12 +200,18 @@ rtl::Variant RemoteConnection::call(const QString &name)
     return call(name, none);
 }
 
-json RemoteConnection::providerRequest(const ProviderRequest &request) const
+namespace
+{
+
+// The body of a request to a provider: its name, command text and parameters.
+json providerRequest(const ProviderRequest &request)
 {
     return {{"provider", wire::utf8(request.providerName)},
             {"commandText", wire::utf8(request.commandText)},
             {"params", wire::toJson(request.params)}};
 }
+
+} // namespace
 
 DataPacket RemoteConnection::getRecords(const ProviderRequest &request)
 {
@@ -254,4 +266,4 @@ ApplyResult RemoteConnection::applyUpdates(const QString &providerName, const Da
     return wire::applyResultFromJson(answer);
 }
 
-} // namespace db
+} // namespace wire

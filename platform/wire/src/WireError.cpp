@@ -1,10 +1,10 @@
-#include "db/WireError.h"
+#include "wire/WireError.h"
 
-#include "db/WireVariant.h"
+#include "wire/WireVariant.h"
 
 using nlohmann::json;
 
-namespace db::wire
+namespace wire
 {
 
 json errorToJson(const QString &message, const QString &className)
@@ -56,4 +56,4 @@ void raiseClassError(const QString &className, const QString &message)
     throw rtl::DatabaseError(message);
 }
 
-} // namespace db::wire
+} // namespace wire

@@ -7,14 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
-namespace db::wire
+namespace wire
 {
 
-nlohmann::json toJson(const Params &params);
+nlohmann::json toJson(const db::Params &params);
 // FormatError for a malformed list, an unknown type or direction name.
-Params paramsFromJson(const nlohmann::json &json);
+db::Params paramsFromJson(const nlohmann::json &json);
 
-QString fieldTypeWireName(FieldType type);
-FieldType fieldTypeFromWireName(const QString &name); // FormatError when unknown
+QString fieldTypeWireName(db::FieldType type);
+db::FieldType fieldTypeFromWireName(const QString &name); // FormatError when unknown
 
-} // namespace db::wire
+} // namespace wire

@@ -2,7 +2,7 @@
 // The fixed facts of the application server protocol, shared by the remote
 // connection and the server. appserver/PROTOCOL.md.
 
-namespace db::wire
+namespace wire
 {
 
 inline constexpr int protocolVersion = 1;
@@ -23,8 +23,8 @@ inline constexpr const char *jsonContentType = "application/json";
 // The answer of a fetch: the data packet's XML text, UTF-8.
 inline constexpr const char *packetContentType = "application/xml; charset=utf-8";
 // A fetch whose request says "format": "compact" is answered with compact
-// packets (db/CompactPacket.h), streamed in chunks.
+// packets (wire/CompactPacket.h), streamed in chunks.
 inline constexpr const char *compactFormat = "compact";
 inline constexpr const char *compactContentType = "application/x-lurien-packets";
 
-} // namespace db::wire
+} // namespace wire
