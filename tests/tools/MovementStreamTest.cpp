@@ -58,7 +58,7 @@ TEST(MovementStream, PacketsInOrderWithNoMoreWaitingThanAllowed)
 {
     std::atomic<int> sent{0};
     const qint64 onePacket = numberedPacket(0).store().memoryUsage();
-    MovementStream stream({}, streaming(50, -1, sent), 3 * onePacket);
+    MovementStream stream({}, streaming(50, -1, sent), 1, 3 * onePacket);
     for (int i = 0; i < 50; ++i) {
         // The fetch fills what it may: 3 packets waiting and 1 on its way.
         const int allowed = std::min(50, i + 4);
@@ -73,10 +73,28 @@ TEST(MovementStream, PacketsInOrderWithNoMoreWaitingThanAllowed)
     EXPECT_FALSE(stream.next());
 }
 
+TEST(MovementStream, TheFirstPacketComesAloneTheLaterOnesJoined)
+{
+    std::atomic<int> sent{0};
+    const qint64 onePacket = numberedPacket(0).store().memoryUsage();
+    MovementStream stream({}, streaming(40, -1, sent), 4 * onePacket, qint64(1) << 30);
+    QList<int> sizes;
+    int expected = 0;
+    while (const std::optional<db::DataPacket> packet = stream.next()) {
+        sizes << packet->rowCount();
+        for (int row = 0; row < packet->rowCount(); ++row)
+            EXPECT_EQ(packet->value(row, 0).toInt(), expected++);
+    }
+    EXPECT_EQ(expected, 40);
+    ASSERT_GE(sizes.size(), 3);
+    EXPECT_EQ(sizes.first(), 1);
+    EXPECT_GT(sizes.at(1), 1);
+}
+
 TEST(MovementStream, AFailureComesAfterThePacketsBeforeIt)
 {
     std::atomic<int> sent{0};
-    MovementStream stream({}, streaming(10, 4, sent), qint64(1) << 20);
+    MovementStream stream({}, streaming(10, 4, sent), 1, qint64(1) << 20);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(stream.next()->value(0, 0).toInt(), i);
     EXPECT_THROW(stream.next(), rtl::DatabaseError);
@@ -86,7 +104,7 @@ TEST(MovementStream, AStoppedRunEndsTheFetch)
 {
     std::atomic<int> sent{0};
     {
-        MovementStream stream({}, streaming(1000000, -1, sent), 1);
+        MovementStream stream({}, streaming(1000000, -1, sent), 1, 1);
         EXPECT_EQ(stream.next()->value(0, 0).toInt(), 0);
     }
     EXPECT_LT(sent, 10);

@@ -27,7 +27,8 @@ struct PacketSettings {
     bool streamed = true;   // one streamed statement; otherwise packets of packetRows
     int packetRows = 25000; // 0 or less: one fetch
     int workers = 6;
-    qint64 bytesAhead = qint64(48) << 20; // decoded packets of the stream that may wait
+    qint64 streamPacketBytes = qint64(8) << 20; // the stream's packets after the first
+    qint64 bytesAhead = qint64(48) << 20;       // decoded packets of the stream that may wait
 };
 
 // The packet settings of the environment: LURIEN_EXPORT_PACKET_ROWS (which

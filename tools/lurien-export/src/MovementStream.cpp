@@ -4,8 +4,8 @@ namespace exportcli
 {
 
 MovementStream::MovementStream(db::ProviderRequest request, PacketPipeline::Connect connect,
-                               qint64 maxBytes)
-    : m_maxBytes(maxBytes)
+                               qint64 packetBytes, qint64 maxBytes)
+    : m_packetBytes(packetBytes), m_maxBytes(maxBytes)
 {
     m_thread = std::thread([this, request = std::move(request), connect = std::move(connect)] {
         fetch(request, connect);
@@ -28,8 +28,12 @@ void MovementStream::fetch(const db::ProviderRequest &request,
     std::exception_ptr failure;
     try {
         const std::unique_ptr<db::AppServer> server = connect();
-        server->fetchPackets(request,
-                             [this](db::DataPacket &&packet) { return keep(std::move(packet)); });
+        bool open = true;
+        server->fetchPackets(request, [this, &open](db::DataPacket &&packet) {
+            return open = gather(std::move(packet));
+        });
+        if (open && m_joining)
+            keep(*std::exchange(m_joining, std::nullopt));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -39,6 +43,27 @@ void MovementStream::fetch(const db::ProviderRequest &request,
         m_done = true;
     }
     m_changed.notify_all();
+}
+
+bool MovementStream::gather(db::DataPacket &&packet)
+{
+    if (!m_firstGiven) {
+        m_firstGiven = true;
+        return keep(std::move(packet));
+    }
+    if (!m_joining) {
+        m_joining = std::move(packet);
+    } else {
+        db::RecordStore &store = m_joining->store();
+        for (int row = 0; row < packet.rowCount(); ++row) {
+            const db::RecordId record = store.newRecord();
+            store.copyRecordFrom(packet.store(), packet.recordOf(row), record);
+            m_joining->appendRecord(record, db::RowState::Unmodified);
+        }
+    }
+    if (m_joining->store().memoryUsage() < m_packetBytes)
+        return true;
+    return keep(*std::exchange(m_joining, std::nullopt));
 }
 
 bool MovementStream::keep(db::DataPacket &&packet)

@@ -2,8 +2,12 @@
 // The rows of one statement fetched as a stream ahead of the export run: a
 // thread with a connection of its own reads the server's packets and
 // decodes them as they arrive, while the run walks the packet before. The
-// decoded packets that wait hold at most a bounded number of bytes; past
-// that the thread stops reading, and the server stops sending.
+// first packet goes to the run as it comes (a fast start); later ones are
+// joined into packets of about `packetBytes`, so that each brings enough
+// rows for the run's per-packet work (the names of its third parties are
+// fetched side by side). The decoded packets that wait hold at most
+// `maxBytes`; past that the thread stops reading, and the server stops
+// sending.
 
 #include "PacketPipeline.h"
 
@@ -23,7 +27,8 @@ namespace exportcli
 class MovementStream
 {
 public:
-    MovementStream(db::ProviderRequest request, PacketPipeline::Connect connect, qint64 maxBytes);
+    MovementStream(db::ProviderRequest request, PacketPipeline::Connect connect, qint64 packetBytes,
+                   qint64 maxBytes);
     // Stops the fetch (a packet on its way is dropped) and waits for it.
     ~MovementStream();
     MovementStream(const MovementStream &) = delete;
@@ -35,9 +40,14 @@ public:
 
 private:
     void fetch(const db::ProviderRequest &request, const PacketPipeline::Connect &connect);
+    bool gather(db::DataPacket &&packet);
     bool keep(db::DataPacket &&packet);
 
+    const qint64 m_packetBytes;
     const qint64 m_maxBytes;
+    // The fetch thread's own: the packet being joined, once the first is out.
+    std::optional<db::DataPacket> m_joining;
+    bool m_firstGiven = false;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::pair<db::DataPacket, qint64>> m_waiting; // with their bytes
