@@ -80,6 +80,10 @@ public:
     // Where further packets of rows come from when cdsOrvalt holds only the
     // first; nullptr (the default) when it holds them all.
     void AsignarPaquetes(IPaquetesOrvalt *pPaquetes) { FPaquetes = pPaquetes; }
+    // Has those packets' source fetch the names of the third parties of
+    // company pSmCodEmpr beside the movement, for the next run of that
+    // company; nothing without a source or when CdsTerce is not remote.
+    void AnticiparTerceros(qint16 pSmCodEmpr);
     // How many threads format the rows ahead of the run, in blocks of how
     // many rows; the file, its errors and totals do not depend on it.
     void AsignarAjustesFormato(TAjustesFormato pAjustes) { FAjustesFormato = pAjustes; }

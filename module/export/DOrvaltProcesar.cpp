@@ -277,6 +277,13 @@ private:
     int FInPaquetePrecargado = 0;
 };
 
+void TDtmOrvalt::AnticiparTerceros(qint16 pSmCodEmpr)
+{
+    if (FPaquetes && CdsTerce->remoteServer())
+        FPaquetes->AnticiparTerceros(
+            pSmCodEmpr, TTercerosOrvalt::SolicitudDeEmpresa(CdsTerce->providerName(), pSmCodEmpr));
+}
+
 void TDtmOrvalt::procesar(const QString &pStPathFile, const QString &pStSeparador)
 {
     if (!FForma)

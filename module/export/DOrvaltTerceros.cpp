@@ -22,6 +22,11 @@ namespace
 // below the server's body limit.
 constexpr int kInCodigosPorLote = 5000;
 
+// Names of a company fetched beside the movement at most: what they hold is
+// bounded however many third parties the company has; the codes of the rest
+// are fetched in batches as the rows need them.
+constexpr int kInNombresAnticipados = 200000;
+
 QString NombreCompleto(const QString &pStNombre, const QString &pStApellido)
 {
     return pStNombre.trimmed() + u' ' + pStApellido.trimmed();
@@ -58,11 +63,41 @@ QList<double> TTercerosOrvalt::Codigos(const db::DataSet &pCdsOrvalt,
     return lCodigos;
 }
 
+db::ProviderRequest TTercerosOrvalt::SolicitudDeEmpresa(const QString &pStProveedor,
+                                                        qint16 pSmCodEmpr)
+{
+    db::ProviderRequest lSolicitud;
+    lSolicitud.providerName = pStProveedor;
+    lSolicitud.params.createParam(db::FieldType::SmallInt, QStringLiteral("PSMCOD_EMPR"))
+        .setAsSmallInt(pSmCodEmpr);
+    lSolicitud.commandText = QStringLiteral("SELECT COD_TERC,NOM_TERC,APE_TERC FROM GN_TERCE "
+                                            "WHERE COD_EMPR = :PSMCOD_EMPR LIMIT %1")
+                                 .arg(kInNombresAnticipados);
+    return lSolicitud;
+}
+
+// The names the source fetched beside the movement are known from now on;
+// a code they did not bring stays unknown and is fetched as before.
+void TTercerosOrvalt::TomarAnticipados(qint16 pSmCodEmpr)
+{
+    if (!FVarios || FEmpresasAnticipadas.contains(pSmCodEmpr))
+        return;
+    FEmpresasAnticipadas.insert(pSmCodEmpr);
+    const std::optional<std::vector<db::DataPacket>> lPaquetes =
+        FVarios->TercerosAnticipados(pSmCodEmpr);
+    if (!lPaquetes)
+        return;
+    ++FInConsultas;
+    for (const db::DataPacket &lPaquete : *lPaquetes)
+        GuardarNombres(pSmCodEmpr, lPaquete);
+}
+
 void TTercerosOrvalt::Precargar(qint16 pSmCodEmpr, const QList<double> &pLstCodigos)
 {
     db::AppServer *lServidor = FCdsTerce.remoteServer();
     if (!lServidor)
         return;
+    TomarAnticipados(pSmCodEmpr);
     QList<QList<double>> lLotes;
     for (const double lFlCodigo : pLstCodigos) {
         if (FNombres.contains(Clave(pSmCodEmpr, lFlCodigo)))
@@ -118,13 +153,23 @@ db::ProviderRequest TTercerosOrvalt::SolicitudDeLote(qint16 pSmCodEmpr,
 void TTercerosOrvalt::GuardarLote(qint16 pSmCodEmpr, const QList<double> &pLstCodigos,
                                   const db::DataPacket &pPaquete)
 {
+    if (pPaquete.columnOf(QStringLiteral("COD_TERC")) < 0 ||
+        pPaquete.columnOf(QStringLiteral("NOM_TERC")) < 0 ||
+        pPaquete.columnOf(QStringLiteral("APE_TERC")) < 0)
+        return;
+    for (const double lFlCodigo : pLstCodigos)
+        FNombres.insert(Clave(pSmCodEmpr, lFlCodigo), NombreCompleto({}, {}));
+    GuardarNombres(pSmCodEmpr, pPaquete);
+}
+
+// The names of the rows of pPaquete (COD_TERC, NOM_TERC, APE_TERC).
+void TTercerosOrvalt::GuardarNombres(qint16 pSmCodEmpr, const db::DataPacket &pPaquete)
+{
     const int lInCodigo = pPaquete.columnOf(QStringLiteral("COD_TERC"));
     const int lInNombre = pPaquete.columnOf(QStringLiteral("NOM_TERC"));
     const int lInApellido = pPaquete.columnOf(QStringLiteral("APE_TERC"));
     if (lInCodigo < 0 || lInNombre < 0 || lInApellido < 0)
         return;
-    for (const double lFlCodigo : pLstCodigos)
-        FNombres.insert(Clave(pSmCodEmpr, lFlCodigo), NombreCompleto({}, {}));
     for (int lFila = 0; lFila < pPaquete.rowCount(); ++lFila)
         FNombres.insert(Clave(pSmCodEmpr, pPaquete.value(lFila, lInCodigo).toDouble()),
                         NombreCompleto(rtl::varToStr(pPaquete.value(lFila, lInNombre)),

@@ -3,14 +3,16 @@
 // company and code, so that a run asks the server once per third party and
 // not once per row. Precargar brings the names of many codes in a few
 // requests through the provider of CdsTerce (all at once when the rows come
-// from a source that can); a code it did not bring is looked up alone
-// through CdsTerce when a row asks for it, and a failure of that lookup is
-// the row's error.
+// from a source that can), after taking the names of the company that the
+// source fetched beside the movement, if it did; a code it did not bring is
+// looked up alone through CdsTerce when a row asks for it, and a failure of
+// that lookup is the row's error.
 
 #include "db/RecordStore.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <utility>
@@ -36,6 +38,11 @@ public:
     // pVarios, when given, answers the requests of Precargar all at once.
     explicit TTercerosOrvalt(SClientDataSet &pCdsTerce, IPaquetesOrvalt *pVarios = nullptr);
 
+    // The request of the names of every third party of company pSmCodEmpr
+    // through the provider pStProveedor, which the source of the rows may
+    // fetch beside them (IPaquetesOrvalt::AnticiparTerceros).
+    static db::ProviderRequest SolicitudDeEmpresa(const QString &pStProveedor, qint16 pSmCodEmpr);
+
     // The codes of a packet's rows (Codigos) whose names are not known yet
     // are fetched together. A failed request only leaves its codes unknown.
     void Precargar(qint16 pSmCodEmpr, const QList<double> &pLstCodigos);
@@ -59,10 +66,13 @@ private:
     db::ProviderRequest SolicitudDeLote(qint16 pSmCodEmpr, const QList<double> &pLstCodigos) const;
     void GuardarLote(qint16 pSmCodEmpr, const QList<double> &pLstCodigos,
                      const db::DataPacket &pPaquete);
+    void GuardarNombres(qint16 pSmCodEmpr, const db::DataPacket &pPaquete);
+    void TomarAnticipados(qint16 pSmCodEmpr);
     QString BuscarUno(qint16 pSmCodEmpr, double pFlCodTerc);
 
     SClientDataSet &FCdsTerce;
     IPaquetesOrvalt *FVarios;
     QHash<TClave, QString> FNombres;
+    QSet<qint16> FEmpresasAnticipadas; // companies whose anticipated names were taken
     int FInConsultas = 0;
 };

@@ -4,6 +4,8 @@
 // export line built from what the server delivered.
 
 #include "export/DOrvalt.h"
+#include "export/DOrvaltTerceros.h"
+#include "export/IPaquetesOrvalt.h"
 #include "export/UOrvalt.h"
 #include "library/UGnLibre.h"
 
@@ -21,6 +23,10 @@
 #include <QGroupBox>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <optional>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -66,6 +72,50 @@ void PrepararMovimientos(testserver::ServerProcess &pServidor)
         }
     }
     testdb::close(lBase);
+}
+
+// A source of rows that only answers the names fetched beside the movement:
+// the packet given, for company 1, once; or a failed fetch.
+class NombresAnticipados : public IPaquetesOrvalt
+{
+public:
+    explicit NombresAnticipados(std::optional<db::DataPacket> pPaquete)
+        : FPaquete(std::move(pPaquete))
+    {
+    }
+    int TotalDeFilas() const override { return 0; }
+    bool CargarSiguiente(SClientDataSet &) override { return false; }
+    QList<std::optional<db::DataPacket>> TraerVarios(const QList<db::ProviderRequest> &) override
+    {
+        return {};
+    }
+    std::optional<std::vector<db::DataPacket>> TercerosAnticipados(qint16 pSmCodEmpr) override
+    {
+        ++FInPedidos;
+        if (pSmCodEmpr != 1 || FInPedidos > 1 || !FPaquete)
+            return std::nullopt;
+        return std::vector<db::DataPacket>{*FPaquete};
+    }
+    int Pedidos() const { return FInPedidos; }
+
+private:
+    std::optional<db::DataPacket> FPaquete;
+    int FInPedidos = 0;
+};
+
+// Names as the whole company's fetch brings them.
+db::DataPacket PaqueteDeNombres(const QList<std::tuple<double, QString, QString>> &pNombres)
+{
+    db::DataPacket lPaquete({db::FieldDef{QStringLiteral("COD_TERC"), db::FieldType::Float},
+                             db::FieldDef{QStringLiteral("NOM_TERC"), db::FieldType::String, 40},
+                             db::FieldDef{QStringLiteral("APE_TERC"), db::FieldType::String, 40}});
+    for (const auto &[lFlCodigo, lStNombre, lStApellido] : pNombres) {
+        const int lFila = lPaquete.appendRow();
+        lPaquete.setValue(lFila, 0, lFlCodigo);
+        lPaquete.setValue(lFila, 1, lStNombre);
+        lPaquete.setValue(lFila, 2, lStApellido);
+    }
+    return lPaquete;
 }
 
 class DOrvaltServidorTest : public ::testing::TestWithParam<suitedb::Dialect>
@@ -142,6 +192,35 @@ TEST_P(DOrvaltServidorTest, LooksUpTheThirdPartyAndBuildsTheLine)
     dtm.CdsTerce->open();
     EXPECT_TRUE(
         dtm.generarlinea(QStringLiteral(";")).endsWith(QStringLiteral("; ;              ")));
+}
+
+// The names fetched beside the movement are taken once; a code they did not
+// bring is still fetched from the server (found, or the blank of a code
+// nobody has), and without them every code is.
+TEST_P(DOrvaltServidorTest, NamesFetchedBesideTheMovementLeaveTheRestToTheServer)
+{
+    struct Caso {
+        const char *nombre;
+        std::optional<db::DataPacket> anticipados;
+        QString nombreDeOtro; // of a code the server does not know
+    };
+    const Caso lCasos[] = {
+        {"anticipated",
+         PaqueteDeNombres({{31415926, QStringLiteral(" Luz "), QStringLiteral("Mar ")}}),
+         QStringLiteral("Luz Mar")},
+        {"failed", std::nullopt, QStringLiteral(" ")},
+    };
+    for (const Caso &lCaso : lCasos) {
+        SCOPED_TRACE(lCaso.nombre);
+        NombresAnticipados lFuente(lCaso.anticipados);
+        TTercerosOrvalt lTerceros(*dtm.CdsTerce, &lFuente);
+        lTerceros.Precargar(1, {31415926, kCodigoTercero, 27182818});
+        lTerceros.Precargar(1, {kCodigoTercero});
+        EXPECT_EQ(lFuente.Pedidos(), 1);
+        EXPECT_EQ(lTerceros.Nombre(1, 31415926), lCaso.nombreDeOtro);
+        EXPECT_EQ(lTerceros.Nombre(1, kCodigoTercero), QStringLiteral("Ana Paz"));
+        EXPECT_EQ(lTerceros.Nombre(1, 27182818), QStringLiteral(" "));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Orvalt, DOrvaltServidorTest,

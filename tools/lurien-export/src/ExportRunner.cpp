@@ -111,6 +111,8 @@ ExportOutcome runExport(const ExportOptions &options, const QString &password,
     orvalt.cdsOrvalt->setRemoteServer(&movement);
     orvalt.CdsTerce->setRemoteServer(&connection);
     orvalt.AsignarPaquetes(&movement);
+    // The names of the company's third parties come beside the movement.
+    orvalt.AnticiparTerceros(options.company);
 
     openMovement(*orvalt.cdsOrvalt, options);
     if (movement.TotalDeFilas() == 0) {

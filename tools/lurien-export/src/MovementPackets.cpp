@@ -38,6 +38,32 @@ MovementPackets::MovementPackets(db::AppServer &server, Engine engine, PacketSet
 
 MovementPackets::~MovementPackets() = default;
 
+void MovementPackets::AnticiparTerceros(qint16 pSmCodEmpr, const db::ProviderRequest &pSolicitud)
+{
+    m_namesCompany = pSmCodEmpr;
+    m_names = std::async(std::launch::async, [connect = m_connect, request = pSolicitud] {
+        const std::unique_ptr<db::AppServer> server = connect();
+        std::vector<db::DataPacket> packets;
+        server->fetchPackets(request, [&packets](db::DataPacket &&packet) {
+            packets.push_back(std::move(packet));
+            return true;
+        });
+        return packets;
+    });
+}
+
+std::optional<std::vector<db::DataPacket>> MovementPackets::TercerosAnticipados(qint16 pSmCodEmpr)
+{
+    if (!m_names.valid() || pSmCodEmpr != m_namesCompany)
+        return std::nullopt;
+    try {
+        return m_names.get();
+    } catch (const std::exception &) {
+        // The rows' codes are then fetched in batches, as without these names.
+        return std::nullopt;
+    }
+}
+
 db::DataPacket MovementPackets::fetchWhole(const db::ProviderRequest &request)
 {
     db::DataPacket packet = m_server.getRecords(request);

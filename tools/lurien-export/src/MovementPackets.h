@@ -4,11 +4,12 @@
 // fetched ahead, and the export run takes them one after another
 // (IPaquetesOrvalt). By default the movement is one statement whose packets
 // the server streams (MovementStream), beside a count of its rows for the
-// progress. With a number of rows per packet set, the statement is cut into
-// statements of that many rows fetched by a PacketPipeline (small
-// selections, other engines and criteria that order or group the rows are
-// then fetched whole, as the form fetches them). Everything else goes to the
-// connection unchanged.
+// progress and the names of the company's third parties, asked for before
+// the movement (AnticiparTerceros). With a number of rows per packet set,
+// the statement is cut into statements of that many rows fetched by a
+// PacketPipeline (small selections, other engines and criteria that order
+// or group the rows are then fetched whole, as the form fetches them).
+// Everything else goes to the connection unchanged.
 
 #include "MovementStream.h"
 #include "PacketPipeline.h"
@@ -18,6 +19,7 @@
 
 #include "db/AppServer.h"
 
+#include <future>
 #include <memory>
 
 namespace exportcli
@@ -56,6 +58,9 @@ public:
     // Through a pipeline of its own, so the requests run side by side.
     QList<std::optional<db::DataPacket>>
     TraerVarios(const QList<db::ProviderRequest> &pLstSolicitudes) override;
+    // One streamed fetch on a connection of its own, from now on.
+    void AnticiparTerceros(qint16 pSmCodEmpr, const db::ProviderRequest &pSolicitud) override;
+    std::optional<std::vector<db::DataPacket>> TercerosAnticipados(qint16 pSmCodEmpr) override;
 
 private:
     db::DataPacket fetchWhole(const db::ProviderRequest &request);
@@ -68,6 +73,8 @@ private:
     PacketPipeline::Connect m_connect;
     std::unique_ptr<PacketPipeline> m_pipeline;
     std::unique_ptr<MovementStream> m_stream;
+    qint16 m_namesCompany = 0;
+    std::future<std::vector<db::DataPacket>> m_names;
     int m_total = 0;
 };
 
