@@ -7,3 +7,7 @@ target_link_libraries(lurien_db PRIVATE SQLite::SQLite3)
 # form (header-only; no header of db names it).
 find_package(nlohmann_json REQUIRED)
 target_link_libraries(lurien_db PRIVATE nlohmann_json::nlohmann_json)
+# libpq: rows of PostgreSQL queries are read from the driver's own results
+# (the same library Qt's PostgreSQL driver uses).
+find_package(PostgreSQL REQUIRED)
+target_link_libraries(lurien_db PRIVATE PostgreSQL::PostgreSQL)

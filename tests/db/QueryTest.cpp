@@ -306,6 +306,60 @@ TEST_P(QueryTest, KeyFieldsFlaggedOnTheQueryLocateRowsOnTheirOwn)
     EXPECT_EQ(scalar(*connection, "SELECT name FROM loose WHERE id = 2").toString(), "a");
 }
 
+TEST_P(QueryTest, ValuesKeepTheirEngineFormAcrossRowsAndTypes)
+{
+    const QString yes = isSqlite() ? "1" : "TRUE";
+    dbtest::run(*connection,
+                {"CREATE TABLE val (n INTEGER, big BIGINT, small SMALLINT, amount NUMERIC(15,2), "
+                 "ratio REAL, f DOUBLE PRECISION, code CHAR(6), name VARCHAR(40), memo TEXT, "
+                 "flag BOOLEAN)",
+                 "INSERT INTO val VALUES (-2147483648, 9223372036854775807, -32768, -1234567.89, "
+                 "0.5, 1e-300, 'Ñá', 'Müller € ', '', " +
+                     yes + ")",
+                 "INSERT INTO val VALUES (2, -9223372036854775807, 7, 0.1, -2.25, 123456789.125, "
+                 "'ABCDEF', '  x', 'línea\nsegunda', NULL)"});
+    query.setSql(
+        {"SELECT n, big, small, amount, ratio, f, code, name, memo, flag FROM val", "ORDER BY n"});
+    query.open();
+    ASSERT_EQ(query.recordCount(), 2);
+    const struct {
+        qint64 n, big, small;
+        double amount, ratio, f;
+        const char *code, *name, *memo;
+    } rows[] = {{-2147483648LL, 9223372036854775807LL, -32768, -1234567.89, 0.5, 1e-300, "Ñá",
+                 "Müller € ", ""},
+                {2, -9223372036854775807LL, 7, 0.1, -2.25, 123456789.125, "ABCDEF", "  x",
+                 "línea\nsegunda"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.n);
+        EXPECT_EQ(query.fieldByName("N")->asLargeInt(), row.n);
+        EXPECT_EQ(query.fieldByName("BIG")->asLargeInt(), row.big);
+        EXPECT_EQ(query.fieldByName("SMALL")->asInteger(), row.small);
+        EXPECT_EQ(query.fieldByName("AMOUNT")->asFloat(), row.amount);
+        EXPECT_EQ(query.fieldByName("RATIO")->asFloat(), row.ratio);
+        EXPECT_EQ(query.fieldByName("F")->asFloat(), row.f);
+        EXPECT_EQ(query.fieldByName("CODE")->asString(), QString::fromUtf8(row.code));
+        EXPECT_EQ(query.fieldByName("NAME")->asString(), QString::fromUtf8(row.name));
+        EXPECT_EQ(query.fieldByName("MEMO")->asString(), QString::fromUtf8(row.memo));
+        EXPECT_FALSE(query.fieldByName("MEMO")->isNull());
+        query.next();
+    }
+    query.first();
+    EXPECT_TRUE(query.fieldByName("FLAG")->asBoolean());
+    query.next();
+    EXPECT_TRUE(query.fieldByName("FLAG")->isNull());
+
+    // A column held as currency keeps its cents.
+    Query amounts;
+    amounts.setConnection(connection.get());
+    amounts.setSql({"SELECT amount FROM val ORDER BY n"});
+    amounts.addField({"AMOUNT", FieldType::Currency});
+    amounts.open();
+    EXPECT_EQ(amounts.fieldByName("AMOUNT")->asCurrency(), rtl::Currency::fromDouble(-1234567.89));
+    amounts.next();
+    EXPECT_EQ(amounts.fieldByName("AMOUNT")->asCurrency(), rtl::Currency::fromDouble(0.1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          dbtest::engineName);
 

@@ -1,5 +1,6 @@
 #include "ResultColumns.h"
 
+#include "PgTypes.h"
 #include "SqliteExtensions.h"
 
 #include <QRegularExpression>
@@ -15,26 +16,6 @@ namespace db::detail
 
 namespace
 {
-
-// PostgreSQL type numbers (pg_type.oid).
-enum PgType {
-    PgBool = 16,
-    PgBytea = 17,
-    PgChar = 18,
-    PgInt8 = 20,
-    PgInt2 = 21,
-    PgInt4 = 23,
-    PgText = 25,
-    PgFloat4 = 700,
-    PgFloat8 = 701,
-    PgBpchar = 1042,
-    PgVarchar = 1043,
-    PgDate = 1082,
-    PgTime = 1083,
-    PgTimestamp = 1114,
-    PgTimestampTz = 1184,
-    PgNumeric = 1700,
-};
 
 ResultColumn pgColumn(const QSqlField &field)
 {

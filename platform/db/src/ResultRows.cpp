@@ -1,15 +1,24 @@
 #include "ResultRows.h"
 
+#include "PgTypes.h"
 #include "SqlErrors.h"
 #include "SqlValues.h"
 #include "SqliteExtensions.h"
 
+#include "rtl/Currency.h"
 #include "rtl/Variant.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <type_traits>
 
 namespace db::detail
 {
@@ -57,11 +66,55 @@ qint64 storeQtValue(RecordStore &store, RecordId record, int column, const QVari
     return storage == StorageClass::Text ? store.bytes(record, column).size() : 8;
 }
 
+bool isPgText(Oid type)
+{
+    return type == PgText || type == PgVarchar || type == PgBpchar;
+}
+
+bool isPgInteger(Oid type)
+{
+    return type == PgInt2 || type == PgInt4 || type == PgInt8;
+}
+
+bool isPgNumber(Oid type)
+{
+    return isPgInteger(type) || type == PgFloat4 || type == PgFloat8 || type == PgNumeric;
+}
+
+// A whole text value parsed as a number; false when it is anything else
+// (NaN and infinities included: those keep QtSql's reading).
+template <typename Number> bool parseNumber(QByteArrayView text, Number &number)
+{
+    const char *end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc() || last != end)
+        return false;
+    if constexpr (std::is_floating_point_v<Number>)
+        return std::isfinite(number);
+    return true;
+}
+
+// The libpq result holding the current row of a PostgreSQL query (one row
+// per result in single-row mode, the whole result set otherwise). Qt names
+// the handles' types by libpq's structures: "pg_result*", "pg_conn*".
+const PGresult *postgresResultOf(const QSqlQuery &query)
+{
+    const QSqlResult *result = query.result();
+    if (!result)
+        return nullptr;
+    const QVariant handle = result->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_result*") != 0)
+        return nullptr;
+    return *static_cast<PGresult *const *>(handle.constData());
+}
+
 } // namespace
 
 ResultRows::ResultRows(QSqlQuery &query, const FieldDefs &defs, const QList<ResultColumn> &columns)
     : m_query(query), m_defs(defs), m_sqlite(sqliteStatementOf(query))
 {
+    const QSqlDriver *driver = query.driver();
+    m_postgres = driver && qstrcmp(driver->handle().typeName(), "pg_conn*") == 0;
     for (const FieldDef &def : defs)
         m_classes.push_back(storageClass(def.type));
     for (const ResultColumn &column : columns)
@@ -97,7 +150,9 @@ bool ResultRows::next()
 
 qint64 ResultRows::storeInto(RecordStore &store, RecordId record)
 {
-    return m_sqlite ? storeFromSqlite(store, record) : storeFromQt(store, record);
+    if (m_sqlite)
+        return storeFromSqlite(store, record);
+    return m_postgres ? storeFromPostgres(store, record) : storeFromQt(store, record);
 }
 
 qint64 ResultRows::storeFromQt(RecordStore &store, RecordId record)
@@ -141,6 +196,50 @@ qint64 ResultRows::storeFromSqlite(RecordStore &store, RecordId record)
         } else {
             bytes += storeQtValue(store, record, i, qtValueOf(m_sqlite, i, type), fieldType,
                                   storage, m_trim[size_t(i)]);
+        }
+    }
+    return bytes;
+}
+
+qint64 ResultRows::storeFromPostgres(RecordStore &store, RecordId record)
+{
+    const PGresult *result = postgresResultOf(m_query);
+    if (!result)
+        return storeFromQt(store, record);
+    const int row = PQresultStatus(result) == PGRES_SINGLE_TUPLE ? 0 : m_query.at();
+    if (row < 0 || row >= PQntuples(result) || PQnfields(result) < int(m_classes.size()))
+        return storeFromQt(store, record);
+    qint64 bytes = 0;
+    for (int i = 0; i < int(m_classes.size()); ++i) {
+        if (PQgetisnull(result, row, i))
+            continue;
+        const QByteArrayView text(PQgetvalue(result, row, i), PQgetlength(result, row, i));
+        const Oid type = PQfformat(result, i) == 0 ? PQftype(result, i) : InvalidOid;
+        const FieldType fieldType = m_defs.at(i).type;
+        const StorageClass storage = m_classes[size_t(i)];
+        // Texts and numbers straight from the text the server sent; the
+        // others through the same conversions as QtSql's values.
+        qint64 integer = 0;
+        double number = 0;
+        if (storage == StorageClass::Text && isPgText(type)) {
+            const QByteArrayView value = m_trim[size_t(i)] ? withoutTrailingBlanks(text) : text;
+            store.setBytes(record, i, value);
+            bytes += value.size();
+        } else if (storage == StorageClass::Integer && fieldType != FieldType::Boolean &&
+                   isPgInteger(type) && parseNumber(text, integer)) {
+            store.setValue(record, i, rtl::Variant(qint64(integer)));
+            bytes += 8;
+        } else if (storage == StorageClass::Float && !isDateTimeType(fieldType) &&
+                   isPgNumber(type) && parseNumber(text, number)) {
+            store.setValue(record, i, rtl::Variant(number));
+            bytes += 8;
+        } else if (storage == StorageClass::Currency && isPgNumber(type) &&
+                   parseNumber(text, number)) {
+            store.setValue(record, i, rtl::Variant(rtl::Currency::fromDouble(number)));
+            bytes += 8;
+        } else {
+            bytes += storeQtValue(store, record, i, m_query.value(i), fieldType, storage,
+                                  m_trim[size_t(i)]);
         }
     }
     return bytes;

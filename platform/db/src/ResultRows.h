@@ -2,7 +2,9 @@
 // The rows of an executed statement, one after another, each stored into a
 // record of a record store in the columns' types. On SQLite the values are
 // read from the engine's own statement (texts stay UTF-8, numbers binary);
-// elsewhere through QtSql.
+// on PostgreSQL from the libpq result that holds the current row (texts as
+// the server sent them in UTF-8, numbers parsed once); the values no direct
+// reading covers through QtSql's conversions.
 
 #include "ResultColumns.h"
 
@@ -32,6 +34,7 @@ public:
 
 private:
     qint64 storeFromSqlite(RecordStore &store, RecordId record);
+    qint64 storeFromPostgres(RecordStore &store, RecordId record);
     qint64 storeFromQt(RecordStore &store, RecordId record);
 
     QSqlQuery &m_query;
@@ -39,6 +42,7 @@ private:
     std::vector<StorageClass> m_classes;
     std::vector<bool> m_trim; // CHAR columns: trailing blanks are padding
     sqlite3_stmt *m_sqlite = nullptr;
+    bool m_postgres = false;
     bool m_started = false;
 };
 
