@@ -17,7 +17,7 @@ MemorySessionStore::MemorySessionStore(int connectionIdleSeconds, int sessionIdl
 
 bool MemorySessionStore::lapsed(const Session &session, const QDateTime &now) const
 {
-    return session.lastUse.secsTo(now) > m_lapse.idleSecondsOf(session.loggedIn);
+    return SessionLapse::lapsed(session.lastUse, m_lapse.idleSecondsOf(session.loggedIn), now);
 }
 
 void MemorySessionStore::purge(const QDateTime &now, bool force)

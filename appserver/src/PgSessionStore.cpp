@@ -100,11 +100,6 @@ QByteArray keyOf(const QString &token)
     return secrets::sha256Hex(token).toLatin1();
 }
 
-bool lapsed(const QDateTime &lastUse, int idleSeconds, const QDateTime &now)
-{
-    return lastUse.secsTo(now) > idleSeconds;
-}
-
 } // namespace
 
 PgSessionStore::PgSessionStore(const QString &connectionString, int connections, SessionLapse lapse,
@@ -203,7 +198,7 @@ std::optional<Session> PgSessionStore::find(const QString &token)
     if (rows.count() == 0)
         return std::nullopt;
     Session session = sessionOf(rows, 0);
-    if (lapsed(session.lastUse, rows.integer(0, 11), now)) {
+    if (SessionLapse::lapsed(session.lastUse, rows.integer(0, 11), now)) {
         m_pool.run("DELETE FROM SV_SESIO WHERE HAS_TOKE = $1", {key});
         return std::nullopt;
     }

@@ -48,6 +48,12 @@ struct SessionLapse {
     {
         return loggedIn ? sessionIdleSeconds : connectionIdleSeconds;
     }
+    // True when an entry last used at `lastUse` has gone more than
+    // `idleSeconds` without requests by `now`.
+    static bool lapsed(const QDateTime &lastUse, int idleSeconds, const QDateTime &now)
+    {
+        return lastUse.secsTo(now) > idleSeconds;
+    }
 };
 
 class SessionStore
