@@ -5,6 +5,7 @@
 #include "rtl/Format.h"
 #include "ui/Application.h"
 #include "ui/Guard.h"
+#include "ui/Modal.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -33,6 +34,7 @@ TFrmInfoP50::TFrmInfoP50(QWidget *AOwner)
     FUi->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
+    ui::parentToWindow(*this);
     if (const QScreen *lPantalla = QGuiApplication::primaryScreen())
         move(lPantalla->availableGeometry().center() - rect().center());
 

@@ -85,6 +85,33 @@ TEST(Application, ModalShowingsAreBracketedByTheNotices)
     EXPECT_EQ(events, QStringList({"begin", "shown", "end", "begin", "end"}));
 }
 
+// A form that disables its panels while a modal dialog is open must not
+// disable a dialog that was created on one of those panels.
+TEST(Application, ADialogCreatedOnAPanelStaysUsableWhileThePanelIsDisabled)
+{
+    ui::Application app;
+    QWidget form;
+    auto *panel = new QWidget(&form);
+    QObject::connect(&app, &ui::Application::modalBegin, [panel] { panel->setEnabled(false); });
+    QObject::connect(&app, &ui::Application::modalEnd, [panel] { panel->setEnabled(true); });
+    form.show();
+    QDialog dialog(panel);
+    bool enabledWhileShown = false;
+    bool panelDisabled = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        enabledWhileShown = dialog.isVisible() && dialog.isEnabled();
+        panelDisabled = !panel->isEnabled();
+        dialog.accept();
+    });
+    // Ends a dialog that never showed instead of hanging.
+    QTimer::singleShot(10000, &dialog, [&] { dialog.reject(); });
+
+    EXPECT_EQ(ui::execModal(dialog), QDialog::Accepted);
+    EXPECT_TRUE(panelDisabled);
+    EXPECT_TRUE(enabledWhileShown);
+    EXPECT_EQ(dialog.parentWidget(), &form);
+}
+
 TEST(Application, HintFollowsTheControlUnderTheMouse)
 {
     ui::Application app;

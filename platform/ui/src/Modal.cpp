@@ -20,8 +20,16 @@ ModalNotice::~ModalNotice()
         m_app->notifyModalEnd();
 }
 
+void parentToWindow(QWidget &window)
+{
+    QWidget *parent = window.parentWidget();
+    if (parent && !parent->isWindow())
+        window.setParent(parent->window(), window.windowFlags());
+}
+
 int execModal(QDialog &dialog)
 {
+    parentToWindow(dialog);
     ModalNotice notice(&dialog);
     if (MessageScript *script = MessageScript::active())
         return script->takeModal(dialog);

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class QDialog;
+class QWidget;
 class QObject;
 
 namespace ui
@@ -14,8 +15,15 @@ namespace ui
 
 class Application;
 
-// Shows the dialog modally and returns its result code.
+// Shows the dialog modally and returns its result code. A dialog created on a
+// control inside a window is first moved to that window (parentToWindow).
 int execModal(QDialog &dialog);
+
+// Gives a window created on a control the control's window as its parent.
+// A window may disable its own controls while a modal dialog is open, and a
+// disabled control disables every window it parents: the dialog would open
+// greyed out and take no input.
+void parentToWindow(QWidget &window);
 
 // The begin and end notices of one modal showing, sent by the application
 // `context` belongs to; the end notice also when the showing ends by an error.
