@@ -207,6 +207,8 @@ private:
     void RegistrarError(const QString &pStMensaje)
     {
         ++FInErrores;
+        if (FVentana)
+            FVentana->Error(pStMensaje);
         IniciarLog();
         DtmGnLibre->GrabarLogQ2Cli(pStMensaje);
     }

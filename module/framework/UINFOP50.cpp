@@ -26,10 +26,22 @@ QString TextoUltimoTiempo(rtl::DateTime pDtLapso)
     return QStringLiteral("%1m:%2s:%3ms").arg(lMinutos).arg(lSegundos).arg(lMilisegundos);
 }
 
+// The system's time, read once and then carried on by the monotonic clock:
+// reading the wall clock with its time zone twice per item would cost a run
+// of a million items a second or more.
+TFrmInfoP50::TReloj RelojDelSistema()
+{
+    auto lCronometro = std::make_shared<QElapsedTimer>();
+    lCronometro->start();
+    return [lInicio = rtl::DateTime::now(), lCronometro] {
+        return rtl::DateTime(lInicio.value() + double(lCronometro->nsecsElapsed()) / 86400e9);
+    };
+}
+
 } // namespace
 
 TFrmInfoP50::TFrmInfoP50(QWidget *AOwner)
-    : QDialog(AOwner), FUi(std::make_unique<Ui::TFrmInfoP50>()), FReloj(&rtl::DateTime::now)
+    : QDialog(AOwner), FUi(std::make_unique<Ui::TFrmInfoP50>()), FReloj(RelojDelSistema())
 {
     FUi->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -41,7 +53,7 @@ TFrmInfoP50::TFrmInfoP50(QWidget *AOwner)
     FHoraDeInicioTrans = FReloj();
     FHoraDeInicioItem = FHoraDeInicioTrans;
     AsignarColorBarra(QColor(0, 255, 0));
-    MostrarItemActual();
+    Mostrar();
 
     ui::connectGuarded(FUi->SBVerDetalles, &QToolButton::clicked, this,
                        &TFrmInfoP50::SBVerDetallesClick);
@@ -54,7 +66,7 @@ TFrmInfoP50::~TFrmInfoP50() = default;
 
 void TFrmInfoP50::AsignarReloj(TReloj pReloj)
 {
-    FReloj = pReloj ? std::move(pReloj) : TReloj(&rtl::DateTime::now);
+    FReloj = pReloj ? std::move(pReloj) : RelojDelSistema();
 }
 
 void TFrmInfoP50::Inicializar(int pCantidadDeRegistros, bool pResetAll)
@@ -62,12 +74,11 @@ void TFrmInfoP50::Inicializar(int pCantidadDeRegistros, bool pResetAll)
     NombreItemActual(QString());
     FItemsAProcesar = pCantidadDeRegistros;
     FItemActual = 0;
-    MostrarItemActual();
 
     if (pResetAll) {
         FNumeroDeErroresProducidos = 0;
-        FUi->LNumeroDeErroresProducidos->setText(QStringLiteral("0"));
-        FUi->LUltimoError->clear();
+        FStUltimoError.clear();
+        FBoItemTerminado = false;
         FUi->LUltimoTiempo->setText(QStringLiteral("00m:00s:00ms"));
         FUi->LTiempoTranscurrido->setText(QStringLiteral("0h:00m:00s"));
         FUi->BSalir->setEnabled(false);
@@ -78,13 +89,14 @@ void TFrmInfoP50::Inicializar(int pCantidadDeRegistros, bool pResetAll)
 
     FUi->LMensajeDelProceso->clear();
     FUi->GBarraDeAvance->setRange(0, FItemsAProcesar);
-    FUi->GBarraDeAvance->setValue(0);
+    FInProgreso = 0;
     FColorRojo = 0;
     FColorVerde = 255;
-    AsignarColorBarra(QColor(0, 255, 0));
+    FColorBarra = QColor(0, 255, 0);
     // Over the first half of the items red rises to 255, over the second green
     // falls to 0. Runs always have items; an empty one takes a whole step.
     FPasosDeColor = FItemsAProcesar > 0 ? 255.0 / (double(FItemsAProcesar) / 2.0) : 255.0;
+    Mostrar();
 
     show();
     ui::Application::processMessages();
@@ -103,10 +115,10 @@ void TFrmInfoP50::NombreItemActual(const QString &pStNombre)
 
 void TFrmInfoP50::NombreItemActual(const QString &pStNombre, int pInRegActu)
 {
-    FUi->LNombreItemActual->setText(pStNombre);
+    FStNombreItem = pStNombre;
     FItemActual = pInRegActu;
-    MostrarItemActual();
     TomarHorasDeInicio();
+    MostrarSiToca();
     ui::Application::processMessages();
 }
 
@@ -124,7 +136,7 @@ void TFrmInfoP50::EmpleadoActual(double pIdentificacion, const QString &pNombre,
 
 void TFrmInfoP50::ItemActualTerminado()
 {
-    TerminarItem(FUi->GBarraDeAvance->value() + 1);
+    TerminarItem(FInProgreso + 1);
 }
 
 void TFrmInfoP50::EmpleadoActualTerminado()
@@ -140,22 +152,24 @@ void TFrmInfoP50::EmpleadoActualTerminado(int pInRegActu)
 void TFrmInfoP50::UltimoError(const QString &pStError)
 {
     if (pStError.isEmpty()) {
-        FUi->LUltimoError->clear();
-        return;
+        FStUltimoError.clear();
+    } else {
+        FStUltimoError = FStNombreItem + QStringLiteral(": ") + pStError;
+        ++FNumeroDeErroresProducidos;
     }
-    FUi->LUltimoError->setText(FUi->LNombreItemActual->text() + QStringLiteral(": ") + pStError);
-    ++FNumeroDeErroresProducidos;
-    FUi->LNumeroDeErroresProducidos->setText(QString::number(FNumeroDeErroresProducidos));
+    MostrarSiToca();
 }
 
 void TFrmInfoP50::Finalizar()
 {
+    FDtTranscurrido = FReloj() - FHoraDeInicioTrans;
     FUi->LTiempoTranscurrido->setText(
-        rtl::formatDateTime(kPatronTiempoTranscurrido, FReloj() - FHoraDeInicioTrans));
+        rtl::formatDateTime(kPatronTiempoTranscurrido, FDtTranscurrido));
+    FColorBarra = QColor(0, 0, 255);
+    Mostrar();
     MensajeDelProceso(kProcesoTerminado);
     FUi->BSalir->setEnabled(true);
     FUi->BDetenerProceso->setEnabled(false);
-    AsignarColorBarra(QColor(0, 0, 255));
 }
 
 void TFrmInfoP50::Iniciar(int pInTotal)
@@ -190,6 +204,7 @@ bool TFrmInfoP50::Continuar()
 
 void TFrmInfoP50::SBVerDetallesClick()
 {
+    Mostrar();
     FVerDetalles = !FVerDetalles;
     const int lAltoPaneles = FUi->PSuperior->maximumHeight() + FUi->PSuperior1->maximumHeight();
     const int lSigno = FVerDetalles ? 1 : -1;
@@ -202,6 +217,7 @@ void TFrmInfoP50::SBVerDetallesClick()
 
 void TFrmInfoP50::BDetenerProcesoClick()
 {
+    Mostrar();
     FUi->LMensajeDelProceso->setText(kDeteniendoProceso);
     FContinuarProceso = false;
 }
@@ -217,11 +233,6 @@ void TFrmInfoP50::reject()
         QDialog::reject();
 }
 
-void TFrmInfoP50::MostrarItemActual()
-{
-    FUi->LItemActual->setText(QStringLiteral("%1 de %2").arg(FItemActual).arg(FItemsAProcesar));
-}
-
 void TFrmInfoP50::TomarHorasDeInicio()
 {
     const rtl::DateTime lAhora = FReloj();
@@ -235,15 +246,13 @@ void TFrmInfoP50::TomarHorasDeInicio()
 void TFrmInfoP50::TerminarItem(int pInProgreso)
 {
     const rtl::DateTime lAhora = FReloj();
-    FUi->LUltimoTiempo->setText(TextoUltimoTiempo(lAhora - FHoraDeInicioItem));
-    FUi->LTiempoTranscurrido->setText(
-        rtl::formatDateTime(kPatronTiempoTranscurrido, lAhora - FHoraDeInicioTrans));
-
-    QProgressBar *lBarra = FUi->GBarraDeAvance;
-    lBarra->setValue(qBound(lBarra->minimum(), pInProgreso, lBarra->maximum()));
+    FDtUltimoTiempo = lAhora - FHoraDeInicioItem;
+    FDtTranscurrido = lAhora - FHoraDeInicioTrans;
+    FBoItemTerminado = true;
+    FInProgreso = qBound(0, pInProgreso, qMax(FItemsAProcesar, 0));
 
     const bool lSegundaMitad =
-        lBarra->maximum() > 0 && double(lBarra->value()) / double(lBarra->maximum()) > 0.5;
+        FItemsAProcesar > 0 && double(FInProgreso) / double(FItemsAProcesar) > 0.5;
     if (lSegundaMitad) {
         FColorVerde -= FPasosDeColor;
         if (FColorVerde < 0)
@@ -253,12 +262,38 @@ void TFrmInfoP50::TerminarItem(int pInProgreso)
         if (FColorRojo > 255)
             FColorRojo = 255;
     }
-    AsignarColorBarra(QColor(int(FColorRojo), int(FColorVerde), 0));
+    FColorBarra = QColor(int(FColorRojo), int(FColorVerde), 0);
+    MostrarSiToca();
+}
+
+void TFrmInfoP50::MostrarSiToca()
+{
+    if (FInIntervaloDeRefresco <= 0 || !FRefresco.isValid() ||
+        FRefresco.hasExpired(FInIntervaloDeRefresco))
+        Mostrar();
+}
+
+void TFrmInfoP50::Mostrar()
+{
+    FRefresco.start();
+    FUi->LNombreItemActual->setText(FStNombreItem);
+    FUi->LItemActual->setText(QStringLiteral("%1 de %2").arg(FItemActual).arg(FItemsAProcesar));
+    if (FBoItemTerminado) {
+        FUi->LUltimoTiempo->setText(TextoUltimoTiempo(FDtUltimoTiempo));
+        FUi->LTiempoTranscurrido->setText(
+            rtl::formatDateTime(kPatronTiempoTranscurrido, FDtTranscurrido));
+    }
+    FUi->LUltimoError->setText(FStUltimoError);
+    FUi->LNumeroDeErroresProducidos->setText(QString::number(FNumeroDeErroresProducidos));
+    FUi->GBarraDeAvance->setValue(FInProgreso);
+    if (FColorBarra != FColorMostrado)
+        AsignarColorBarra(FColorBarra);
 }
 
 void TFrmInfoP50::AsignarColorBarra(const QColor &pColor)
 {
     FColorBarra = pColor;
+    FColorMostrado = pColor;
     FUi->GBarraDeAvance->setStyleSheet(
         QStringLiteral("QProgressBar { border: none; background: palette(window); }"
                        "QProgressBar::chunk { background-color: %1; }")

@@ -5,6 +5,13 @@
 // from green through yellow to red. The run creates it, drives it and frees
 // it; the window never drives the run: the run polls ContinuarProceso, which
 // the "Detener Proceso" button turns false.
+//
+// A run may go through hundreds of thousands of items a second, far more than
+// anyone can read: the window keeps each item's figures and puts them on the
+// screen at most every IntervaloDeRefresco milliseconds (and always at the
+// start, at the end, on a stop and when the details are toggled). Pending
+// events are still let through at every item, so a click on the stop button
+// counts at the next item.
 
 #include "framework/IProgresoProceso.h"
 
@@ -12,6 +19,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -71,6 +79,13 @@ public:
     QColor ColorBarra() const { return FColorBarra; }
     // The clock the timings read (the system's by default).
     void AsignarReloj(TReloj pReloj);
+    // How often, at most, the figures of the items reach the screen; 0 shows
+    // every item.
+    void AsignarIntervaloDeRefresco(int pInMilisegundos)
+    {
+        FInIntervaloDeRefresco = pInMilisegundos;
+    }
+    static constexpr int kInIntervaloDeRefresco = 50;
 
     // The window closes (Escape, the title bar, "&Salir") only once the run
     // has finished.
@@ -82,10 +97,12 @@ public:
     void BSalirClick();
 
 private:
-    void MostrarItemActual();
     void TomarHorasDeInicio();
     void TerminarItem(int pInProgreso);
     void AsignarColorBarra(const QColor &pColor);
+    // Puts the figures on the screen: now, or when the interval has passed.
+    void Mostrar();
+    void MostrarSiToca();
 
     std::unique_ptr<Ui::TFrmInfoP50> FUi;
     TReloj FReloj;
@@ -101,4 +118,14 @@ private:
     double FColorVerde = 255;
     double FPasosDeColor = 0;
     QColor FColorBarra;
+    // What the labels show, kept per item and shown by Mostrar.
+    QString FStNombreItem;
+    QString FStUltimoError;
+    int FInProgreso = 0;
+    bool FBoItemTerminado = false;
+    rtl::DateTime FDtUltimoTiempo;
+    rtl::DateTime FDtTranscurrido;
+    QColor FColorMostrado;
+    int FInIntervaloDeRefresco = kInIntervaloDeRefresco;
+    QElapsedTimer FRefresco;
 };

@@ -32,6 +32,8 @@ protected:
     InfoP50()
     {
         form.AsignarReloj([this] { return clock.now(); });
+        // Every item on the screen: these tests read the labels item by item.
+        form.AsignarIntervaloDeRefresco(0);
     }
 
     QString text(const char *label) const
@@ -351,6 +353,40 @@ TEST_F(InfoP50, ARunReportsThroughTheProgressInterface)
     EXPECT_EQ(text("LUltimoError"), "Fila 2: sin tercero");
     EXPECT_EQ(text("LMensajeDelProceso"), "PROCESO TERMINADO");
     EXPECT_EQ(form.NumeroDeErroresProducidos(), 1);
+}
+
+// A fast run does not redraw the window for every item: between two showings
+// the labels keep what they showed, the figures go on counting and a stop
+// click still counts at the next item; the end shows the last figures.
+TEST_F(InfoP50, AFastRunShowsItsFiguresAtAHumanRate)
+{
+    form.AsignarIntervaloDeRefresco(3600 * 1000);
+    form.Inicializar(1000, true);
+    for (int item = 1; item <= 600; ++item) {
+        form.NombreItemActual(QStringLiteral("Fila %1").arg(item));
+        if (item % 100 == 0)
+            form.UltimoError(QStringLiteral("sin tercero"));
+        clock.elapsedMs += 5;
+        form.ItemActualTerminado();
+    }
+    EXPECT_EQ(text("LItemActual"), "0 de 1000");
+    EXPECT_EQ(text("LNumeroDeErroresProducidos"), "0");
+    EXPECT_EQ(form.NumeroDeErroresProducidos(), 6);
+    EXPECT_EQ(form.ItemActual(), 600);
+
+    QMetaObject::invokeMethod(button("BDetenerProceso"), &QAbstractButton::click,
+                              Qt::QueuedConnection);
+    form.NombreItemActual(QStringLiteral("Fila 601"));
+    EXPECT_FALSE(form.ContinuarProceso());
+    form.ItemActualTerminado();
+    form.Finalizar();
+
+    EXPECT_EQ(text("LItemActual"), "601 de 1000");
+    EXPECT_EQ(text("LNombreItemActual"), "Fila 601");
+    EXPECT_EQ(text("LNumeroDeErroresProducidos"), "6");
+    EXPECT_EQ(text("LUltimoError"), "Fila 600: sin tercero");
+    EXPECT_EQ(text("LTiempoTranscurrido"), "0h:00m:03s");
+    EXPECT_EQ(form.findChild<QProgressBar *>("GBarraDeAvance")->value(), 601);
 }
 
 TEST_F(InfoP50, PictureMidRunWithOneError)
