@@ -143,7 +143,7 @@ bool MenuWindow::openAtStart(const QString &suiteName)
 
 void MenuWindow::closeProgram()
 {
-    m_frame->unload();
+    m_frame->requestUnload();
 }
 
 void MenuWindow::openSelected()
@@ -174,7 +174,13 @@ void MenuWindow::showState()
 
 void MenuWindow::closeEvent(QCloseEvent *event)
 {
-    m_frame->unload();
+    // A program in the middle of a run stops it first; the menu closes when
+    // the program has gone.
+    if (!m_frame->requestUnload()) {
+        event->ignore();
+        connect(m_frame, &ModuleFrame::unloaded, this, &QWidget::close, Qt::UniqueConnection);
+        return;
+    }
     QMainWindow::closeEvent(event);
 }
 

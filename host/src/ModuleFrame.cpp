@@ -78,10 +78,34 @@ void ModuleFrame::resizeEvent(QResizeEvent *event)
 bool ModuleFrame::eventFilter(QObject *watched, QEvent *event)
 {
     // Unloading inside the window's own close would free it under its
-    // handler: the frame unloads once the event is done.
-    if (watched == m_programWindow && event->type() == QEvent::Close && m_library)
-        QMetaObject::invokeMethod(this, &ModuleFrame::unload, Qt::QueuedConnection);
+    // handler: the frame unloads once the event is done, if the window
+    // accepted it.
+    if (watched == m_programWindow && event->type() == QEvent::Close && m_library &&
+        !m_askingToClose)
+        QMetaObject::invokeMethod(this, &ModuleFrame::unloadWhenClosed, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
+}
+
+void ModuleFrame::unloadWhenClosed() noexcept
+{
+    if (m_programWindow && m_programWindow->isVisible())
+        return;
+    unload();
+}
+
+bool ModuleFrame::requestUnload()
+{
+    if (!m_library)
+        return true;
+    if (m_programWindow && m_programWindow->isVisible()) {
+        m_askingToClose = true;
+        const bool closed = m_programWindow->close();
+        m_askingToClose = false;
+        if (!closed)
+            return false;
+    }
+    unload();
+    return true;
 }
 
 void ModuleFrame::unload() noexcept

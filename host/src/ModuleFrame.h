@@ -33,6 +33,11 @@ public:
     // Calls the program's unload, frees a window it left, releases the
     // library and emits unloaded(); nothing happens when none is loaded.
     void unload() noexcept;
+    // Asks the program's window to close and unloads the program when it
+    // does; true when no program is loaded any more. A program in the middle
+    // of a run refuses: it stops the run, closes itself when the run has
+    // ended, and the frame unloads it then.
+    bool requestUnload();
 
     bool isLoaded() const { return m_library != nullptr; }
     // The embedded window of the program; nullptr when there is none.
@@ -51,7 +56,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    // The program's window closing by itself unloads the program.
+    // The program's window closing by itself unloads the program, once the
+    // close was accepted.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -59,11 +65,13 @@ private:
     // CambiarTamano with the frame's size, then the window placed within it.
     void passSizeOn();
     void release() noexcept;
+    void unloadWhenClosed() noexcept;
 
     QString m_suiteName;
     QString m_libraryFile;
     std::unique_ptr<ModuleLibrary> m_library;
     QPointer<QWidget> m_programWindow;
+    bool m_askingToClose = false;
 };
 
 } // namespace host

@@ -198,6 +198,9 @@ QString TFrmOrvalt::Separador() const
 
 void TFrmOrvalt::BitBtnAceptaClick()
 {
+    // One run at a time: a second press while one is under way is refused.
+    if (ProcesoEnCurso())
+        return;
     if (ui::messageBox(QStringLiteral("¿Realmente desea iniciar el proceso?"),
                        ui::MessageKind::Question, ui::MessageButton::Yes | ui::MessageButton::No,
                        windowTitle()) != ui::MessageButton::Yes)
@@ -207,6 +210,7 @@ void TFrmOrvalt::BitBtnAceptaClick()
     SClientDataSet *lCdsOrvalt = FDtmOrvalt->cdsOrvalt;
     if (!lCdsOrvalt->active() || lCdsOrvalt->isEmpty())
         throw rtl::Exception(QStringLiteral("No hay registros para procesar"));
+    const TProcesoEnCurso lProceso(*this);
     FDtmOrvalt->procesar(EdtPath->text(), Separador());
 }
 
@@ -243,7 +247,15 @@ qint16 TFrmOrvalt::codEmpr() const
 
 std::unique_ptr<IProgresoProceso> TFrmOrvalt::CrearVentanaProgreso()
 {
-    return std::make_unique<TFrmInfoP50>(this);
+    auto lVentana = std::make_unique<TFrmInfoP50>(this);
+    FVentanaProgreso = lVentana.get();
+    return lVentana;
+}
+
+void TFrmOrvalt::DetenerProceso()
+{
+    if (FVentanaProgreso)
+        FVentanaProgreso->BDetenerProcesoClick();
 }
 
 void TFrmOrvalt::MostrarMensajeFinal(const QString &pStMensaje)

@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class TDtmOrvalt;
+class TFrmInfoP50;
 class TZsFecha;
 
 namespace ui
@@ -91,10 +92,15 @@ public:
     // An information box captioned with the form's title.
     void MostrarMensajeFinal(const QString &pStMensaje) override;
 
+protected:
+    // The progress window of the run under way is asked to stop.
+    void DetenerProceso() override;
+
 private:
     // The server's date and time (BuscarFechaServidor).
     rtl::DateTime FechaServidor();
 
     std::unique_ptr<Ui::TFrmOrvalt> FUi;
     QPointer<TDtmOrvalt> FDtmOrvalt;
+    QPointer<TFrmInfoP50> FVentanaProgreso;
 };

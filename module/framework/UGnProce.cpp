@@ -598,8 +598,38 @@ void TFrmFormaProcesos::RecargarVaneflags()
 
 void TFrmFormaProcesos::closeEvent(QCloseEvent *event)
 {
-    ui::runGuarded(this, [this] { FormClose(); });
+    if (ProcesoEnCurso()) {
+        // The run ends first, keeping the lines it wrote; then the form closes.
+        event->ignore();
+        FBoCerrarAlTerminar = true;
+        ui::runGuarded(this, [this] { DetenerProceso(); });
+        return;
+    }
+    if (!FBoSalidaActualizada) {
+        FBoSalidaActualizada = true;
+        ui::runGuarded(this, [this] { FormClose(); });
+    }
     TFrmCliAncestro::closeEvent(event);
+}
+
+TFrmFormaProcesos::TProcesoEnCurso::TProcesoEnCurso(TFrmFormaProcesos &pForma)
+    : FForma(pForma), FAviso(&pForma)
+{
+    ++FForma.FInProcesos;
+}
+
+TFrmFormaProcesos::TProcesoEnCurso::~TProcesoEnCurso()
+{
+    if (--FForma.FInProcesos > 0 || !FForma.FBoCerrarAlTerminar)
+        return;
+    FForma.FBoCerrarAlTerminar = false;
+    QMetaObject::invokeMethod(
+        &FForma,
+        [lForma = QPointer<TFrmFormaProcesos>(&FForma)] {
+            if (lForma)
+                lForma->close();
+        },
+        Qt::QueuedConnection);
 }
 
 void TFrmFormaProcesos::FormClose()

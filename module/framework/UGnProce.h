@@ -18,6 +18,8 @@
 #include "rtl/DynLib.h"
 #include "rtl/Variant.h"
 
+#include "ui/Modal.h"
+
 #include <QColor>
 #include <QHash>
 #include <QPointer>
@@ -179,7 +181,31 @@ public:
     // The text the hint panel shows when there is no hint.
     QString TextoPD() const { return FStTextoPD; }
 
+    // A long run of the form is under way.
+    bool ProcesoEnCurso() const { return FInProcesos > 0; }
+
 protected:
+    // Marks a long run of the form from its start to its end. Meanwhile the
+    // form's controls are disabled, as while a modal window is open, so that
+    // nothing starts a second run or changes the rows under the first; a
+    // close asked meanwhile stops the run (DetenerProceso) and closes the
+    // form once the run has ended.
+    class TProcesoEnCurso
+    {
+    public:
+        explicit TProcesoEnCurso(TFrmFormaProcesos &pForma);
+        ~TProcesoEnCurso();
+        TProcesoEnCurso(const TProcesoEnCurso &) = delete;
+        TProcesoEnCurso &operator=(const TProcesoEnCurso &) = delete;
+
+    private:
+        TFrmFormaProcesos &FForma;
+        ui::ModalNotice FAviso;
+    };
+    // Asks the run under way to stop before its next item, as its stop
+    // button does.
+    virtual void DetenerProceso() {}
+
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -213,4 +239,8 @@ private:
     bool FBoMostrada = false;
     // Modal showings under way; the form is enabled again when the last ends.
     int FInModales = 0;
+    int FInProcesos = 0;
+    bool FBoCerrarAlTerminar = false;
+    // The server has been told that the program was left (once per showing).
+    bool FBoSalidaActualizada = false;
 };

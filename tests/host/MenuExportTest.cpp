@@ -508,6 +508,53 @@ TEST_P(MenuExportTest, ANoteIsWrittenAndDeletedThroughTheFormsNotesButton)
     EXPECT_EQ(m_script.messages().last().text, QStringLiteral("Desea Eliminar el Registro?"));
 }
 
+// A run cannot be disturbed into a crash: while it goes through its rows the
+// controls that would start another run or change its rows cannot be
+// reached, and closing the menu stops the run as the stop button does,
+// keeps the lines written and closes the menu once the run has ended.
+TEST_P(MenuExportTest, ClosingTheMenuDuringARunStopsItKeepsItsLinesAndCloses)
+{
+    select();
+    const QString out = m_suite.file(QStringLiteral("cerrada.csv"));
+    type(pathEdit(), out);
+    auto *acceptButton = control<QPushButton>("BitBtnAcepta");
+    auto *selection = control<QAbstractButton>("ZSDBQbe1");
+    bool closeAsked = false;
+    bool acceptReachable = true;
+    bool selectionReachable = true;
+    bool stopReachable = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->objectName() != u"FrmInfoP50" || !window->isVisible() || closeAsked)
+                continue;
+            closeAsked = true;
+            acceptReachable = acceptButton->isEnabled();
+            selectionReachable = selection->isEnabled();
+            auto *stop = window->findChild<QPushButton *>(QStringLiteral("BDetenerProceso"));
+            stopReachable = stop && stop->isEnabled() && window->isEnabled();
+            m_window->close();
+        }
+    });
+    watch.start(0);
+    accept();
+    watch.stop();
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+
+    ASSERT_TRUE(closeAsked) << "the progress window was not shown";
+    EXPECT_FALSE(acceptReachable) << "\"Aceptar\" could start a second run";
+    EXPECT_FALSE(selectionReachable) << "the selection could close the rows of the run";
+    EXPECT_TRUE(stopReachable);
+    EXPECT_FALSE(m_window->programFrame()->isLoaded());
+    EXPECT_FALSE(m_window->isVisible()) << "the menu did not close after the run";
+    m_form = nullptr;
+
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "the lines written were not kept";
+    EXPECT_LT(written.readAll().count('\n'), 50) << "the run was not stopped";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MenuExportTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
                          testdb::dialectName);
