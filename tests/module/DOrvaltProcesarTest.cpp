@@ -38,6 +38,8 @@ struct VentanaAlFinal {
     bool creada = false;
     QString mensaje;
     QString item;
+    QString errores;
+    QString ultimoError;
 };
 
 // The form's own progress window, watched: the test sees its labels when the
@@ -70,6 +72,8 @@ public:
         FVentana->Finalizar();
         FAlFinal.mensaje = Etiqueta("LMensajeDelProceso");
         FAlFinal.item = Etiqueta("LItemActual");
+        FAlFinal.errores = Etiqueta("LNumeroDeErroresProducidos");
+        FAlFinal.ultimoError = Etiqueta("LUltimoError");
     }
     bool Continuar() override { return FVentana->Continuar(); }
 
@@ -201,6 +205,11 @@ TEST_F(ProcesarTest, FailedRowIsLoggedSkippedAndEnablesTheErrorsButton)
     EXPECT_FALSE(dtm.cdsOrvalt->active());
     EXPECT_EQ(forma.alFinal.mensaje, "PROCESO TERMINADO");
     EXPECT_EQ(forma.alFinal.item, "3 de 3");
+    // The window counts the run's errors and shows the last one.
+    EXPECT_EQ(forma.alFinal.errores, "1");
+    EXPECT_TRUE(forma.alFinal.ultimoError.startsWith(QStringLiteral("2   : ")) &&
+                forma.alFinal.ultimoError.contains(QStringLiteral("'9A'")))
+        << forma.alFinal.ultimoError.toStdString();
     EXPECT_EQ(dtm.LineasEscritas(), 2);
 
     // The next run starts a new error list and a clean run disables the button.
