@@ -116,6 +116,20 @@ TEST_F(DBGridTest, DefaultColumnsShowTheVisibleFieldsWithTheirLabels)
     EXPECT_EQ(grid->columns()->at(1)->field(), data->fieldByName("IND"));
 }
 
+// A closed data set leaves the headings as they were, not the field names.
+TEST_F(DBGridTest, HeadingsKeepTheFieldsLabelsWhenTheRowsAreClosed)
+{
+    grid->columns()->add("NOMBRE");
+    data->fieldByName("NOMBRE")->setDisplayLabel("Nombre del cliente");
+    grid->columns()->add("COD");
+    EXPECT_EQ(view()->model()->headerData(0, Qt::Horizontal).toString(), "Nombre del cliente");
+
+    data->close();
+    EXPECT_EQ(grid->columns()->at(0)->field(), nullptr);
+    EXPECT_EQ(view()->model()->headerData(0, Qt::Horizontal).toString(), "Nombre del cliente");
+    EXPECT_EQ(view()->model()->headerData(1, Qt::Horizontal).toString(), "COD");
+}
+
 TEST_F(DBGridTest, ColumnsComeFromAStoredListOfEntries)
 {
     grid->setColumnList({"NOMBRE|160|Nombre | apellido", "COD", "IND|-1|Indicador"});

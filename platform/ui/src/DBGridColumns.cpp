@@ -20,7 +20,9 @@ QString DBGridColumn::title() const
 {
     if (!m_title.isEmpty())
         return m_title;
-    return m_field ? m_field->displayLabel() : m_fieldName;
+    if (m_field)
+        return m_field->displayLabel();
+    return m_label.isEmpty() ? m_fieldName : m_label;
 }
 
 void DBGridColumn::setTitle(const QString &title)
@@ -144,8 +146,14 @@ void DBGridColumns::bind(const db::DataSet *dataSet, bool fieldsChanged)
             }
         }
     }
-    for (const auto &column : m_columns)
-        column->m_field = open ? dataSet->findField(column->m_fieldName) : nullptr;
+    for (const auto &column : m_columns) {
+        db::Field *field = dataSet ? dataSet->findField(column->m_fieldName) : nullptr;
+        // A closed data set keeps its persistent fields; a heading keeps the
+        // label of the last field it showed when the field goes with the rows.
+        if (field)
+            column->m_label = field->displayLabel();
+        column->m_field = open ? field : nullptr;
+    }
 }
 
 } // namespace ui

@@ -60,6 +60,7 @@ private:
     DBGridColumns *m_owner;
     QString m_fieldName;
     QString m_title;
+    QString m_label; // the field's label, kept while the data set is closed
     int m_width = -1;
     bool m_readOnly = false;
     bool m_visible = true;
