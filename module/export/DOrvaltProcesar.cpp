@@ -99,7 +99,9 @@ private:
             else
                 FArchivo.openReplacing(lStRuta, FDtm.CodigoPagina());
             FVentana = FForma.CrearVentanaProgreso();
-            FVentana->Iniciar(FPaquetes ? FPaquetes->TotalDeFilas() : FCds.recordCount());
+            FCorrida.filasSeleccionadas =
+                FPaquetes ? FPaquetes->TotalDeFilas() : FCds.recordCount();
+            FVentana->Iniciar(FCorrida.filasSeleccionadas);
             FVentana->Mensaje(kStProcesando);
             FCodificador = std::make_unique<rtl::TextLineEncoder>(FDtm.CodigoPagina());
             FFilas = std::make_unique<TFilasOrvalt>(
@@ -110,10 +112,14 @@ private:
             int lInFila = 0;
             while (!FArchivo.failed() && FFilas->Siguiente() && FVentana->Continuar()) {
                 ProcesarFila(++lInFila);
+                FCorrida.filasRecorridas = lInFila;
                 FVentana->ItemTerminado();
             }
+            FCorrida.detenida = !FVentana->Continuar();
         } catch (const std::exception &lError) {
             RegistrarError(TextoError(lError));
+            if (!FArchivo.isOpen())
+                FCorrida.sinArchivo = TextoError(lError);
         }
     }
 
@@ -229,6 +235,7 @@ private:
             } catch (const std::exception &lError) {
                 lBoEnSitio = false;
                 RegistrarError(TextoError(lError));
+                FCorrida.sinArchivo = TextoError(lError);
             }
             FTotales.LineasEnArchivo(FArchivo.linesWritten());
             if (lBoEnSitio)
@@ -238,8 +245,11 @@ private:
         FCds.close();
         FForma.HabilitarBitBtnErrores(FInErrores > 0);
         FForma.HabilitarBitBtnResumen();
-        FForma.MostrarMensajeFinal(FInErrores > 0 ? kStTerminadoConErrores
-                                                  : kStTerminadoExitosamente);
+        QString lStMensaje = FInErrores > 0 ? kStTerminadoConErrores : kStTerminadoExitosamente;
+        if (!FCorrida.sinArchivo.isEmpty())
+            lStMensaje +=
+                QStringLiteral("\n\nNo se escribió ningún archivo: ") + FCorrida.sinArchivo;
+        FForma.MostrarMensajeFinal(lStMensaje);
     }
 
     // The file that the run put in place, and its record on the server.

@@ -25,6 +25,12 @@ struct TCorridaExportacion {
     bool archivoEnSitio = false;
     qint64 tamano = 0;
     QString sha256; // lower-case hexadecimal
+    // How the run went: the rows selected and those it went through, whether
+    // it was stopped before its end, and why no file was written, if none was.
+    int filasSeleccionadas = 0;
+    int filasRecorridas = 0;
+    bool detenida = false;
+    QString sinArchivo;
 };
 
 // The SHA-256 of a file's bytes in lower-case hexadecimal; empty when it

@@ -61,6 +61,19 @@ QString Momento(const QDateTime &pMomento)
 
 } // namespace
 
+QString TRptResumenOrvalt::TextoEstado(const TCorridaExportacion &pCorrida)
+{
+    if (!pCorrida.sinArchivo.isEmpty())
+        return QStringLiteral("No se escribió ningún archivo: %1").arg(pCorrida.sinArchivo);
+    if (pCorrida.detenida)
+        return QStringLiteral("Proceso detenido por solicitud tras %1 de %2 filas")
+            .arg(pCorrida.filasRecorridas)
+            .arg(pCorrida.filasSeleccionadas);
+    return QStringLiteral("Terminado: %1 de %2 filas")
+        .arg(pCorrida.filasRecorridas)
+        .arg(pCorrida.filasSeleccionadas);
+}
+
 TRptResumenOrvalt::TRptResumenOrvalt(const TDtmOrvalt &pDtmOrvalt, const QString &pStUsuario,
                                      QObject *AOwner)
     : QObject(AOwner), FDtm(pDtmOrvalt), FStUsuario(pStUsuario),
@@ -93,13 +106,13 @@ TRptResumenOrvalt::TRptResumenOrvalt(const TDtmOrvalt &pDtmOrvalt, const QString
 
     // The run and its figures head every page, then the table's headings.
     report::Band &lCabecera =
-        lRpt.addBand(report::BandKind::PageHeader, QStringLiteral("PageHeader1"), 88.0);
+        lRpt.addBand(report::BandKind::PageHeader, QStringLiteral("PageHeader1"), 93.0);
     lCabecera.addMemo(QStringLiteral("MemTitulo"), QRectF(0, 0, 140, 7),
                       QStringLiteral("Resumen de la exportación"), Arial(15, true));
     lCabecera.addPageStamp(kAncho, Arial(8));
     const QList<std::pair<const char *, const char *>> lDatos{
-        {"Archivo", "gStArchivo"}, {"Empresa", "gStEmpresa"}, {"Fecha de proceso", "gStFecProc"},
-        {"Inicio", "gStInicio"},   {"Fin", "gStFin"},
+        {"Proceso", "gStEstado"},           {"Archivo", "gStArchivo"}, {"Empresa", "gStEmpresa"},
+        {"Fecha de proceso", "gStFecProc"}, {"Inicio", "gStInicio"},   {"Fin", "gStFin"},
     };
     double lY = 10;
     for (const auto &[lStEtiqueta, lStVariable] : lDatos) {
@@ -175,6 +188,7 @@ void TRptResumenOrvalt::Variable(const QString &pStNombre, rtl::Variant &pValor)
     const TTotalesControl &lTot = FDtm.TotalesControl();
     const TCorridaExportacion &lCorrida = FDtm.UltimaCorrida();
     const QHash<QString, std::function<QString()>> lValores{
+        {QStringLiteral("gStEstado"), [&] { return TextoEstado(lCorrida); }},
         {QStringLiteral("gStArchivo"),
          [&] {
              return FDtm.Simulacion()

@@ -1,6 +1,6 @@
 #pragma once
 // The control-totals report of the last export run ("Resumen"): the run
-// (file, company, date, start and end), rows read, lines written, rows
+// (how it ended, file, company, date, start and end), rows read, lines written, rows
 // failed, total debit and credit with their difference and whether the
 // posting balances, the table per business unit and account, and the rows
 // whose nature is neither "D" nor "C". Shown in the report engine's preview,
@@ -14,6 +14,7 @@
 #include <memory>
 
 class TDtmOrvalt;
+struct TCorridaExportacion;
 
 namespace db
 {
@@ -38,6 +39,10 @@ public:
     report::Report &Reporte() { return *FRpt; }
     // Prepares it and shows the preview, modal.
     void Mostrar(QWidget *pPadre);
+
+    // How the run ended, for its first line: stopped after how many of the
+    // rows selected, or why no file was written.
+    static QString TextoEstado(const TCorridaExportacion &pCorrida);
 
 private:
     void Variable(const QString &pStNombre, rtl::Variant &pValor) const;

@@ -9,6 +9,7 @@
 #include "export/DOrvalt.h"
 #include "export/IPaquetesOrvalt.h"
 #include "export/UOrvalt.h"
+#include "export/UOrvaltResumen.h"
 #include "framework/UINFOP50.h"
 
 #include "data/USClientDataSet.h"
@@ -234,6 +235,9 @@ TEST_F(ProcesarTest, StopButtonEndsTheRunBeforeTheNextRow)
     EXPECT_EQ(forma.alFinal.item, "1 de 3");
     EXPECT_EQ(guion.messages().last().text, "Proceso terminado exitosamente");
     EXPECT_EQ(Contador(), "Nro. Reg(0)");
+    // The summary says that the run was stopped, and where.
+    EXPECT_EQ(TRptResumenOrvalt::TextoEstado(dtm.UltimaCorrida()),
+              "Proceso detenido por solicitud tras 1 de 3 filas");
 }
 
 TEST_F(ProcesarTest, FailuresOfTheFileAreCountedOnce)
@@ -255,7 +259,15 @@ TEST_F(ProcesarTest, FailuresOfTheFileAreCountedOnce)
         dtm.procesar(lCaso.ruta, QStringLiteral(","));
 
         EXPECT_EQ(ListaDeErrores().size(), 1) << lCaso.que;
-        EXPECT_EQ(guion.messages().last().text, "Proceso terminado con errores") << lCaso.que;
+        // The Part's final message, and why no file was written.
+        const QString lStMensaje = guion.messages().last().text;
+        EXPECT_TRUE(lStMensaje.startsWith(
+            QStringLiteral("Proceso terminado con errores\n\nNo se escribió ningún archivo: ")))
+            << lCaso.que << ": " << lStMensaje.toStdString();
+        EXPECT_EQ(TRptResumenOrvalt::TextoEstado(dtm.UltimaCorrida()),
+                  QStringLiteral("No se escribió ningún archivo: ") +
+                      lStMensaje.section(QStringLiteral("archivo: "), 1))
+            << lCaso.que;
         EXPECT_TRUE(ErroresHabilitado()) << lCaso.que;
         EXPECT_EQ(forma.alFinal.creada, lCaso.ventana) << lCaso.que;
         EXPECT_EQ(Contador(), "Nro. Reg(0)") << lCaso.que;
