@@ -161,10 +161,10 @@ rtl::DateTime TFrmOrvalt::FechaServidor()
 void TFrmOrvalt::ZSDBQbe1Click()
 {
     if (EdtFecProc->text().isEmpty())
-        throw rtl::Exception(QStringLiteral("Por favor asigne una fecha inicial"));
+        throw rtl::UserNotice(QStringLiteral("Por favor asigne una fecha inicial"));
     rtl::DateTime lDtFecha;
     if (!rtl::tryStrToDate(EdtFecProc->text(), lDtFecha))
-        throw rtl::Exception(
+        throw rtl::UserNotice(
             QStringLiteral("Formato de fecha de proceso no compatible, por favor verifique"));
     gDtFecProc = lDtFecha;
 }
@@ -206,16 +206,22 @@ void TFrmOrvalt::BitBtnAceptaClick()
                        windowTitle()) != ui::MessageButton::Yes)
         return;
     if (EdtPath->text().trimmed().isEmpty())
-        throw rtl::Exception(QStringLiteral("Por favor asigne una ruta del archivo a generar"));
+        throw rtl::UserNotice(QStringLiteral("Por favor asigne una ruta del archivo a generar"));
     SClientDataSet *lCdsOrvalt = FDtmOrvalt->cdsOrvalt;
     if (!lCdsOrvalt->active() || lCdsOrvalt->isEmpty())
-        throw rtl::Exception(QStringLiteral("No hay registros para procesar"));
+        throw rtl::UserNotice(QStringLiteral("No hay registros para procesar"));
     const TProcesoEnCurso lProceso(*this);
     FDtmOrvalt->procesar(EdtPath->text(), Separador());
 }
 
 void TFrmOrvalt::BitBtnErroresClick()
 {
+    // The run keeps its errors in memory, a log without user or program: the
+    // report's title and footer take them from this form and its session.
+    DtmGnLibre->gStTituloRpt = windowTitle();
+    DtmGnLibre->gStRptDefinicion = QStringLiteral("Errores del proceso");
+    DtmGnLibre->gStCodUsua = gStUsuarioMenu;
+    DtmGnLibre->gStCodProg = kStPrograma;
     DtmGnLibre->GenerarRptError(gInSesion, CdsGnEmpre, true);
 }
 

@@ -1,5 +1,6 @@
 // libZOpError.so: shows an error handed over by a process form in the
-// suite's error window, modally over the form.
+// suite's error window, modally over the form; a notice the program wrote
+// for the user (rtl::UserNotice) in a warning box instead.
 
 #include "ZOpError.h"
 
@@ -7,6 +8,7 @@
 
 #include "rtl/Exception.h"
 #include "ui/Guard.h"
+#include "ui/MessageBox.h"
 #include "ui/Modal.h"
 
 #include <QWidget>
@@ -26,6 +28,13 @@ QString ClaseDe(const std::exception &pError)
     return QString::fromLatin1(typeid(pError).name());
 }
 
+// A message the program wrote for the user ("Por favor asigne una fecha
+// inicial") is a notice, not a failure of the application.
+bool EsAviso(const std::exception *pError)
+{
+    return dynamic_cast<const rtl::UserNotice *>(pError) != nullptr;
+}
+
 } // namespace
 
 ZOPERROR_EXPORT void PGnMostrarError(quintptr pHandle, rtl::BSTR pStTitulo, char16_t pChTipo,
@@ -34,6 +43,11 @@ ZOPERROR_EXPORT void PGnMostrarError(quintptr pHandle, rtl::BSTR pStTitulo, char
     try {
         QWidget *lDueno = pHandle != 0 ? QWidget::find(WId(pHandle)) : nullptr;
         const QString lStMensaje = pError ? ui::exceptionMessage(*pError) : QString();
+        if (EsAviso(pError)) {
+            ui::messageBox(lStMensaje, ui::MessageKind::Warning, ui::MessageButton::Ok,
+                           rtl::bstrToQString(pStTitulo));
+            return;
+        }
         const QString lStClase = pError ? ClaseDe(*pError) : QString();
         TFrmMostrarError lVentana(lDueno ? lDueno->window() : nullptr,
                                   rtl::bstrToQString(pStTitulo), QChar(pChTipo), lStClase,

@@ -233,16 +233,15 @@ protected:
         click(control<QPushButton>("BitBtnAcepta"));
     }
 
-    // Answers the next error window, keeping its message.
-    std::shared_ptr<QString> expectErrorWindow()
+    // The text of the last warning shown: the form's own refusals are
+    // notices, not failures of the application.
+    QString lastWarning() const
     {
-        auto message = std::make_shared<QString>();
-        m_script.answerModal([message](QDialog &window) {
-            if (auto *text = window.findChild<QLabel *>(QStringLiteral("LblMensaje")))
-                *message = text->text();
-            return int(QDialog::Rejected);
-        });
-        return message;
+        for (auto shown = m_script.messages().crbegin(); shown != m_script.messages().crend();
+             ++shown)
+            if (shown->kind == ui::MessageKind::Warning)
+                return shown->text;
+        return {};
     }
 
     QStringList gridColumn(int column) const
@@ -428,9 +427,10 @@ TEST_P(MenuExportTest, TheStartAndTheRefusalsOfTheForm)
         if (c.selectFirst)
             select();
         type(pathEdit(), QString::fromUtf8(c.path));
-        const auto message = expectErrorWindow();
+        const int modalsBefore = int(m_script.modals().size());
         accept();
-        EXPECT_EQ(*message, QString::fromUtf8(c.message));
+        EXPECT_EQ(lastWarning(), QString::fromUtf8(c.message));
+        EXPECT_EQ(int(m_script.modals().size()), modalsBefore) << "shown as a failure";
         EXPECT_NE(lastMessage(), QStringLiteral("Proceso terminado exitosamente"));
     }
 }
@@ -450,12 +450,11 @@ TEST_P(MenuExportTest, AnUnreadableOrMissingDateLeavesTheGridAsItWas)
           Case{"", "Por favor asigne una fecha inicial"}}) {
         SCOPED_TRACE(c.typed);
         type(dateEdit(), QString::fromUtf8(c.typed));
-        const auto message = expectErrorWindow();
         const int modalsBefore = int(m_script.modals().size());
         click(control<QAbstractButton>("ZSDBQbe1"));
-        EXPECT_EQ(*message, QString::fromUtf8(c.message));
-        // The error window only: the selection dialog did not open.
-        EXPECT_EQ(int(m_script.modals().size()), modalsBefore + 1);
+        EXPECT_EQ(lastWarning(), QString::fromUtf8(c.message));
+        // A notice only: neither the error window nor the selection dialog.
+        EXPECT_EQ(int(m_script.modals().size()), modalsBefore);
         EXPECT_EQ(counter(), QStringLiteral("Nro. Reg(50)"));
         EXPECT_EQ(grid()->cellText(0, 2), firstAccount);
     }

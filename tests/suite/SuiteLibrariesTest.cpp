@@ -146,6 +146,25 @@ TEST(ZOpError, TheWindowShowsTheKindTheMessageAndDetailsThatCanBeCopied)
               "No se pudo abrir CdsGnEmpre:\nsin conexión");
 }
 
+// A message the program raised for the user is a notice, not a failure of
+// the application: a warning box captioned with the form's title.
+TEST(ZOpError, AProgramsOwnMessageIsShownAsANotice)
+{
+    ui::MessageScript lGuion;
+    rtl::DynLib lLibreria = rtl::DynLib::load(QStringLiteral("ZOpError.dll"));
+    const auto lMostrar = lLibreria.resolveAs<TPGnMostrarError>("PGnMostrarError");
+    ASSERT_NE(lMostrar, nullptr);
+    const Texto lTitulo(rtl::bstrAlloc(QStringLiteral("Exportación de movimientos")));
+    const rtl::UserNotice lAviso(QStringLiteral("Por favor asigne una fecha inicial"));
+    lMostrar(0, lTitulo.get(), u'X', &lAviso);
+
+    EXPECT_TRUE(lGuion.modals().isEmpty()) << "shown in the error window";
+    ASSERT_EQ(lGuion.messages().size(), 1);
+    EXPECT_EQ(lGuion.messages().first().text, "Por favor asigne una fecha inicial");
+    EXPECT_EQ(lGuion.messages().first().kind, ui::MessageKind::Warning);
+    EXPECT_EQ(lGuion.messages().first().caption, "Exportación de movimientos");
+}
+
 TEST(ZOpError, WithoutAnErrorTheKindIsGeneralAndWithoutAWindowItHasNoOwner)
 {
     const Ventana v = Mostrar(nullptr, u'G', nullptr);

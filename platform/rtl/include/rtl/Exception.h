@@ -53,6 +53,10 @@ RTL_DECLARE_ERROR(OutOfMemory, Exception, "EOutOfMemory")
 RTL_DECLARE_ERROR(OutOfResources, Exception, "EOutOfResources")
 // The silent error: ends an operation without a message to the user.
 RTL_DECLARE_ERROR(Abort, Exception, "EAbort")
+// A plain error whose message the program wrote for the user, such as a
+// refused entry ("Por favor asigne una fecha inicial"): it ends the
+// operation like any error and is shown as a notice, not as a failure.
+RTL_DECLARE_ERROR(UserNotice, Exception, "Exception")
 
 #undef RTL_DECLARE_ERROR
 
