@@ -650,7 +650,12 @@ void TZQBE::BuscarCampo(const QString &pStTexto)
             continue;
         StringGrid1SelectCell(kColExpresion, r);
         lGrilla->scrollToItem(lGrilla->item(r, kColExpresion), QAbstractItemView::PositionAtTop);
+        // Moving the current cell must not open its editor: the editor would
+        // take the focus from the search box while the user still types.
+        const QAbstractItemView::EditTriggers lDisparadores = lGrilla->editTriggers();
+        lGrilla->setEditTriggers(lDisparadores & ~QAbstractItemView::CurrentChanged);
         lGrilla->setCurrentCell(r, kColExpresion);
+        lGrilla->setEditTriggers(lDisparadores);
         return;
     }
 }
@@ -793,9 +798,34 @@ bool TZQBE::FormClose(int pInResultado)
                        ui::MessageKind::Warning, ui::MessageButton::Ok, QString());
         return false;
     }
-    if (!gBoRestringirQBE && gBoPreguntarTodoQBE && lBoSinCriterio)
-        return ui::confirm(QStringLiteral("Consulta Todos los Registros ?"), QString());
+    if (!gBoRestringirQBE && gBoPreguntarTodoQBE && lBoSinCriterio &&
+        !ui::confirm(QStringLiteral("Consulta Todos los Registros ?"), QString()))
+        return false;
+    AvisarCriteriosIgnorados();
     return true;
+}
+
+void TZQBE::AvisarCriteriosIgnorados() const
+{
+    // A text in apostrophes would end the quoting of the condition, so the
+    // composition leaves it out; the user learns which row and how to write it.
+    QStringList lLineas;
+    for (int r = 1; r < FUi->StringGrid1->rowCount(); ++r) {
+        const QString lStEntrada = Entrada(r);
+        if (!TextoConApostrofe(lStEntrada, Celda(FUi->StringGrid1, r, kColTipo)))
+            continue;
+        QString lStLinea = QStringLiteral("El criterio de «%1» se ignoró: un texto se escribe sin "
+                                          "comillas simples.")
+                               .arg(Celda(FUi->StringGrid1, r, kColDescripcion).trimmed());
+        const QString lStSinComillas = QString(lStEntrada).remove(u'\'').trimmed();
+        if (!lStSinComillas.isEmpty())
+            lStLinea += QStringLiteral(" Escriba %1 en lugar de %2.")
+                            .arg(lStSinComillas, lStEntrada.trimmed());
+        lLineas << lStLinea;
+    }
+    if (!lLineas.isEmpty())
+        ui::messageBox(lLineas.join(u'\n'), ui::MessageKind::Warning, ui::MessageButton::Ok,
+                       QString());
 }
 
 // ---- saved selections ---------------------------------------------------

@@ -104,6 +104,9 @@ private:
     void LlenarGrillaCriterios(const TLlamadaQBE &pLlamada);
     void LlenarFiltros(const TLlamadaQBE &pLlamada);
     void LeerFiltros(TFiltrosAdicionales &pFiltros);
+    // One warning for the text entries the composition leaves out for their
+    // apostrophes, naming each row and what to type instead.
+    void AvisarCriteriosIgnorados() const;
     void CrearMenus();
     void ConectarControles();
 

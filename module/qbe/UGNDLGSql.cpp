@@ -32,9 +32,7 @@ bool seOmite(const QString &E, const QString &T, const TGrillaCriterios &pGrilla
         return true;
     if (T == u"D" && TieneParMascaraFecha(E, pGrilla.SeparadorFecha))
         return true;
-    if (T == u"S" && E.contains(u'\'') && !E.toUpper().contains(u"EXPR"))
-        return true;
-    return false;
+    return TextoConApostrofe(E, T);
 }
 
 QString condicion(const QString &E, const QString &T, const QString &columna)
@@ -118,6 +116,11 @@ bool TieneParMascaraFecha(const QString &pStTexto, QChar pChSeparador)
             return true;
     }
     return false;
+}
+
+bool TextoConApostrofe(const QString &pStEntrada, const QString &pStTipo)
+{
+    return pStTipo == u"S" && pStEntrada.contains(u'\'') && !pStEntrada.toUpper().contains(u"EXPR");
 }
 
 QString TablaQBE(const QString &pStTabla, const TListaCampos &pCampos)

@@ -48,6 +48,10 @@ bool EntradaSinCriterio(const QString &pStEntrada, const QString &pStMascaraFech
 // an unfilled or partly filled date mask.
 bool TieneParMascaraFecha(const QString &pStTexto, QChar pChSeparador);
 
+// A text ("S") entry holding an apostrophe and no "expr": the composition
+// leaves it out, and the dialog tells the user so when it is accepted.
+bool TextoConApostrofe(const QString &pStEntrada, const QString &pStTipo);
+
 // The table text the dialog prefixes columns with: empty when the table name
 // holds a comma or no offered column is an employee code (COD_EMPL), else the
 // name followed by ".".

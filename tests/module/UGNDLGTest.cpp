@@ -10,6 +10,8 @@
 #include "rtl/IniFile.h"
 #include "ui/MessageScript.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -338,6 +340,117 @@ TEST_F(ZQBE, SearchMatchesAnywhereWithoutCase)
         return int(QDialog::Rejected);
     });
 }
+
+// The dialog as a person has it: shown and the active window. Keys go to the
+// widget with the focus, and a control is pressed only when it is enabled,
+// visible and in that window.
+class ZQBEPersona : public ZQBE
+{
+protected:
+    void Mostrar(TZQBE &d)
+    {
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    }
+    static bool Alcanzable(const QWidget *w)
+    {
+        return w->isEnabled() && w->isVisible() && w->window() == QApplication::activeWindow();
+    }
+    void Teclear(const QString &pStTexto)
+    {
+        for (const QChar c : pStTexto) {
+            QWidget *foco = QApplication::focusWidget();
+            ASSERT_NE(foco, nullptr);
+            QTest::keyClicks(foco, QString(c));
+        }
+    }
+    void PulsarCelda(QTableWidget *g, int r, int c)
+    {
+        ASSERT_TRUE(Alcanzable(g)) << g->objectName().toStdString();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->visualItemRect(g->item(r, c)).center());
+    }
+    void Pulsar(QAbstractButton *b)
+    {
+        ASSERT_TRUE(Alcanzable(b)) << b->objectName().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+};
+
+TEST_F(ZQBEPersona, TypingASearchKeepsTheFocusWhileTheCurrentRowFollows)
+{
+    campos = {{"COD_CCOS", "Centro de Costo", "S", ""},
+              {"COD_UNEG", "Unidad de Negocio", "S", ""},
+              {"COD_CUEN", "Cuenta", "S", ""}};
+    Llamar([&](TZQBE &d) {
+        Mostrar(d);
+        auto *busqueda = d.findChild<QLineEdit *>("Edit1");
+        EXPECT_EQ(QApplication::focusWidget(), busqueda) << "the search box starts with the focus";
+        Teclear("cuen");
+        EXPECT_EQ(busqueda->text(), "cuen");
+        EXPECT_EQ(QApplication::focusWidget(), busqueda);
+        EXPECT_EQ(Grilla("StringGrid1")->currentRow(), 3);
+        EXPECT_EQ(Grilla("StringGrid1")->currentColumn(), 1);
+        for (const QLineEdit *editor : Grilla("StringGrid1")->findChildren<QLineEdit *>())
+            EXPECT_FALSE(editor->isVisible()) << "no cell editor is open";
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_EQ(Celda("StringGrid1", r, 1), "") << "row " << r;
+        EXPECT_TRUE(SaveDialogScreenshot(d, QStringLiteral("TZQBE_Busqueda.png")));
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+}
+
+struct CasoComillas {
+    const char *entrada;
+    const char *sql;   // the composed text
+    const char *aviso; // the warning shown at accept, nullptr: none
+};
+
+class ZQBEComillas : public ZQBEPersona, public ::testing::WithParamInterface<CasoComillas>
+{
+};
+
+TEST_P(ZQBEComillas, AQuotedTextIsLeftOutAndTheUserToldOnceAtAccept)
+{
+    campos = {{"COD_CUEN", "Cuenta", "S", ""}, {"VAL_TRAN", "Valor", "I", "100"}};
+    const bool acepto = Llamar([&](TZQBE &d) {
+        Mostrar(d);
+        PulsarCelda(Grilla("StringGrid1"), 1, 1);
+        Teclear(QString::fromUtf8(GetParam().entrada));
+        EXPECT_TRUE(guion.messages().isEmpty()) << "nothing is said while typing";
+        Pulsar(d.findChild<QAbstractButton *>("SpdBttnAceptar"));
+        d.hide();
+        return d.result();
+    });
+    ASSERT_TRUE(acepto);
+    EXPECT_EQ(llamada.SQL, QString::fromUtf8(GetParam().sql));
+    EXPECT_EQ(campos[0].lStValoCampo, QString::fromUtf8(GetParam().entrada))
+        << "the entry is remembered for the next use";
+    if (!GetParam().aviso) {
+        EXPECT_TRUE(guion.messages().isEmpty());
+        return;
+    }
+    ASSERT_EQ(guion.messages().size(), 1);
+    EXPECT_EQ(guion.messages()[0].text, QString::fromUtf8(GetParam().aviso));
+    EXPECT_EQ(guion.messages()[0].kind, ui::MessageKind::Warning);
+    EXPECT_EQ(guion.messages()[0].caption, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ZQBEComillas,
+    ::testing::Values(
+        CasoComillas{"'510530'", " and (VAL_TRAN=100)",
+                     "El criterio de «Cuenta» se ignoró: un texto se escribe sin comillas "
+                     "simples. Escriba 510530 en lugar de '510530'."},
+        CasoComillas{"'", " and (VAL_TRAN=100)",
+                     "El criterio de «Cuenta» se ignoró: un texto se escribe sin comillas "
+                     "simples."},
+        CasoComillas{"510530", " and (UPPER(COD_CUEN) like UPPER('510530')) and (VAL_TRAN=100)",
+                     nullptr},
+        CasoComillas{"expr (COD_CUEN = '510530')", " and (COD_CUEN = '510530') and (VAL_TRAN=100)",
+                     nullptr}));
 
 TEST_F(ZQBE, FiltersGoOutOnAcceptAndEmptyGroupsTurnOff)
 {
