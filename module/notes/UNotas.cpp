@@ -2,6 +2,7 @@
 
 #include "ui_UNotas.h"
 
+#include "notes/UNotasBotonEditar.h"
 #include "notes/UNotasDatos.h"
 
 #include "data/USClientDataSet.h"

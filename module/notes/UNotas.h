@@ -19,6 +19,7 @@ class QPainter;
 class SClientDataSet;
 class SDataSource;
 class SDCOMConnection;
+class TEnlaceBotonEditar;
 
 namespace Ui
 {
@@ -135,6 +136,7 @@ private:
     QString NombreEmpleado(double pDbCodEmpl, bool pBoSoloActivo, qint16 *pSmCodEmpr) const;
 
     std::unique_ptr<Ui::TFrmNotas> FUi;
+    std::unique_ptr<TEnlaceBotonEditar> FEnlaceBotonEditar;
     SDCOMConnection *FServidor = nullptr;
 };
 

@@ -3,11 +3,15 @@
 
 #include "ui_UNotas.h"
 
+#include "notes/UNotasBotonEditar.h"
+
 #include "data/USClientDataSet.h"
 #include "data/USDataSource.h"
 #include "db/Field.h"
 #include "ui/Guard.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -20,6 +24,7 @@ void TFrmNotas::ConectarEventos()
     ui::connectGuarded(FUi->BtnAbrir, &QPushButton::clicked, this, &TFrmNotas::BtnAbrirClick);
 
     FUi->DBNvgNotas->setDataSource(DtsGnNotas);
+    FEnlaceBotonEditar = std::make_unique<TEnlaceBotonEditar>(*FUi->DBNvgNotas, *DtsGnNotas);
     FUi->DBNvgNotas->setConfirmDelete(false);
     FUi->DBNvgNotas->setBotonesVisibles(
         {TBotonNavegador::Primero, TBotonNavegador::Anterior, TBotonNavegador::Siguiente,
@@ -41,6 +46,24 @@ void TFrmNotas::ConectarEventos()
     for (const auto &[lControl, lCampo] : lCampos) {
         lControl->setDataSource(DtsGnNotas);
         lControl->setDataField(QString::fromLatin1(lCampo));
+    }
+
+    // Each note line shows how much of its room it uses, so that a line that
+    // reaches the field's length stops visibly instead of being cut unseen.
+    const std::pair<QLineEdit *, QLabel *> lLineas[] = {{FUi->DBEdtNota1, FUi->LblLongitudNota1},
+                                                        {FUi->DBEdtNota2, FUi->LblLongitudNota2},
+                                                        {FUi->DBEdtNota3, FUi->LblLongitudNota3},
+                                                        {FUi->DBEdtNota4, FUi->LblLongitudNota4},
+                                                        {FUi->DBEdtNota5, FUi->LblLongitudNota5}};
+    for (int i = 0; i < int(std::size(lLineas)); ++i) {
+        QLabel *lLongitud = lLineas[i].second;
+        const int lInMaximo =
+            QryGnNotas->fieldByName(QStringLiteral("DES_NOT%1").arg(i + 1))->size();
+        const auto lMostrar = [lLongitud, lInMaximo](const QString &pStTexto) {
+            lLongitud->setText(QStringLiteral("%1/%2").arg(pStTexto.size()).arg(lInMaximo));
+        };
+        lMostrar(QString());
+        connect(lLineas[i].first, &QLineEdit::textChanged, lLongitud, lMostrar);
     }
 
     FUi->DBRdGrpTipo->setItems({QStringLiteral("Genérica"), QStringLiteral("Usuario")});

@@ -19,6 +19,7 @@
 #include "rtl/Exception.h"
 #include "ui/MessageScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -284,6 +285,84 @@ TEST_P(FrmNotasTest, DeletingAsksOnceOrTwiceWithAttachmentsAndNoDeletesNothing)
         EXPECT_EQ(frm.gBoModificado, c.borrada);
     }
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_NFILE WHERE FOR_NOTA = ?", {kForma}), 0);
+}
+
+// With no note left the edit button would start a new note: it is off, as a
+// person sees it on the shown window, while a new note can still be written.
+TEST_P(FrmNotasTest, TheEditButtonIsOffWhenNoNoteIsLeftToEdit)
+{
+    const QString lStUnaNota = QStringLiteral("FrmVentanaUnaNota");
+    Ejecutar("INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, TEM_NOTA, USU_NOTA, USU_ALTE, TIP_ALER, "
+             "ALE_NOTA, MOS_NOTA) VALUES (?, 1, 'La única', 'DEMOC', 'DEMOC', 'U', 'N', 'S')",
+             {lStUnaNota});
+    struct Caso {
+        const char *nombre;
+        QString forma;
+        bool borrar; // the last note is deleted first
+    };
+    const Caso lCasos[] = {{"opened without notes", kFormaVacia, false},
+                           {"after deleting the last note", lStUnaNota, true}};
+    for (const Caso &c : lCasos) {
+        SCOPED_TRACE(c.nombre);
+        ConVentana(
+            [&] {
+                frm.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+                auto *lNavegador = Control<TZNavegador>("DBNvgNotas");
+                if (c.borrar) {
+                    EXPECT_TRUE(lNavegador->Boton(TBotonNavegador::Editar)->isEnabled());
+                    QToolButton *lBorrar = lNavegador->Boton(TBotonNavegador::Borrar);
+                    ASSERT_TRUE(lBorrar->isEnabled() && lBorrar->isVisible());
+                    guion.answer(ui::MessageButton::Yes);
+                    Clic(TBotonNavegador::Borrar);
+                    ASSERT_TRUE(frm.QryGnNotas->isEmpty());
+                }
+                EXPECT_FALSE(lNavegador->Boton(TBotonNavegador::Editar)->isEnabled());
+                EXPECT_TRUE(lNavegador->Boton(TBotonNavegador::Insertar)->isEnabled());
+                Clic(TBotonNavegador::Insertar);
+                Clic(TBotonNavegador::Cancelar);
+                EXPECT_FALSE(lNavegador->Boton(TBotonNavegador::Editar)->isEnabled())
+                    << "a new note given up leaves nothing to edit";
+            },
+            c.forma);
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_NOTAS WHERE FOR_NOTA = ?", {lStUnaNota}), 0);
+}
+
+// A note line holds 50 characters: typing stops there, and the line's
+// counter shows how much of it is used, so nothing is cut unseen.
+TEST_P(FrmNotasTest, ANoteLineShowsItsRoomAndStopsAtFiftyCharacters)
+{
+    const QString lStLarga = QStringLiteral("Conciliar la cuenta 510506 con el extracto del mes "
+                                            "de marzo");
+    ASSERT_GT(lStLarga.size(), 50);
+    ConVentana([&] {
+        frm.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+        ASSERT_TRUE(frm.QryGnNotas->locate(QStringLiteral("RMT_NOTA"), rtl::Variant(1)));
+        auto *lContador = Control<QLabel>("LblLongitudNota1");
+        ASSERT_NE(lContador, nullptr);
+        EXPECT_TRUE(lContador->isVisible());
+        EXPECT_EQ(lContador->text(), QStringLiteral("13/50")) << "\"Primera línea\"";
+        EXPECT_EQ(Control<QLabel>("LblLongitudNota2")->text(), QStringLiteral("0/50"));
+
+        Clic(TBotonNavegador::Insertar);
+        auto *lLinea = Control<QLineEdit>("DBEdtNota2");
+        ASSERT_TRUE(lLinea->isEnabled() && lLinea->isVisible());
+        QTest::mouseClick(lLinea, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), lLinea);
+        QTest::keyClicks(QApplication::focusWidget(), lStLarga);
+        EXPECT_EQ(lLinea->text(), lStLarga.left(50));
+        EXPECT_EQ(Control<QLabel>("LblLongitudNota2")->text(), QStringLiteral("50/50"));
+        EXPECT_EQ(lContador->text(), QStringLiteral("0/50")) << "the new note's first line";
+        QTest::mouseClick(Control("DBEdtTema"), Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Larga"));
+        Clic(TBotonNavegador::Aplicar);
+    });
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_NOTAS WHERE FOR_NOTA = ? AND TEM_NOTA = 'Larga' "
+                     "AND DES_NOT2 = ?",
+                     {kForma, lStLarga.left(50)}),
+              1);
 }
 
 TEST_P(FrmNotasTest, PVerNotaTellsWhetherANoteWasSavedOrDeleted)
