@@ -3,7 +3,11 @@
 #include "EngineTest.h"
 #include "TestDatabases.h"
 
+#include "DialogScreenshot.h"
 #include "data/USClientDataSet.h"
+#include "entry/COrvaltSesion.h"
+#include "export/DOrvalt.h"
+#include "export/UOrvalt.h"
 
 #include "report/PreviewDialog.h"
 #include "report/Report.h"
@@ -11,8 +15,13 @@
 
 #include "rtl/Format.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
 
 using namespace gnlibrelog;
@@ -233,6 +242,60 @@ TEST_P(GnLibreReporteTest, ABlankTitlePrintsTheDefaultAndAnEmptyOneAnEmptyLine)
     lib.gStTituloRpt = QStringLiteral("Errores de exportación");
     lib.GenerarRptError(77, &empresa, true);
     EXPECT_EQ(s(tituloImpreso()), "Errores de exportación");
+}
+
+// The export form's errors button: the run's in-memory list printed under
+// the form's title, with the session's user and the program in the footer,
+// as the user sees the preview's first page.
+TEST_P(GnLibreReporteTest, TheExportFormsReportNamesItsProcessUserAndProgram)
+{
+    const QString lStUsuarioAnterior = std::exchange(gStUsuarioMenu, QStringLiteral("DEMOC"));
+    lib.gStCodUsua.clear();
+    lib.gStCodProg.clear();
+    lib.gStRptDefinicion.clear();
+    lib.gStTituloRpt.clear();
+    ui::MessageScript guion;
+    TDtmOrvalt dtm;
+    TFrmOrvalt forma{&dtm};
+    forma.CdsGnEmpre->setRemoteServer(conexion.get());
+    forma.CdsGnEmpre->params().paramByName(QStringLiteral("PSM_COD_EMPR")).setAsSmallInt(1);
+    forma.CdsGnEmpre->open();
+    forma.HabilitarBitBtnErrores(true); // as a run with errors leaves it
+    forma.show();
+    forma.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&forma));
+
+    QStringList lineas;
+    guion.answerModal([&](QDialog &dialogo) {
+        EXPECT_NE(qobject_cast<report::PreviewDialog *>(&dialogo), nullptr);
+        lineas = lib.RptErrores->prepared().pageText(0).split(u'\n');
+        if (GetParam() == suitedb::Dialect::Sqlite) {
+            dialogo.resize(900, 1000);
+            EXPECT_TRUE(SaveDialogScreenshot(dialogo, QStringLiteral("RptErrores.png")));
+            // The whole first page, footer included.
+            QLabel pagina;
+            pagina.setPixmap(QPixmap::fromImage(lib.RptErrores->prepared().pageImage(0, 72)));
+            pagina.adjustSize();
+            EXPECT_TRUE(SaveDialogScreenshot(pagina, QStringLiteral("RptErroresPagina.png")));
+        }
+        return int(QDialog::Accepted);
+    });
+    QPushButton *errores = forma.BitBtnErrores;
+    ASSERT_TRUE(errores->isEnabled() && errores->isVisible() &&
+                errores->window() == QApplication::activeWindow());
+    QTest::mouseClick(errores, Qt::LeftButton);
+    gStUsuarioMenu = lStUsuarioAnterior;
+    forma.hide();
+
+    ASSERT_GT(lineas.size(), 3) << s(lineas.join(u'|'));
+    // The header's lines in order: company, NIT, title, definition ...
+    EXPECT_EQ(s(lineas[2]), s(forma.windowTitle()));
+    EXPECT_EQ(s(lineas[3]), "Errores del proceso");
+    EXPECT_TRUE(lineas.contains(QStringLiteral("Usuario: DEMOC"))) << s(lineas.join(u'|'));
+    EXPECT_TRUE(lineas.contains(QStringLiteral("LurieN: ZOrvalt"))) << s(lineas.join(u'|'));
+    EXPECT_TRUE(std::any_of(lineas.begin(), lineas.end(), [](const QString &l) {
+        return l.contains(u"Cuenta 510506");
+    })) << "the run's list is printed";
 }
 
 } // namespace
