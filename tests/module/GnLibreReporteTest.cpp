@@ -16,6 +16,7 @@
 #include "rtl/Format.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QProcess>
@@ -274,8 +275,9 @@ TEST_P(GnLibreReporteTest, TheExportFormsReportNamesItsProcessUserAndProgram)
             EXPECT_TRUE(SaveDialogScreenshot(dialogo, QStringLiteral("RptErrores.png")));
             // The whole first page, footer included.
             QLabel pagina;
-            pagina.setPixmap(QPixmap::fromImage(lib.RptErrores->prepared().pageImage(0, 72)));
-            pagina.adjustSize();
+            const QImage imagen = lib.RptErrores->prepared().pageImage(0, 72);
+            pagina.setPixmap(QPixmap::fromImage(imagen));
+            pagina.resize(imagen.size());
             EXPECT_TRUE(SaveDialogScreenshot(pagina, QStringLiteral("RptErroresPagina.png")));
         }
         return int(QDialog::Accepted);
