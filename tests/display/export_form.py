@@ -8,7 +8,7 @@ confirmation, progress window and final message, the error report, the
 summary and a note written and read again. The file the form writes must
 be, byte for byte, the one lurien-export writes for the same inputs.
 
-Run by run.sh inside a session bus; exit status 0 when every step passed.
+Run by run.sh; exit status 0 when every step passed.
 """
 
 import argparse
@@ -24,7 +24,8 @@ import tempfile
 import time
 import traceback
 
-from processes import Processes, run, start_application_server, start_x_server, wait_until
+from processes import (Processes, run, start_application_server, start_session_bus,
+                       start_x_server, wait_until)
 
 USER = "DEMOC"
 COMPANY = "1"
@@ -126,8 +127,9 @@ class Job:
         os.environ.update(DISPLAY=display, HOME=home, XDG_RUNTIME_DIR=runtime,
                           XDG_CONFIG_HOME=os.path.join(home, ".config"))
         os.environ.pop("WAYLAND_DISPLAY", None)
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(self.processes)
         self.processes.start("openbox", ["openbox", "--sm-disable"])
-        self.processes.start("atspi", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        # Asking for the accessibility bus starts it on the session bus.
         wait_until(self.accessibility_bus_answers, 30, "the accessibility bus")
         self.server = start_application_server(self.processes, self.arguments.appserver,
                                                self.database, self.password, self.arguments.rows)

@@ -112,27 +112,47 @@ def start_x_server(processes, width=1280, height=1024):
         pass_fds=(write_end,),
     )
     os.close(write_end)
-    text = b""
-    deadline = time.monotonic() + 30
-    while not text.endswith(b"\n"):
-        if time.monotonic() > deadline or process.poll() is not None:
-            os.close(read_end)
-            raise StartError("Xvfb did not start:\n" + processes.log_text("xvfb"))
-        os.set_blocking(read_end, False)
-        try:
-            chunk = os.read(read_end, 64)
-        except BlockingIOError:
-            chunk = None
-        if chunk == b"":
-            break
-        if chunk:
-            text += chunk
-        else:
-            time.sleep(0.05)
-    os.close(read_end)
-    if not text.strip():
+    number = _read_line(read_end, process, 30)
+    if not number:
         raise StartError("Xvfb gave no display number:\n" + processes.log_text("xvfb"))
-    return ":" + text.decode().strip()
+    return ":" + number
+
+
+def start_session_bus(processes):
+    """A private D-Bus session bus; returns its address."""
+    read_end, write_end = os.pipe()
+    process = processes.start(
+        "dbus",
+        ["dbus-daemon", "--session", "--nofork", "--nosyslog", f"--print-address={write_end}"],
+        pass_fds=(write_end,),
+    )
+    os.close(write_end)
+    address = _read_line(read_end, process, 30)
+    if not address:
+        raise StartError("dbus-daemon gave no address:\n" + processes.log_text("dbus"))
+    return address
+
+
+def _read_line(fd, process, timeout):
+    """The first line a starting program writes to the pipe `fd`."""
+    text = b""
+    deadline = time.monotonic() + timeout
+    os.set_blocking(fd, False)
+    try:
+        while not text.endswith(b"\n") and time.monotonic() < deadline:
+            try:
+                chunk = os.read(fd, 256)
+            except BlockingIOError:
+                chunk = None
+            if chunk == b"" or (chunk is None and process.poll() is not None):
+                break
+            if chunk:
+                text += chunk
+            else:
+                time.sleep(0.05)
+    finally:
+        os.close(fd)
+    return text.decode().strip()
 
 
 def start_application_server(processes, appserver, database, password, rows, timeout=120):
