@@ -121,6 +121,22 @@ TEST(MessageBox, TheRealBoxShowsTheSuiteButtonsAndReturnsThePressedOne)
     EXPECT_EQ(captions, QStringList({"&No", "&Sí"}));
 }
 
+// A short text under a long caption: the box is wide enough for the caption.
+TEST(MessageBox, TheRealBoxIsWideEnoughForItsCaption)
+{
+    const QString caption = QStringLiteral("Exportación de movimientos");
+    int width = 0;
+    int captionWidth = 0;
+    whenModalShows([&](QWidget *modal) {
+        width = modal->width();
+        captionWidth = modal->fontMetrics().horizontalAdvance(caption);
+        qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Ok)->click();
+    });
+    ui::messageBox(QStringLiteral("Listo"), ui::MessageKind::Information, MessageButton::Ok,
+                   caption);
+    EXPECT_GT(width, captionWidth + 100);
+}
+
 TEST(FileDialog, ScriptedAnswersAndCancelling)
 {
     ui::MessageScript script;

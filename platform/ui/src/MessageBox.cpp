@@ -4,8 +4,10 @@
 #include "ui/Modal.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 #include <array>
 
@@ -77,6 +79,22 @@ MessageButton firstOf(MessageButtons buttons, std::initializer_list<MessageButto
     return MessageButton::Ok;
 }
 
+// A message box is as wide as its text needs, which may leave the window
+// manager too little room for the caption: it is widened so that the caption
+// shows whole, up to half the screen.
+void makeRoomForCaption(QMessageBox &box, const QString &caption)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid || caption.isEmpty())
+        return;
+    constexpr int kTitleBarButtons = 160;
+    int width = box.fontMetrics().horizontalAdvance(caption) + kTitleBarButtons;
+    if (const QScreen *screen = box.screen())
+        width = qMin(width, screen->availableGeometry().width() / 2);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 } // namespace
 
 MessageButton defaultButton(MessageButtons buttons)
@@ -106,6 +124,7 @@ MessageButton messageBox(const QString &text, MessageKind kind, MessageButtons b
             box.addButton(entry.qt)->setText(QString::fromUtf8(entry.text));
     box.setDefaultButton(qtButton(defaultButton(buttons)));
     box.setEscapeButton(box.button(qtButton(escapeButton(buttons))));
+    makeRoomForCaption(box, caption);
     execModal(box);
     const MessageButton pressed = ourButton(box.standardButton(box.clickedButton()));
     return pressed == MessageButton::NoButton ? escapeButton(buttons) : pressed;
