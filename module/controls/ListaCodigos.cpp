@@ -5,6 +5,7 @@
 QString CodigoEnPosicion(const QStringList &pArCodigos, int pInIndice)
 {
     if (pInIndice < 0 || pInIndice >= pArCodigos.size())
-        throw rtl::Exception(QStringLiteral("List index out of bounds (%1)").arg(pInIndice));
+        throw rtl::Exception(
+            QStringLiteral("Índice de lista fuera de los límites (%1)").arg(pInIndice));
     return pArCodigos.at(pInIndice);
 }

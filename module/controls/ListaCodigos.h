@@ -5,6 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-// Raises rtl::Exception "List index out of bounds (<pInIndice>)" when the
+// Raises rtl::Exception "Índice de lista fuera de los límites (<pInIndice>)" when the
 // list holds no code at that position.
 QString CodigoEnPosicion(const QStringList &pArCodigos, int pInIndice);

@@ -79,7 +79,7 @@ public:
     void setDataSourceFixed(bool pBoFijo) { FDataSourceFixed = pBoFijo; }
 
     // The code of the current choice; empty when nothing is chosen. An item
-    // without a code raises "List index out of bounds (<i>)".
+    // without a code raises "Índice de lista fuera de los límites (<i>)".
     QString CodigoActual() const;
 
     // Paints the control as a replica showing the linked field's current

@@ -20,7 +20,7 @@ public:
     void setCodigos(const QStringList &pArCodigos) { FCodigos = pArCodigos; }
 
     // The code of item pInIndice, and that of the current choice; an item
-    // without a code (or no choice) raises "List index out of bounds (<i>)".
+    // without a code (or no choice) raises "Índice de lista fuera de los límites (<i>)".
     QString Codigo(int pInIndice) const;
     QString CodigoActual() const { return Codigo(currentIndex()); }
 

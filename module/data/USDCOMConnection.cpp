@@ -50,7 +50,7 @@ void SDCOMConnection::SetServerGUIDNet(const QString &value)
     }
     const QUuid id = QUuid::fromString(value.trimmed());
     if (id.isNull() && value.trimmed() != QLatin1String("{00000000-0000-0000-0000-000000000000}"))
-        throw rtl::ConversionError(QStringLiteral("'%1' is not a valid GUID value").arg(value));
+        throw rtl::ConversionError(QStringLiteral("'%1' no es un valor GUID válido").arg(value));
     FServerGUIDNet = id;
     const QString programId = wire::RemoteClassRegistry::instance().programIdOf(id);
     if (!programId.isEmpty())

@@ -277,7 +277,7 @@ public:
     db::DataSet *BuscarDataset(db::DataSet *pDataset) const;
     // The index of the first column of the grid whose field name is NomCampo
     // (case counts); a field no column shows raises the column list's
-    // "List index out of bounds (<count>)".
+    // "Índice de lista fuera de los límites (<count>)".
     qint32 NumeroColumna(const ui::DBGrid *Grilla, const QString &NomCampo) const;
     // The names of a country and its divisions ("NO EXISTE" when unknown),
     // from the division data sets opened once through DComConnection.

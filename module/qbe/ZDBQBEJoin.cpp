@@ -155,7 +155,7 @@ QString CodigoEmpresaSQL(const QString &pStCodEmpr)
         return c >= u'0' && c <= u'9';
     });
     if (!numero)
-        throw rtl::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(codigo));
+        throw rtl::ConversionError(QStringLiteral("'%1' no es un valor entero válido").arg(codigo));
     return codigo;
 }
 

@@ -21,8 +21,9 @@ TEST_F(ClientDataSetFetch, RefreshReadsAgainAndStaysOnTheSamePosition)
         cds.refresh();
         FAIL() << "no error";
     } catch (const rtl::DatabaseError &error) {
-        EXPECT_EQ(error.message(),
-                  QStringLiteral("CdsItems: Must apply updates before refreshing data"));
+        EXPECT_EQ(
+            error.message(),
+            QStringLiteral("CdsItems: Debe aplicar los cambios antes de refrescar los datos"));
     }
     EXPECT_EQ(localQty(1), 12);
 }
@@ -50,7 +51,8 @@ TEST_F(ClientDataSetFetch, WithoutProviderThereIsNothingToOpenOrApply)
         lone.open();
         FAIL() << "no error";
     } catch (const rtl::DatabaseError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("CdsSolo: Missing data provider or data packet"));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("CdsSolo: Falta el proveedor de datos o el paquete de datos"));
     }
     EXPECT_FALSE(lone.active());
     EXPECT_THROW(lone.execute(), rtl::DatabaseError);

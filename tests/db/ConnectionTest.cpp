@@ -34,10 +34,10 @@ TEST(ConnectionDriver, DriversWithoutImplementationFailToOpenClearly)
         const char *name;
         const char *message;
     } cases[] = {
-        {"MSSQL", "The database driver MSSQL is not available on this platform"},
-        {"ORA", "The database driver ORA is not available on this platform"},
-        {"Foo", "Unknown database driver 'Foo'"},
-        {"", "No database driver is set for connection 'X'"},
+        {"MSSQL", "El controlador de base de datos MSSQL no está disponible en esta plataforma"},
+        {"ORA", "El controlador de base de datos ORA no está disponible en esta plataforma"},
+        {"Foo", "Controlador de base de datos desconocido 'Foo'"},
+        {"", "La conexión 'X' no tiene controlador de base de datos"},
     };
     for (const auto &c : cases) {
         Connection connection;
@@ -143,7 +143,7 @@ TEST_P(ConnectionTest, MissingParameterAndDatabaseFailuresRaiseWithTheirMessages
         connection->execSql("INSERT INTO t (id) VALUES (:PIN_ID)");
         ADD_FAILURE() << "no error";
     } catch (const rtl::DatabaseError &e) {
-        EXPECT_EQ(e.message(), "Parameter 'PIN_ID' not found");
+        EXPECT_EQ(e.message(), "No se encontró el parámetro 'PIN_ID'");
     }
     try {
         connection->execSql("SELECT * FROM no_such_table");
@@ -213,7 +213,7 @@ TEST_P(ConnectionTest, UseFromAnotherThreadRaisesInsteadOfTouchingTheDriver)
     }));
     thread->start();
     thread->wait();
-    EXPECT_TRUE(message.contains("belongs to the thread that opened it")) << message.toStdString();
+    EXPECT_TRUE(message.contains("pertenece al hilo que la abrió")) << message.toStdString();
     EXPECT_EQ(scalar(*connection, "SELECT COUNT(*) FROM t").toInt(), 0);
 }
 

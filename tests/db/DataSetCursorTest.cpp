@@ -82,8 +82,9 @@ TEST(DataSetCursor, EmptyDataSetIsBothBofAndEofAndReadsNulls)
         ds->deleteRecord();
         FAIL() << "no error";
     } catch (const rtl::DatabaseError &error) {
-        EXPECT_EQ(error.message(),
-                  QStringLiteral("Cannot perform this operation on an empty dataset"));
+        EXPECT_EQ(
+            error.message(),
+            QStringLiteral("No se puede realizar esta operación en un conjunto de datos vacío"));
     }
 }
 
@@ -99,8 +100,10 @@ TEST(DataSetCursor, ClosedDataSetRefusesFieldsAndCursor)
         ds->next();
         FAIL() << "no error";
     } catch (const rtl::DatabaseError &error) {
-        EXPECT_EQ(error.message(),
-                  QStringLiteral("cdsNumeros: Cannot perform this operation on a closed dataset"));
+        EXPECT_EQ(
+            error.message(),
+            QStringLiteral(
+                "cdsNumeros: No se puede realizar esta operación en un conjunto de datos cerrado"));
     }
 }
 

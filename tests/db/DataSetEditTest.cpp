@@ -75,7 +75,7 @@ TEST(DataSetEdit, RequiredFieldsAreCheckedOnPost)
         ds->post();
         FAIL() << "no error";
     } catch (const rtl::DatabaseError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Field 'NOM' must have a value"));
+        EXPECT_EQ(error.message(), QStringLiteral("El campo 'NOM' debe tener un valor"));
     }
     EXPECT_EQ(ds->state(), DataSetState::Insert);
     ds->cancel();

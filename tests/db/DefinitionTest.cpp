@@ -144,7 +144,8 @@ TEST(Definition, FaultsNameTheirPlaceAndLeaveNothingBehind)
          "t.json: component 'P': only data sets have fields"},
         {R"({"components": [{"class": "Connection", "name": "C",
              "properties": {"driverName": "MSSQL", "connected": true}}]})",
-         "t.json: component 'C': The database driver MSSQL is not available on this platform"},
+         "t.json: component 'C': El controlador de base de datos MSSQL no está disponible en esta "
+         "plataforma"},
     };
     for (const auto &c : cases) {
         QObject module;

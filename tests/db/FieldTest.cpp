@@ -66,7 +66,8 @@ TEST(Field, TextToNumberFollowsThePlatformAndFailsWithItsMessage)
         (void)nit->asFloat();
         FAIL() << "no error";
     } catch (const rtl::ConversionError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("'9001A' is not a valid floating point value"));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("'9001A' no es un valor de punto flotante válido"));
     }
     EXPECT_THROW((void)nit->asInteger(), rtl::ConversionError);
     nit->clear();
@@ -150,7 +151,7 @@ TEST(Field, PersistentFieldsMapByNameAndKeepTheirType)
         ds.setData(source->data());
         FAIL() << "no error";
     } catch (const rtl::DatabaseError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Field 'NO_ESTA' not found"));
+        EXPECT_EQ(error.message(), QStringLiteral("No se encontró el campo 'NO_ESTA'"));
     }
     EXPECT_FALSE(ds.active());
 }

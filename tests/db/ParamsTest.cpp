@@ -55,7 +55,7 @@ TEST(Params, FoundByNameWithoutRegardToCase)
         params.paramByName(QStringLiteral("PIN_RMT_LOGP"));
         FAIL() << "no error";
     } catch (const rtl::DatabaseError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Parameter 'PIN_RMT_LOGP' not found"));
+        EXPECT_EQ(error.message(), QStringLiteral("No se encontró el parámetro 'PIN_RMT_LOGP'"));
     }
 }
 

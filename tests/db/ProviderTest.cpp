@@ -236,7 +236,7 @@ TEST_P(ProviderTest, ExecuteRunsStatementsAndUnknownProvidersAreNamed)
         server.getRecords({"DtsNada", {}, {}});
         ADD_FAILURE() << "no error";
     } catch (const rtl::DatabaseError &e) {
-        EXPECT_EQ(e.message(), "Provider not found: DtsNada");
+        EXPECT_EQ(e.message(), "No se encontró el proveedor: DtsNada");
     }
 }
 

@@ -281,7 +281,7 @@ TEST_P(QueryTest, WithoutCachedUpdatesPostAndDeleteWriteAtOnce)
         query.post();
         ADD_FAILURE() << "post succeeded";
     } catch (const rtl::DatabaseError &e) {
-        EXPECT_EQ(e.message(), "Record not found or changed by another user");
+        EXPECT_EQ(e.message(), "No se encontró el registro o lo cambió otro usuario");
     }
     EXPECT_EQ(query.state(), db::DataSetState::Edit);
     EXPECT_EQ(scalar(*connection, "SELECT name FROM loose").toString(), "a");

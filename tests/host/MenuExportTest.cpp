@@ -366,7 +366,7 @@ TEST_P(MenuExportTest, ErrorsOpensTheReportWhosePdfHoldsTheRowsMessage)
     const QString pages = QString::fromUtf8(text.readAllStandardOutput());
     // The demo's movement names third parties by tax identifiers with a letter.
     static const QRegularExpression rowError(
-        QStringLiteral("'NIT-\\d+A' is not a valid floating point value"));
+        QStringLiteral("'NIT-\\d+A' no es un valor de punto flotante válido"));
     EXPECT_TRUE(pages.contains(rowError)) << pages.toStdString();
     if (GetParam() == suitedb::Dialect::Sqlite) {
         QProcess picture;

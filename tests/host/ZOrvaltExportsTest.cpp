@@ -239,7 +239,7 @@ TEST_P(EntryTest, ResizesTheFormsMaximumSize)
         exported<CambiarTamanoW>("CambiarTamanoW")(u"600", u"8OO");
         ADD_FAILURE() << "a width that is no integer was taken";
     } catch (const rtl::ConversionError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("'8OO' is not a valid integer value"));
+        EXPECT_EQ(error.message(), QStringLiteral("'8OO' no es un valor entero válido"));
     }
     EXPECT_EQ(form->maximumHeight(), 482);
     EXPECT_EQ(form->maximumWidth(), 698);

@@ -90,7 +90,7 @@ TEST_F(DataComponentsTest, AFailedApplyIsRaisedUnderTheComponentNameAndTheChange
         cds.post();
         ADD_FAILURE() << "no error";
     } catch (const rtl::Exception &e) {
-        EXPECT_EQ(e.message(), "CdsTerce: DtsTerce: the provider is read-only");
+        EXPECT_EQ(e.message(), "CdsTerce: DtsTerce: el proveedor es de solo lectura");
     }
     EXPECT_EQ(cds.changeCount(), 1);
     EXPECT_EQ(nameOf(1), "Ana");

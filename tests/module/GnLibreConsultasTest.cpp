@@ -265,7 +265,7 @@ TEST_F(GnLibreTest, ColumnNumberIsTheFirstColumnShowingTheFieldExactlyAsNamed)
         lib.NumeroColumna(&grilla, QStringLiteral("NIT_TERC"));
         ADD_FAILURE() << "a field no column shows must raise";
     } catch (const rtl::Exception &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("List index out of bounds (4)"));
+        EXPECT_EQ(error.message(), QStringLiteral("Índice de lista fuera de los límites (4)"));
     }
 }
 

@@ -43,7 +43,7 @@ TEST(ZsCmCod, ItemsWithoutACodeRaiseInsteadOfReadingPastTheList)
             ADD_FAILURE() << "no error for position " << lInIndice;
         } catch (const rtl::Exception &lError) {
             EXPECT_EQ(lError.message(),
-                      QStringLiteral("List index out of bounds (%1)").arg(lInIndice));
+                      QStringLiteral("Índice de lista fuera de los límites (%1)").arg(lInIndice));
         }
     }
 }

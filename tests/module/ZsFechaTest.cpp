@@ -350,7 +350,7 @@ TEST_F(ZsFechaEnlazado, AFieldThatCannotBeWrittenStopsBeforeOnClick)
     boton.click();
     EXPECT_EQ(lInOnClick, 0);
     ASSERT_EQ(errores.size(), 1);
-    EXPECT_TRUE(errores.at(0).contains("read-only")) << errores.at(0).toStdString();
+    EXPECT_TRUE(errores.at(0).contains("solo lectura")) << errores.at(0).toStdString();
     EXPECT_EQ(boton.Fecha(), "09/07/2024");
     EXPECT_EQ(datos->state(), db::DataSetState::Browse);
 }

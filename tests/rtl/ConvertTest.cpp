@@ -46,7 +46,7 @@ TEST(Convert, RejectsWhatIsNoInteger)
         EXPECT_EQ(rtl::strToIntDef(QString::fromUtf8(text), -3), -3);
     }
     EXPECT_EQ(conversionErrorOf([] { rtl::strToInt(QStringLiteral("abc")); }),
-              "'abc' is not a valid integer value");
+              "'abc' no es un valor entero válido");
 }
 
 TEST(Convert, TextToInt64)
@@ -98,7 +98,7 @@ TEST(Convert, TextToFloat)
     double unused;
     EXPECT_FALSE(rtl::tryStrToFloat(QStringLiteral("1,5"), unused, invariant));
     EXPECT_EQ(conversionErrorOf([&] { rtl::strToFloat(QStringLiteral("x"), es); }),
-              "'x' is not a valid floating point value");
+              "'x' no es un valor de punto flotante válido");
 }
 
 TEST(Convert, FloatTextReadsBack)

@@ -54,7 +54,7 @@ TEST(DateTime, RejectsImpossibleDatesAndTimes)
             DateTime::encodeDate(d[0], d[1], d[2]);
             ADD_FAILURE() << "no error";
         } catch (const rtl::ConversionError &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Invalid argument to date encode"));
+            EXPECT_EQ(e.message(), QStringLiteral("Argumento no válido para codificar una fecha"));
         }
     }
     const int times[][4] = {

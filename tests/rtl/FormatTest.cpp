@@ -89,8 +89,8 @@ TEST(Format, NumbersFollowTheSettings)
 
 TEST(Format, MismatchesAndMissingArguments)
 {
-    const char *invalid = "Format '%1' invalid or incompatible with argument";
-    const char *missing = "No argument for format '%1'";
+    const char *invalid = "El formato '%1' no es válido o no corresponde al argumento";
+    const char *missing = "No hay argumento para el formato '%1'";
     const FormatCase cases[] = {
         {"%d", {"x"}, invalid}, {"%d", {1.5}, invalid}, {"%s", {5}, invalid},
         {"%f", {5}, invalid},   {"%p", {5}, invalid},   {"%y", {5}, invalid},
@@ -101,7 +101,7 @@ TEST(Format, MismatchesAndMissingArguments)
     const FormatSettings invariant;
     for (const FormatCase &c : cases)
         EXPECT_EQ(conversionErrorOf([&] { formatted(c, invariant); }),
-                  utf8(QString::fromLatin1(c.expected).arg(QString::fromLatin1(c.fmt))))
+                  utf8(QString::fromUtf8(c.expected).arg(QString::fromLatin1(c.fmt))))
             << c.fmt;
 }
 

@@ -76,7 +76,7 @@ TEST(ParseDateTime, RejectsWhatIsNoDate)
         EXPECT_EQ(out.value(), 7);
     }
     EXPECT_EQ(conversionErrorOf([] { rtl::strToDate(QStringLiteral("31/02/2024")); }),
-              "'31/02/2024' is not a valid date");
+              "'31/02/2024' no es una fecha válida");
 }
 
 TEST(ParseDateTime, Times)
@@ -111,7 +111,7 @@ TEST(ParseDateTime, Times)
         EXPECT_FALSE(rtl::tryStrToTime(QString::fromUtf8(text), out, es));
     }
     EXPECT_EQ(conversionErrorOf([] { rtl::strToTime(QStringLiteral("24:00")); }),
-              "'24:00' is not a valid time");
+              "'24:00' no es una hora válida");
 }
 
 TEST(ParseDateTime, DatesWithTimes)
@@ -130,7 +130,7 @@ TEST(ParseDateTime, DatesWithTimes)
         EXPECT_FALSE(rtl::tryStrToDateTime(QString::fromLatin1(text), out, es));
     }
     EXPECT_EQ(conversionErrorOf([] { rtl::strToDateTime(QStringLiteral("05/03/2024 25:00")); }),
-              "'05/03/2024 25:00' is not a valid date and time");
+              "'05/03/2024 25:00' no es una fecha y hora válida");
 }
 
 TEST(ParseDateTime, TextsOfTheSettingsReadBack)

@@ -30,10 +30,8 @@ void writeRaw(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-QString systemText(int errorCode)
-{
-    return QString::fromLocal8Bit(std::strerror(errorCode));
-}
+// The reason a full disk gives, as the messages write it.
+const QString kDiscoLleno = QStringLiteral("No queda espacio en el dispositivo");
 
 // Lines of many lengths, numbered, so that a line cut short or out of place
 // shows.
@@ -115,7 +113,7 @@ TEST_F(TextFileTest, OpenTruncatesAnExistingFile)
     EXPECT_EQ(contentsOf(path), QByteArray("new\r\n"));
 }
 
-TEST_F(TextFileTest, MissingFolderFailsAtOpenWithTheSystemsText)
+TEST_F(TextFileTest, MissingFolderFailsAtOpenWithTheReasonInSpanish)
 {
     TextFileWriter writer;
     const QString path = pathOf("no-such-folder/out.txt");
@@ -124,8 +122,9 @@ TEST_F(TextFileTest, MissingFolderFailsAtOpenWithTheSystemsText)
         FAIL() << "open succeeded";
     } catch (const InOutError &e) {
         EXPECT_EQ(e.errorCode(), ENOENT);
-        EXPECT_TRUE(e.message().contains(systemText(ENOENT))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        EXPECT_EQ(e.message(), QStringLiteral("No se puede crear el archivo %1: No existe el "
+                                              "archivo o el directorio")
+                                   .arg(path));
     }
     EXPECT_FALSE(writer.isOpen());
     EXPECT_THROW(writer.writeLine(QStringLiteral("x")), InOutError);
@@ -157,7 +156,7 @@ TEST_F(TextFileTest, FullDiskRaisesAtTheWriteThatReachesIt)
             FAIL() << "close succeeded";
         } catch (const InOutError &e) {
             EXPECT_EQ(e.errorCode(), ENOSPC);
-            EXPECT_EQ(e.message(), systemText(ENOSPC));
+            EXPECT_EQ(e.message(), kDiscoLleno);
         }
         EXPECT_FALSE(writer.isOpen());
     }
@@ -208,7 +207,7 @@ TEST_F(TextFileTest, FullDiskKeepsWholeLinesCountsThemAndFailsOnce)
             EXPECT_EQ(e.errorCode(), ENOSPC);
             message = e.message();
         }
-        EXPECT_EQ(message, systemText(ENOSPC));
+        EXPECT_EQ(message, kDiscoLleno);
         EXPECT_TRUE(writer.failed());
         EXPECT_LT(writer.linesWritten(), attempted);
         try {

@@ -39,13 +39,13 @@ template <typename F> QString variantErrorOf(F &&f)
 
 QString cannotConvert(const char *from, const char *to)
 {
-    return QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+    return QStringLiteral("No se pudo convertir una variante de tipo (%1) al tipo (%2)")
         .arg(QLatin1String(from), QLatin1String(to));
 }
 
 QString overflow(const char *from, const char *to)
 {
-    return QStringLiteral("Overflow while converting variant of type (%1) into type (%2)")
+    return QStringLiteral("Desbordamiento al convertir una variante de tipo (%1) al tipo (%2)")
         .arg(QLatin1String(from), QLatin1String(to));
 }
 
@@ -279,15 +279,16 @@ TEST_F(VariantTest, ArraysKeepTheirBoundsAndCheckIndexes)
     EXPECT_EQ(a.at(1).type(), VarType::SmallInt);
     EXPECT_EQ(a[3].toString(), QStringLiteral("ZOrvalt"));
 
-    const QString outOfBounds = QStringLiteral("Variant or safe array index out of bounds");
+    const QString outOfBounds =
+        QStringLiteral("Índice de variante o de matriz fuera de los límites");
     EXPECT_EQ(variantErrorOf([&] { a.at(0); }), outOfBounds);
     EXPECT_EQ(variantErrorOf([&] { a[4] = 1; }), outOfBounds);
-    const QString notArray = QStringLiteral("Variant is not an array");
+    const QString notArray = QStringLiteral("La variante no es una matriz");
     const Variant scalar(5);
     EXPECT_EQ(variantErrorOf([&] { scalar.at(0); }), notArray);
     EXPECT_EQ(variantErrorOf([&] { scalar.arrayHigh(); }), notArray);
     EXPECT_EQ(variantErrorOf([&] { Variant::array(5, 3); }),
-              QStringLiteral("Error creating variant or safe array"));
+              QStringLiteral("Error al crear la variante o la matriz"));
 
     const Variant none = Variant::array(0, -1); // an empty array
     EXPECT_EQ(none.arrayCount(), 0);
@@ -408,7 +409,8 @@ TEST_F(VariantTest, ComparisonsThatCannotBeMadeRaise)
     EXPECT_EQ(variantErrorOf([] { return Variant("abc") == Variant(1); }),
               cannotConvert("String", "Double"));
     const Variant a = Variant::arrayOf({Variant(1), Variant("x")});
-    EXPECT_EQ(variantErrorOf([&] { return a < a; }), QStringLiteral("Invalid variant operation"));
+    EXPECT_EQ(variantErrorOf([&] { return a < a; }),
+              QStringLiteral("Operación de variante no válida"));
     // Arrays are equal element by element with the same bounds.
     EXPECT_TRUE(a == Variant::arrayOf({Variant(1.0), Variant("x")}));
     EXPECT_FALSE(a == Variant::arrayOf({Variant(1), Variant("y")}));

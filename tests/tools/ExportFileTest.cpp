@@ -91,7 +91,7 @@ TEST_P(ExportFileTest, FullDiskEndsTheRunWithItsErrorAndTheLinesTheFileHolds)
         ASSERT_GE(summary.size(), 5) << result.standardOutput.toStdString();
         EXPECT_EQ(summary.at(0), "Proceso terminado con errores");
         EXPECT_EQ(summary.at(3), "Errores: 1") << "the file's error once, not one per row";
-        EXPECT_EQ(summary.at(4), "  No space left on device");
+        EXPECT_EQ(summary.at(4), "  No queda espacio en el dispositivo");
         const int reported = linesReported(result.standardOutput);
         if (target == u"/dev/full") {
             EXPECT_EQ(reported, 0);

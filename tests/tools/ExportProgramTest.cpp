@@ -280,7 +280,8 @@ TEST_P(ExportProgramTest, SmallPacketsOnManyThreadsGiveTheFileAndErrorsOfOnePack
     EXPECT_TRUE(lines.at(5).contains("dispersa 6 ")) << lines.at(5).toStdString();
     EXPECT_TRUE(lines.at(6).contains("dispersa 8 ")) << lines.at(6).toStdString();
     EXPECT_TRUE(summaries.first().contains(
-        QStringLiteral("Errores: %1\n  'NIT-7A' is not a valid floating point value\n  'NIT-14A'")
+        QStringLiteral(
+            "Errores: %1\n  'NIT-7A' no es un valor de punto flotante válido\n  'NIT-14A'")
             .arg(scatteredRows / 7)))
         << summaries.first().toStdString();
     for (qsizetype i = 1; i < settings.size(); ++i) {

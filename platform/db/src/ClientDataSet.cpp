@@ -48,15 +48,16 @@ void ClientDataSet::setRemoteServerObject(QObject *server)
     }
     auto *appServer = dynamic_cast<AppServer *>(server);
     if (!appServer)
-        databaseError(
-            QStringLiteral("'%1' is no application server connection").arg(server->objectName()));
+        databaseError(QStringLiteral("'%1' no es una conexión con el servidor de aplicaciones")
+                          .arg(server->objectName()));
     m_remoteServer = appServer;
 }
 
 void ClientDataSet::createDataSet()
 {
     if (active())
-        databaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+        databaseError(
+            QStringLiteral("No se puede realizar esta operación en un conjunto de datos abierto"));
     if (fieldDefs().isEmpty()) {
         FieldDefs defs;
         for (Field *field : fields()) {
@@ -66,7 +67,7 @@ void ClientDataSet::createDataSet()
         setFieldDefs(defs);
     }
     if (fieldDefs().isEmpty())
-        databaseError(QStringLiteral("Cannot create a dataset without fields"));
+        databaseError(QStringLiteral("No se puede crear un conjunto de datos sin campos"));
     m_creating = true;
     try {
         open();
@@ -93,7 +94,7 @@ void ClientDataSet::execute()
 void ClientDataSet::checkProvider() const
 {
     if (!m_remoteServer || m_providerName.isEmpty())
-        databaseError(QStringLiteral("Missing data provider or data packet"));
+        databaseError(QStringLiteral("Falta el proveedor de datos o el paquete de datos"));
 }
 
 void ClientDataSet::internalOpen()
@@ -152,8 +153,8 @@ void ClientDataSet::openFromPacket(DataPacket &&packet)
         case RowState::Modified:
             order.push_back(record);
             if (original == InvalidRecord)
-                databaseError(QStringLiteral("Invalid data packet: a modified row must follow its "
-                                             "original row"));
+                databaseError(QStringLiteral("Paquete de datos no válido: una fila modificada debe "
+                                             "seguir a su fila original"));
             log.append({UpdateKind::Modify, record, original, -1});
             original = InvalidRecord;
             break;

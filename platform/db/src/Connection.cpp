@@ -131,12 +131,16 @@ void Connection::openDriver()
     const QString id = driverId();
     if (id.isEmpty())
         throw rtl::DatabaseError(
-            QStringLiteral("No database driver is set for connection '%1'").arg(objectName()));
+            QStringLiteral("La conexión '%1' no tiene controlador de base de datos")
+                .arg(objectName()));
     if (id == kMssql || id == kOra)
         throw rtl::DatabaseError(
-            QStringLiteral("The database driver %1 is not available on this platform").arg(id));
+            QStringLiteral(
+                "El controlador de base de datos %1 no está disponible en esta plataforma")
+                .arg(id));
     if (id != kSqlite && id != kPg)
-        throw rtl::DatabaseError(QStringLiteral("Unknown database driver '%1'").arg(m_driverName));
+        throw rtl::DatabaseError(
+            QStringLiteral("Controlador de base de datos desconocido '%1'").arg(m_driverName));
 
     QString error;
     {
@@ -144,7 +148,7 @@ void Connection::openDriver()
             QSqlDatabase::addDatabase(id == kSqlite ? "QSQLITE" : "QPSQL", m_connectionName);
         if (id == kSqlite) {
             if (m_connectionString.isEmpty())
-                error = QStringLiteral("No SQLite database file is set");
+                error = QStringLiteral("No se indicó el archivo de la base de datos SQLite");
             database.setDatabaseName(m_connectionString);
             database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         } else {
@@ -206,15 +210,14 @@ void Connection::checkThread() const
 {
     if (m_thread && m_thread != QThread::currentThread())
         throw rtl::DatabaseError(
-            QStringLiteral("Connection '%1' belongs to the thread that opened it")
-                .arg(objectName()));
+            QStringLiteral("La conexión '%1' pertenece al hilo que la abrió").arg(objectName()));
 }
 
 void Connection::checkUsable() const
 {
     if (!m_connected)
         throw rtl::DatabaseError(
-            QStringLiteral("Connection '%1' is not connected").arg(objectName()));
+            QStringLiteral("La conexión '%1' no está conectada").arg(objectName()));
     checkThread();
 }
 
@@ -229,7 +232,7 @@ void Connection::startTransaction()
 {
     QSqlDatabase db = database();
     if (m_inTransaction)
-        throw rtl::DatabaseError(QStringLiteral("A transaction is already active"));
+        throw rtl::DatabaseError(QStringLiteral("Ya hay una transacción activa"));
     if (!db.transaction())
         detail::throwSqlError(db.lastError());
     m_inTransaction = true;
@@ -249,7 +252,7 @@ void Connection::endTransaction(bool keep)
 {
     checkUsable();
     if (!m_inTransaction)
-        throw rtl::DatabaseError(QStringLiteral("No transaction is active"));
+        throw rtl::DatabaseError(QStringLiteral("No hay una transacción activa"));
     QSqlDatabase db = database();
     if (!(keep ? db.commit() : db.rollback()))
         detail::throwSqlError(db.lastError());

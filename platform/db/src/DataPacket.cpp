@@ -1,6 +1,7 @@
 #include "db/DataPacket.h"
 
 #include "rtl/Exception.h"
+#include "rtl/SystemErrorText.h"
 
 #include <QFile>
 
@@ -90,18 +91,18 @@ void DataPacket::saveToFile(const QString &path) const
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(toXml().toUtf8()) < 0 || !file.flush())
-        throw rtl::InOutError(
-            QStringLiteral("Cannot write file %1: %2").arg(path, file.errorString()),
-            int(file.error()));
+        throw rtl::InOutError(QStringLiteral("No se puede escribir el archivo %1: %2")
+                                  .arg(path, rtl::fileErrorText(file)),
+                              int(file.error()));
 }
 
 DataPacket DataPacket::loadFromFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw rtl::InOutError(
-            QStringLiteral("Cannot open file %1: %2").arg(path, file.errorString()),
-            int(file.error()));
+        throw rtl::InOutError(QStringLiteral("No se puede abrir el archivo %1: %2")
+                                  .arg(path, rtl::fileErrorText(file)),
+                              int(file.error()));
     return fromXml(QString::fromUtf8(file.readAll()));
 }
 

@@ -53,7 +53,7 @@ const char FixedSubType[] = "FixedChar";
 
 [[noreturn]] void packetError(const QString &what)
 {
-    throw rtl::DatabaseError(QStringLiteral("Invalid data packet: ") + what);
+    throw rtl::DatabaseError(QStringLiteral("Paquete de datos no válido: ") + what);
 }
 
 const TypeName &typeNameOf(FieldType type)
@@ -80,7 +80,7 @@ FieldType typeOf(QStringView fieldType, QStringView subType)
         return plain->type;
     if (fieldType == u"bin.hex")
         return FieldType::Blob;
-    packetError(QStringLiteral("unknown field type '%1'").arg(fieldType));
+    packetError(QStringLiteral("tipo de campo desconocido '%1'").arg(fieldType));
 }
 
 // Row attribute names must be XML names, and text values must be characters
@@ -344,7 +344,7 @@ void setValueFromText(RecordStore &store, RecordId record, int column, const QSt
         break;
     }
     if (!ok)
-        packetError(QStringLiteral("value '%1' of field '%2'").arg(text, fieldName));
+        packetError(QStringLiteral("valor '%1' del campo '%2'").arg(text, fieldName));
 }
 
 QString directionText(ParamDirection direction)
@@ -465,7 +465,7 @@ FieldDef readField(const QXmlStreamAttributes &a, QString &attrName)
     FieldDef def;
     attrName = a.value(QLatin1String("attrname")).toString();
     if (attrName.isEmpty())
-        packetError(QStringLiteral("a field without attrname"));
+        packetError(QStringLiteral("un campo sin attrname"));
     def.name = a.hasAttribute(QLatin1String("fieldname"))
                    ? a.value(QLatin1String("fieldname")).toString()
                    : attrName;
@@ -528,7 +528,7 @@ DataPacket DataPacket::fromXml(const QString &xml)
             packet.setFieldDefs(defs);
         } else if (name == u"ROW") {
             if (!fieldsRead)
-                packetError(QStringLiteral("rows before ROWDATA"));
+                packetError(QStringLiteral("filas antes de ROWDATA"));
             const QXmlStreamAttributes a = r.attributes();
             const auto state = RowState(a.value(QLatin1String("RowState")).toInt());
             const int row = packet.appendRow(state);
@@ -536,7 +536,8 @@ DataPacket DataPacket::fromXml(const QString &xml)
             const bool onlyChanges = state == RowState::Modified;
             if (onlyChanges) {
                 if (row == 0 || packet.rowState(row - 1) != RowState::Original)
-                    packetError(QStringLiteral("a modified row must follow its original row"));
+                    packetError(
+                        QStringLiteral("una fila modificada debe seguir a su fila original"));
                 packet.m_store.copyRecord(packet.recordOf(row - 1), record);
                 for (QStringView nullName : a.value(QLatin1String("RowNulls")).split(u';')) {
                     const int column = packet.columnOf(nullName.toString());

@@ -134,7 +134,8 @@ void DataSet::loaded()
 void DataSet::checkActive() const
 {
     if (!active())
-        databaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        databaseError(
+            QStringLiteral("No se puede realizar esta operación en un conjunto de datos cerrado"));
 }
 
 void DataSet::checkBrowseMode()
@@ -161,7 +162,7 @@ void DataSet::refresh()
 void DataSet::internalRefresh()
 {
     if (!m_changeLog.isEmpty())
-        databaseError(QStringLiteral("Must apply updates before refreshing data"));
+        databaseError(QStringLiteral("Debe aplicar los cambios antes de refrescar los datos"));
     const int position = m_current;
     internalClose();
     resetRows();
@@ -190,7 +191,8 @@ void DataSet::internalRefresh()
 void DataSet::setFieldDefs(const FieldDefs &defs)
 {
     if (active())
-        databaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+        databaseError(
+            QStringLiteral("No se puede realizar esta operación en un conjunto de datos abierto"));
     m_fieldDefs = defs;
 }
 
@@ -207,7 +209,7 @@ Field *DataSet::fieldByName(const QString &name) const
 {
     Field *field = findField(name);
     if (!field)
-        databaseError(QStringLiteral("Field '%1' not found").arg(name));
+        databaseError(QStringLiteral("No se encontró el campo '%1'").arg(name));
     return field;
 }
 
@@ -239,7 +241,7 @@ void DataSet::bindFields()
     if (m_store.columnCount() == 0 && m_order.empty())
         initStore();
     if (m_store.columnCount() != m_fieldDefs.size())
-        databaseError(QStringLiteral("The rows do not match the field definitions"));
+        databaseError(QStringLiteral("Las filas no corresponden a las definiciones de los campos"));
     if (m_fields.isEmpty()) {
         m_persistentFields = false;
         for (const FieldDef &def : std::as_const(m_fieldDefs)) {
@@ -254,7 +256,8 @@ void DataSet::bindFields()
         if (field->fieldKind() == FieldKind::Data) {
             const int index = indexOfFieldDef(m_fieldDefs, field->fieldName());
             if (index < 0)
-                databaseError(QStringLiteral("Field '%1' not found").arg(field->fieldName()));
+                databaseError(
+                    QStringLiteral("No se encontró el campo '%1'").arg(field->fieldName()));
             field->m_column = columnOfFieldDef(index);
         } else {
             field->m_column = int(m_fieldDefs.size() + calculatedTypes.size());
@@ -486,7 +489,7 @@ void DataSet::gotoBookmark(Bookmark bookmark)
 {
     checkBrowseMode();
     if (!bookmarkValid(bookmark))
-        databaseError(QStringLiteral("Record not found"));
+        databaseError(QStringLiteral("No se encontró el registro"));
     doBeforeScroll();
     m_current = positionOf(RecordId(bookmark));
     m_bof = false;
@@ -513,7 +516,7 @@ bool DataSet::canModify() const
 void DataSet::checkCanModify() const
 {
     if (!canModify())
-        databaseError(QStringLiteral("Cannot modify a read-only dataset"));
+        databaseError(QStringLiteral("No se puede modificar un conjunto de datos de solo lectura"));
 }
 
 void DataSet::edit()
@@ -658,7 +661,8 @@ void DataSet::deleteRecord()
         return;
     }
     if (isEmpty())
-        databaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+        databaseError(
+            QStringLiteral("No se puede realizar esta operación en un conjunto de datos vacío"));
     checkCanModify();
     notifyEvent(beforeDelete);
     doBeforeScroll();
@@ -716,9 +720,11 @@ void DataSet::setFieldValue(Field *field, const rtl::Variant &value)
     const bool data = field->fieldKind() == FieldKind::Data;
     const bool writing = m_state == DataSetState::Edit || m_state == DataSetState::Insert;
     if (!writing && (data || m_state != DataSetState::CalcFields))
-        databaseError(QStringLiteral("Dataset not in edit or insert mode"));
+        databaseError(
+            QStringLiteral("El conjunto de datos no está en modo de edición o inserción"));
     if (data && field->readOnly())
-        databaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->displayLabel()));
+        databaseError(
+            QStringLiteral("El campo '%1' no se puede modificar").arg(field->displayLabel()));
     const RecordId record = activeRecord();
     const int column = field->m_column;
     rtl::Variant stored = value;
@@ -849,7 +855,7 @@ int DataSet::findMatch(const QList<Field *> &fields, const rtl::Variant &keyValu
         keys.append(keyValues);
     } else {
         if (!keyValues.isArray() || keyValues.arrayCount() != fields.size())
-            databaseError(QStringLiteral("Invalid number of key values"));
+            databaseError(QStringLiteral("Número de valores de clave no válido"));
         for (int i = keyValues.arrayLow(); i <= keyValues.arrayHigh(); ++i)
             keys.append(keyValues.at(i));
     }
@@ -1125,7 +1131,7 @@ rtl::Variant DataSet::recordValue(RecordId record, const Field *field) const
     if (record == InvalidRecord)
         return rtl::Variant::null();
     if (field->m_column < 0)
-        databaseError(QStringLiteral("Field '%1' is not bound").arg(field->fieldName()));
+        databaseError(QStringLiteral("El campo '%1' no está enlazado").arg(field->fieldName()));
     const rtl::Variant value = m_store.value(record, field->m_column);
     if (m_store.columnTypes().at(field->m_column) == field->dataType())
         return value;

@@ -38,8 +38,8 @@ void DataSource::setDataSetObject(QObject *dataSet)
 {
     auto *typed = qobject_cast<DataSet *>(dataSet);
     if (dataSet && !typed)
-        throw rtl::DatabaseError(
-            QStringLiteral("%1: '%2' is no data set").arg(objectName(), dataSet->objectName()));
+        throw rtl::DatabaseError(QStringLiteral("%1: '%2' no es un conjunto de datos")
+                                     .arg(objectName(), dataSet->objectName()));
     setDataSet(typed);
 }
 

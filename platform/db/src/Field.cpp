@@ -23,7 +23,7 @@ bool parseBoolean(const QString &text)
         return true;
     if (upper == u"FALSE" || upper == u"F")
         return false;
-    throw rtl::ConversionError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+    throw rtl::ConversionError(QStringLiteral("'%1' no es un valor lógico válido").arg(text));
 }
 
 } // namespace
@@ -73,7 +73,7 @@ void Field::setDataSet(DataSet *dataSet)
         return;
     if ((m_dataSet && m_dataSet->active()) || (dataSet && dataSet->active()))
         throw rtl::DatabaseError(
-            QStringLiteral("Cannot perform this operation on an open dataset"));
+            QStringLiteral("No se puede realizar esta operación en un conjunto de datos abierto"));
     if (m_dataSet)
         m_dataSet->m_fields.removeOne(this);
     m_dataSet = dataSet;
@@ -139,7 +139,9 @@ void Field::setLookupDataSetObject(QObject *dataSet)
 {
     if (dataSet && !qobject_cast<DataSet *>(dataSet))
         throw rtl::DatabaseError(
-            QStringLiteral("Field '%1': the lookup data set is no data set").arg(m_fieldName));
+            QStringLiteral(
+                "Campo '%1': el conjunto de datos de búsqueda no es un conjunto de datos")
+                .arg(m_fieldName));
     m_lookupDataSet = dataSet;
 }
 
@@ -151,7 +153,8 @@ bool Field::hasStoredText(RecordId record) const
 const DataSet &Field::owner() const
 {
     if (!m_dataSet)
-        throw rtl::DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(m_fieldName));
+        throw rtl::DatabaseError(
+            QStringLiteral("El campo '%1' no tiene conjunto de datos").arg(m_fieldName));
     return *m_dataSet;
 }
 
@@ -206,7 +209,8 @@ void Field::setValue(const rtl::Variant &value)
 void Field::writeValue(const rtl::Variant &value)
 {
     if (!m_dataSet)
-        throw rtl::DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(m_fieldName));
+        throw rtl::DatabaseError(
+            QStringLiteral("El campo '%1' no tiene conjunto de datos").arg(m_fieldName));
     m_dataSet->setFieldValue(this, value);
 }
 
@@ -462,7 +466,7 @@ void Field::checkRequired() const
 {
     if (m_required && !m_readOnly && m_kind == FieldKind::Data && isNull())
         throw rtl::DatabaseError(
-            QStringLiteral("Field '%1' must have a value").arg(displayLabel()));
+            QStringLiteral("El campo '%1' debe tener un valor").arg(displayLabel()));
 }
 
 } // namespace db

@@ -25,7 +25,7 @@ Provider &LocalAppServer::provider(const QString &name) const
 {
     const QPointer<Provider> found = m_providers.value(name.toUpper());
     if (!found)
-        throw rtl::DatabaseError(QStringLiteral("Provider not found: %1").arg(name));
+        throw rtl::DatabaseError(QStringLiteral("No se encontró el proveedor: %1").arg(name));
     return *found;
 }
 

@@ -239,7 +239,7 @@ Param &Params::paramByName(const QString &name)
 {
     if (Param *param = findParam(name))
         return *param;
-    throw rtl::DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+    throw rtl::DatabaseError(QStringLiteral("No se encontró el parámetro '%1'").arg(name));
 }
 
 const Param &Params::paramByName(const QString &name) const

@@ -74,14 +74,15 @@ void Provider::setDataSetObject(QObject *object)
     auto *query = qobject_cast<Query *>(object);
     if (object && !query)
         throw rtl::DatabaseError(
-            QStringLiteral("%1: '%2' is no query").arg(objectName(), object->objectName()));
+            QStringLiteral("%1: '%2' no es una consulta").arg(objectName(), object->objectName()));
     m_query = query;
 }
 
 Query &Provider::requireQuery() const
 {
     if (!m_query)
-        throw rtl::DatabaseError(QStringLiteral("%1: Missing data set").arg(objectName()));
+        throw rtl::DatabaseError(
+            QStringLiteral("%1: falta el conjunto de datos").arg(objectName()));
     return *m_query;
 }
 
@@ -91,7 +92,8 @@ void Provider::useStatement(const QString &commandText, const Params &params)
     if (!commandText.trimmed().isEmpty()) {
         if (!m_allowCommandText)
             throw rtl::DatabaseError(
-                QStringLiteral("%1: the provider runs only its own statement").arg(objectName()));
+                QStringLiteral("%1: el proveedor solo ejecuta su propia sentencia")
+                    .arg(objectName()));
         query.setSqlText(commandText);
     }
     // Values come from the client; a type the server's statement declares stays.
@@ -169,14 +171,16 @@ ApplyResult Provider::applyUpdates(const DataPacket &delta, int maxErrors)
 {
     Query &query = requireQuery();
     if (m_readOnly)
-        throw rtl::DatabaseError(QStringLiteral("%1: the provider is read-only").arg(objectName()));
+        throw rtl::DatabaseError(
+            QStringLiteral("%1: el proveedor es de solo lectura").arg(objectName()));
     if (!query.connection())
-        throw rtl::DatabaseError(QStringLiteral("%1: No connection is set").arg(objectName()));
+        throw rtl::DatabaseError(QStringLiteral("%1: no se indicó la conexión").arg(objectName()));
     Connection &connection = *query.connection();
     const QString table = m_updateTableName.isEmpty() ? query.updateTableName() : m_updateTableName;
     if (table.isEmpty())
         throw rtl::DatabaseError(
-            QStringLiteral("%1: No table to write changes to").arg(objectName()));
+            QStringLiteral("%1: no hay una tabla en la cual escribir los cambios")
+                .arg(objectName()));
     const detail::TableColumns tableColumns = detail::tableColumns(connection, table);
 
     // What locates and what is generated is the server's knowledge (the

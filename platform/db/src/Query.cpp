@@ -21,7 +21,7 @@ namespace db
 namespace
 {
 
-const QString kNotEditable = QStringLiteral("No table to write changes to");
+const QString kNotEditable = QStringLiteral("No hay una tabla en la cual escribir los cambios");
 
 } // namespace
 
@@ -43,7 +43,8 @@ void Query::setConnectionObject(QObject *connection)
 {
     auto *typed = qobject_cast<Connection *>(connection);
     if (connection && !typed)
-        databaseError(QStringLiteral("%1 is no database connection").arg(connection->objectName()));
+        databaseError(
+            QStringLiteral("%1 no es una conexión de base de datos").arg(connection->objectName()));
     setConnection(typed);
 }
 
@@ -73,7 +74,7 @@ void Query::setConnection(Connection *connection)
 Connection &Query::requireConnection() const
 {
     if (!m_connection)
-        databaseError(QStringLiteral("No connection is set"));
+        databaseError(QStringLiteral("No se indicó la conexión"));
     return *m_connection;
 }
 
@@ -111,7 +112,7 @@ detail::PreparedStatement &Query::preparedStatement()
 {
     Connection &connection = requireConnection();
     if (m_sql.isEmpty() || sqlText().trimmed().isEmpty())
-        databaseError(QStringLiteral("No SQL statement available"));
+        databaseError(QStringLiteral("No hay una sentencia SQL"));
     if (!m_statement)
         m_statement = std::make_unique<detail::PreparedStatement>(connection);
     if (!m_statement->isPrepared() || m_statement->sql() != sqlText())
@@ -199,7 +200,7 @@ void Query::fetchRows()
 {
     QSqlQuery &query = m_statement->query();
     if (!query.isSelect())
-        databaseError(QStringLiteral("The statement returns no rows"));
+        databaseError(QStringLiteral("La sentencia no devuelve filas"));
     const QList<detail::ResultColumn> columns =
         detail::resultColumns(query, requireConnection().driverId());
     const FieldDefs defs = resultFieldDefs(columns);
@@ -225,7 +226,7 @@ void Query::fetchPackets(qint64 firstBytes, qint64 packetBytes,
     } finish{statement.query()};
     QSqlQuery &query = statement.query();
     if (!query.isSelect())
-        databaseError(QStringLiteral("The statement returns no rows"));
+        databaseError(QStringLiteral("La sentencia no devuelve filas"));
     const QList<detail::ResultColumn> columns =
         detail::resultColumns(query, requireConnection().driverId());
     DataPacket packet(resultFieldDefs(columns));
@@ -263,7 +264,8 @@ void Query::setCachedUpdates(bool cached)
     if (cached == m_cachedUpdates)
         return;
     if (!cached && changeCount() > 0)
-        databaseError(QStringLiteral("Cannot turn cached updates off with pending changes"));
+        databaseError(
+            QStringLiteral("No se pueden desactivar los cambios en caché con cambios pendientes"));
     m_cachedUpdates = cached;
     setLogChanges(cached);
 }

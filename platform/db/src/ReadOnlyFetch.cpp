@@ -14,14 +14,14 @@ namespace
 Connection &connectionOf(Query &query)
 {
     if (!query.connection())
-        throw rtl::DatabaseError(QStringLiteral("No connection is set"));
+        throw rtl::DatabaseError(QStringLiteral("No se indicó la conexión"));
     return *query.connection();
 }
 
 [[noreturn]] void refuse()
 {
-    throw rtl::DatabaseError(QStringLiteral("A provider fetches with exactly one statement that "
-                                            "only reads"));
+    throw rtl::DatabaseError(QStringLiteral("Un proveedor lee con una sola sentencia, que "
+                                            "solo consulta"));
 }
 
 } // namespace

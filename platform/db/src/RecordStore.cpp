@@ -370,7 +370,7 @@ void RecordStore::checkColumn(int column, StorageClass expected) const
         (expected == StorageClass::Integer || expected == StorageClass::Currency);
     if (actual != expected && !bytesLike && !integerLike)
         throw rtl::DatabaseError(
-            QStringLiteral("Column %1 does not hold values of this kind").arg(column));
+            QStringLiteral("La columna %1 no guarda valores de este tipo").arg(column));
 }
 
 qint64 RecordStore::integer(RecordId record, int column) const

@@ -15,7 +15,7 @@ QString sqlErrorMessage(const QSqlError &error)
     if (message.isEmpty())
         message = error.text().trimmed();
     if (message.isEmpty())
-        message = QStringLiteral("Unknown database error");
+        message = QStringLiteral("Error de base de datos desconocido");
     return message;
 }
 

@@ -76,7 +76,7 @@ rtl::DateTime readDateTime(const QVariant &value)
     rtl::DateTime result;
     const QString text = value.toString();
     if (!parseIsoDateTime(text, result))
-        throw rtl::ConversionError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+        throw rtl::ConversionError(QStringLiteral("'%1' no es una fecha y hora válida").arg(text));
     return result;
 }
 

@@ -61,7 +61,7 @@ bool isPlainIdentifier(const QString &name, bool allowSchema)
 TableColumns tableColumns(Connection &connection, const QString &table)
 {
     if (!isPlainIdentifier(table, true))
-        throw rtl::DatabaseError(QStringLiteral("Invalid table name '%1'").arg(table));
+        throw rtl::DatabaseError(QStringLiteral("Nombre de tabla no válido '%1'").arg(table));
     const QSqlDatabase database = connection.database();
     // PostgreSQL folds unquoted names to lower case; its catalog knows them so.
     const QString catalogName =
@@ -71,7 +71,7 @@ TableColumns tableColumns(Connection &connection, const QString &table)
     for (int i = 0; i < record.count(); ++i)
         columns.names.append(record.fieldName(i).toUpper());
     if (columns.names.isEmpty())
-        throw rtl::DatabaseError(QStringLiteral("Table '%1' not found").arg(table));
+        throw rtl::DatabaseError(QStringLiteral("No se encontró la tabla '%1'").arg(table));
     const QSqlIndex index = database.primaryIndex(catalogName);
     for (int i = 0; i < index.count(); ++i)
         columns.primaryKey.append(index.fieldName(i).toUpper());
@@ -82,7 +82,7 @@ UpdateWriter::UpdateWriter(Connection &connection, const QString &table, WhereCo
     : m_connection(connection), m_table(table), m_where(where)
 {
     if (!isPlainIdentifier(table, true))
-        throw rtl::DatabaseError(QStringLiteral("Invalid table name '%1'").arg(table));
+        throw rtl::DatabaseError(QStringLiteral("Nombre de tabla no válido '%1'").arg(table));
 }
 
 UpdateWriter::~UpdateWriter() = default;
@@ -101,7 +101,8 @@ QHash<int, QVariant> UpdateWriter::write(const RowChange &change)
 {
     for (const ColumnChange &column : change.columns) {
         if (!isPlainIdentifier(column.name))
-            throw rtl::DatabaseError(QStringLiteral("Invalid column name '%1'").arg(column.name));
+            throw rtl::DatabaseError(
+                QStringLiteral("Nombre de columna no válido '%1'").arg(column.name));
     }
     if (change.kind == UpdateKind::Insert)
         return insert(change);
@@ -165,7 +166,7 @@ void UpdateWriter::updateOrDelete(const RowChange &change)
     const QList<int> where = whereColumns(change, m_where);
     if (where.isEmpty())
         throw rtl::DatabaseError(
-            QStringLiteral("No columns to locate the record of %1 with").arg(m_table));
+            QStringLiteral("No hay columnas con las cuales ubicar el registro de %1").arg(m_table));
     QStringList conditions;
     for (int index : where) {
         const ColumnChange &column = change.columns.at(index);
@@ -189,9 +190,11 @@ void UpdateWriter::updateOrDelete(const RowChange &change)
     const int affected = write.query().numRowsAffected();
     write.query().finish();
     if (affected == 0)
-        throw rtl::DatabaseError(QStringLiteral("Record not found or changed by another user"));
+        throw rtl::DatabaseError(
+            QStringLiteral("No se encontró el registro o lo cambió otro usuario"));
     if (affected > 1)
-        throw rtl::DatabaseError(QStringLiteral("Update affects %1 records").arg(affected));
+        throw rtl::DatabaseError(
+            QStringLiteral("La actualización afecta %1 registros").arg(affected));
 }
 
 ApplyScope::ApplyScope(Connection &connection) : m_connection(connection)

@@ -2,6 +2,8 @@
 
 #include "mail/MailErrors.h"
 
+#include "rtl/SystemErrorText.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -113,7 +115,7 @@ QByteArray readAttachment(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw SmtpSendError(QStringLiteral("No se puede leer el archivo adjunto \"%1\": %2")
-                                .arg(path, file.errorString()));
+                                .arg(path, rtl::fileErrorText(file)));
     return file.readAll();
 }
 

@@ -3,6 +3,8 @@
 #include "report/PreparedReport.h"
 #include "report/ReportError.h"
 
+#include "rtl/SystemErrorText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -20,11 +22,11 @@ void renderPages(const PreparedReport &report, QPagedPaintDevice &device, int fr
     const int first = qMax(0, fromPage);
     QPainter painter;
     if (!painter.begin(&device))
-        throw ReportError(QStringLiteral("The report cannot be drawn on its output"));
+        throw ReportError(QStringLiteral("El reporte no se puede dibujar en su salida"));
     const QRectF paper(0.0, 0.0, device.width(), device.height());
     for (int page = first; page <= last; ++page) {
         if (page > first && !device.newPage())
-            throw ReportError(QStringLiteral("The output refused a new page"));
+            throw ReportError(QStringLiteral("La salida no aceptó una página nueva"));
         report.renderPage(page, painter, paper);
     }
     painter.end();
@@ -35,8 +37,8 @@ void writePdf(const PreparedReport &report, const QString &path)
     // QPdfWriter only says that it could not start; the file says why.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ReportError(
-            QStringLiteral("Cannot create the PDF file '%1': %2").arg(path, file.errorString()));
+        throw ReportError(QStringLiteral("No se puede crear el archivo PDF %1: %2")
+                              .arg(path, rtl::fileErrorText(file)));
     file.close();
 
     QPdfWriter writer(path);
@@ -46,7 +48,7 @@ void writePdf(const PreparedReport &report, const QString &path)
     writer.setCreator(QStringLiteral("Lurien"));
     renderPages(report, writer);
     if (QFileInfo(path).size() == 0)
-        throw ReportError(QStringLiteral("Cannot write the PDF file '%1'").arg(path));
+        throw ReportError(QStringLiteral("No se puede escribir el archivo PDF %1").arg(path));
 }
 
 void printPages(const PreparedReport &report, QPrinter &printer)

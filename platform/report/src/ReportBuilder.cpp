@@ -106,8 +106,8 @@ void ReportBuilder::startPage()
     if (m_bodyBottom - m_y <= kEpsilon &&
         std::any_of(m_report.bands().begin(), m_report.bands().end(),
                     [](const auto &band) { return band->kind() == BandKind::MasterData; }))
-        throw ReportError(
-            QStringLiteral("The page headers and footers leave no room for the data bands"));
+        throw ReportError(QStringLiteral(
+            "Los encabezados y pies de página no dejan espacio para las bandas de datos"));
 }
 
 void ReportBuilder::finishPage()

@@ -26,14 +26,14 @@ char *blockOf(BSTR s)
 BSTR bstrAllocLen(const char16_t *chars, int len)
 {
     if (len < 0)
-        throw Exception(QStringLiteral("Invalid string length %1").arg(len));
+        throw Exception(QStringLiteral("Longitud de texto no válida: %1").arg(len));
     // The byte length must fit the 32-bit prefix.
     if (size_t(len) > (std::numeric_limits<quint32>::max() - prefixSize) / sizeof(char16_t) - 1)
-        throw OutOfMemory(QStringLiteral("Out of memory"));
+        throw OutOfMemory(QStringLiteral("Memoria insuficiente"));
     const size_t bytes = size_t(len) * sizeof(char16_t);
     char *block = static_cast<char *>(std::malloc(prefixSize + bytes + sizeof(char16_t)));
     if (!block)
-        throw OutOfMemory(QStringLiteral("Out of memory"));
+        throw OutOfMemory(QStringLiteral("Memoria insuficiente"));
     const quint32 byteLength = quint32(bytes);
     std::memcpy(block, &byteLength, prefixSize);
     auto *text = reinterpret_cast<char16_t *>(block + prefixSize);

@@ -21,8 +21,9 @@ iconv_t openIconv(const QByteArray &to, const QByteArray &from, const QByteArray
 {
     iconv_t cd = iconv_open(to.constData(), from.constData());
     if (cd == iconv_t(-1))
-        throw InOutError(
-            QStringLiteral("Unknown code page \"%1\"").arg(QString::fromLatin1(codePage)), errno);
+        throw InOutError(QStringLiteral("Página de códigos desconocida \"%1\"")
+                             .arg(QString::fromLatin1(codePage)),
+                         errno);
     return cd;
 }
 
@@ -179,7 +180,8 @@ void CodePageEncoder::encodeInto(QByteArray &out, qsizetype &used, const QChar *
         encode(chars, count, next, room);
         used = out.size() - room;
         if (count == before && room >= minimumRoom)
-            throw InOutError(QStringLiteral("Cannot convert the text to the file's code page"));
+            throw InOutError(QStringLiteral(
+                "No se puede convertir el texto a la página de códigos del archivo"));
     }
 }
 

@@ -71,7 +71,7 @@ bool parseInteger(const QString &text, int bits, qint64 &out)
 
 [[noreturn]] void invalidInteger(const QString &text)
 {
-    throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    throw ConversionError(QStringLiteral("'%1' no es un valor entero válido").arg(text));
 }
 
 } // namespace
@@ -207,7 +207,8 @@ double strToFloat(const QString &text, const FormatSettings &settings)
 {
     double value;
     if (!tryStrToFloat(text, value, settings))
-        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw ConversionError(
+            QStringLiteral("'%1' no es un valor de punto flotante válido").arg(text));
     return value;
 }
 

@@ -22,7 +22,7 @@ Currency Currency::fromDouble(double value)
 {
     Currency result;
     if (!tryFromDouble(value, result))
-        throw ConversionError(QStringLiteral("'%1' is not a valid currency value").arg(value));
+        throw ConversionError(QStringLiteral("'%1' no es un valor monetario válido").arg(value));
     return result;
 }
 

@@ -21,11 +21,11 @@ constexpr qint64 LastDay = 2958465;
 
 QString dateEncodeError()
 {
-    return QStringLiteral("Invalid argument to date encode");
+    return QStringLiteral("Argumento no válido para codificar una fecha");
 }
 QString timeEncodeError()
 {
-    return QStringLiteral("Invalid argument to time encode");
+    return QStringLiteral("Argumento no válido para codificar una hora");
 }
 
 // A DateTime split into its day and the millisecond of that day, rounded to

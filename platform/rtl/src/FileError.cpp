@@ -2,22 +2,25 @@
 
 #include "rtl/Exception.h"
 
-#include <cstring>
+#include <QDir>
 
 namespace rtl
 {
 
-QString systemErrorText(int errorCode)
+QString cannotCreateFile(const QString &path)
 {
-    char buffer[256];
-    // The GNU strerror_r returns the text, which need not be in buffer.
-    return QString::fromLocal8Bit(strerror_r(errorCode, buffer, sizeof buffer));
+    return QStringLiteral("No se puede crear el archivo %1").arg(QDir::toNativeSeparators(path));
+}
+
+QString cannotOpenFile(const QString &path)
+{
+    return QStringLiteral("No se puede abrir el archivo %1").arg(QDir::toNativeSeparators(path));
 }
 
 void raiseFileError(int errorCode, const QString &context)
 {
-    const QString systemText = systemErrorText(errorCode);
-    throw InOutError(context.isEmpty() ? systemText : context + QLatin1Char(' ') + systemText,
+    const QString reason = systemErrorText(errorCode);
+    throw InOutError(context.isEmpty() ? reason : context + QStringLiteral(": ") + reason,
                      errorCode);
 }
 

@@ -1,17 +1,20 @@
 #pragma once
-// The input-output errors of the text files, with the system's text.
-// Internal to the run-time library.
+// The input-output errors of the text files, with the system's reason in
+// Spanish. Internal to the run-time library.
+
+#include "rtl/SystemErrorText.h"
 
 #include <QString>
 
 namespace rtl
 {
 
-// The system's text for errorCode.
-QString systemErrorText(int errorCode);
+// The beginnings of the messages of a file that cannot be created or opened.
+QString cannotCreateFile(const QString &path);
+QString cannotOpenFile(const QString &path);
 
-// InOutError whose message is the system's text for errorCode, after context
-// when one is given.
+// InOutError whose message is the reason for errorCode, after context and a
+// colon when a context is given.
 [[noreturn]] void raiseFileError(int errorCode, const QString &context = QString());
 
 } // namespace rtl

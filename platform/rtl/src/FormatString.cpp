@@ -155,7 +155,8 @@ private:
     const FormatArg &take(FormatArg::Kind kind)
     {
         if (m_next < 0 || size_t(m_next) >= m_args.size())
-            throw ConversionError(QStringLiteral("No argument for format '%1'").arg(m_fmt));
+            throw ConversionError(
+                QStringLiteral("No hay argumento para el formato '%1'").arg(m_fmt));
         const FormatArg &a = m_args[size_t(m_next++)];
         if (a.kind() != kind)
             invalid();
@@ -165,7 +166,8 @@ private:
     [[noreturn]] void invalid() const
     {
         throw ConversionError(
-            QStringLiteral("Format '%1' invalid or incompatible with argument").arg(m_fmt));
+            QStringLiteral("El formato '%1' no es válido o no corresponde al argumento")
+                .arg(m_fmt));
     }
 
     const QString &m_fmt;

@@ -3,6 +3,7 @@
 #include "IniDocument.h"
 #include "IniFileText.h"
 #include "rtl/Exception.h"
+#include "rtl/SystemErrorText.h"
 
 #include <QFile>
 #include <QLockFile>
@@ -39,7 +40,7 @@ void writeText(const QString &path, const detail::IniText &text)
                          file.write(detail::encodeIniText(text)) >= 0 && file.commit();
     if (!written) {
         throw InOutError(
-            QStringLiteral("No se pudo escribir el archivo %1: %2").arg(path, file.errorString()),
+            QStringLiteral("No se pudo escribir el archivo %1: %2").arg(path, fileErrorText(file)),
             errno);
     }
 }

@@ -219,13 +219,13 @@ bool scanDateAndTime(Scanner &in, const FormatSettings &settings, DateTime &out)
 
 using TryFunction = bool (*)(const QString &, DateTime &, const FormatSettings &);
 
-DateTime parseOrThrow(const QString &text, TryFunction tryParse, const char *what,
+// message: the error's text with %1 for the text read.
+DateTime parseOrThrow(const QString &text, TryFunction tryParse, const QString &message,
                       const FormatSettings &settings)
 {
     DateTime value;
     if (!tryParse(text, value, settings))
-        throw ConversionError(
-            QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+        throw ConversionError(message.arg(text));
     return value;
 }
 
@@ -249,17 +249,19 @@ bool tryStrToDateTime(const QString &text, DateTime &out, const FormatSettings &
 
 DateTime strToDate(const QString &text, const FormatSettings &settings)
 {
-    return parseOrThrow(text, tryStrToDate, "date", settings);
+    return parseOrThrow(text, tryStrToDate, QStringLiteral("'%1' no es una fecha válida"),
+                        settings);
 }
 
 DateTime strToTime(const QString &text, const FormatSettings &settings)
 {
-    return parseOrThrow(text, tryStrToTime, "time", settings);
+    return parseOrThrow(text, tryStrToTime, QStringLiteral("'%1' no es una hora válida"), settings);
 }
 
 DateTime strToDateTime(const QString &text, const FormatSettings &settings)
 {
-    return parseOrThrow(text, tryStrToDateTime, "date and time", settings);
+    return parseOrThrow(text, tryStrToDateTime,
+                        QStringLiteral("'%1' no es una fecha y hora válida"), settings);
 }
 
 } // namespace rtl

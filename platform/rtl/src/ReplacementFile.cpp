@@ -18,11 +18,6 @@ namespace rtl
 namespace
 {
 
-QString cannotCreate(const QString &shownPath)
-{
-    return QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(shownPath));
-}
-
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -54,11 +49,12 @@ int ReplacementFile::openHidden(const QString &shownPath) const
     for (int attempt = 0;; ++attempt) {
         const int fd = ::open(hiddenName.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0)
-            raiseFileError(errno, cannotCreate(shownPath));
+            raiseFileError(errno, cannotCreateFile(shownPath));
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
             ::close(fd);
-            throw InOutError(
-                cannotCreate(shownPath) + QStringLiteral(" Another process is writing it."), EBUSY);
+            throw InOutError(cannotCreateFile(shownPath) +
+                                 QStringLiteral(": otro proceso lo está escribiendo"),
+                             EBUSY);
         }
         struct stat opened, named;
         if (::fstat(fd, &opened) != 0 || ::stat(hiddenName.constData(), &named) != 0 ||
@@ -66,7 +62,7 @@ int ReplacementFile::openHidden(const QString &shownPath) const
             ::close(fd);
             if (attempt < 8)
                 continue;
-            raiseFileError(EBUSY, cannotCreate(shownPath));
+            raiseFileError(EBUSY, cannotCreateFile(shownPath));
         }
         struct stat current;
         if (::stat(QFile::encodeName(target).constData(), &current) == 0)
@@ -74,7 +70,7 @@ int ReplacementFile::openHidden(const QString &shownPath) const
         if (::ftruncate(fd, 0) != 0) {
             const int error = errno;
             ::close(fd);
-            raiseFileError(error, cannotCreate(shownPath));
+            raiseFileError(error, cannotCreateFile(shownPath));
         }
         return fd;
     }

@@ -19,8 +19,7 @@ QByteArray readWholeFile(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        raiseFileError(
-            errno, QStringLiteral("Cannot open file \"%1\".").arg(QDir::toNativeSeparators(path)));
+        raiseFileError(errno, cannotOpenFile(path));
     QByteArray bytes;
     char chunk[64 * 1024];
     for (;;) {

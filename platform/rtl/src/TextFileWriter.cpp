@@ -24,11 +24,6 @@ constexpr int fileNotOpenCode = 103;
 
 const QChar lineEnd[] = {QChar(u'\r'), QChar(u'\n')};
 
-QString cannotCreate(const QString &path)
-{
-    return QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(path));
-}
-
 // Errors of fsync that say the file system has nothing to make durable.
 bool syncNotSupported(int errorCode)
 {
@@ -75,7 +70,7 @@ void TextFileWriter::openFile(const QString &path, const QByteArray &codePage, b
         fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                     0666);
         if (fd < 0)
-            raiseFileError(errno, cannotCreate(path));
+            raiseFileError(errno, cannotCreateFile(path));
     } else {
         fd = replacement.openHidden(path);
     }
@@ -99,7 +94,7 @@ void TextFileWriter::openFile(const QString &path, const QByteArray &codePage, b
 void TextFileWriter::ensureWritable() const
 {
     if (m_fd < 0)
-        throw InOutError(QStringLiteral("File not open"), fileNotOpenCode);
+        throw InOutError(QStringLiteral("El archivo no está abierto"), fileNotOpenCode);
     if (m_failureCode != 0)
         throw InOutError(m_failureMessage, m_failureCode);
 }
@@ -229,7 +224,7 @@ void TextFileWriter::close()
             error = syncError;
         if (error == 0 && moveError != 0) {
             error = moveError;
-            context = cannotCreate(m_path);
+            context = cannotCreateFile(m_path);
         }
     }
     if (::close(m_fd) != 0 && error == 0)

@@ -61,7 +61,7 @@ qsizetype checkedCount(int low, int high)
 {
     const qint64 count = qint64(high) - qint64(low) + 1;
     if (count < 0 || count > std::numeric_limits<int>::max())
-        throw VariantError(QStringLiteral("Error creating variant or safe array"));
+        throw VariantError(QStringLiteral("Error al crear la variante o la matriz"));
     return qsizetype(count);
 }
 

@@ -7,30 +7,30 @@ namespace rtl
 
 void raiseCannotConvert(VarType from, VarType to)
 {
-    throw VariantError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+    throw VariantError(QStringLiteral("No se pudo convertir una variante de tipo (%1) al tipo (%2)")
                            .arg(Variant::typeName(from), Variant::typeName(to)));
 }
 
 void raiseOverflow(VarType from, VarType to)
 {
     throw VariantError(
-        QStringLiteral("Overflow while converting variant of type (%1) into type (%2)")
+        QStringLiteral("Desbordamiento al convertir una variante de tipo (%1) al tipo (%2)")
             .arg(Variant::typeName(from), Variant::typeName(to)));
 }
 
 void raiseNotArray()
 {
-    throw VariantError(QStringLiteral("Variant is not an array"));
+    throw VariantError(QStringLiteral("La variante no es una matriz"));
 }
 
 void raiseIndexOutOfBounds()
 {
-    throw VariantError(QStringLiteral("Variant or safe array index out of bounds"));
+    throw VariantError(QStringLiteral("Índice de variante o de matriz fuera de los límites"));
 }
 
 void raiseInvalidOperation()
 {
-    throw VariantError(QStringLiteral("Invalid variant operation"));
+    throw VariantError(QStringLiteral("Operación de variante no válida"));
 }
 
 } // namespace rtl

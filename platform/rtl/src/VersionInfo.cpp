@@ -3,6 +3,7 @@
 #include "ElfNotes.h"
 #include "LoadedObject.h"
 #include "rtl/Exception.h"
+#include "rtl/SystemErrorText.h"
 
 #include <QFile>
 
@@ -79,7 +80,7 @@ VersionInfo readVersionInfo(const QString &file)
     errno = 0;
     if (!binary.open(QIODevice::ReadOnly)) {
         throw OSError(
-            QStringLiteral("No se pudo leer el archivo %1: %2").arg(file, binary.errorString()),
+            QStringLiteral("No se pudo leer el archivo %1: %2").arg(file, fileErrorText(binary)),
             errno);
     }
     const auto contents = detail::findNoteInFile(binary, kNoteOwner, kNoteType);

@@ -81,7 +81,8 @@ DBGridColumns::~DBGridColumns() = default;
 DBGridColumn *DBGridColumns::at(int index) const
 {
     if (index < 0 || index >= count())
-        throw rtl::Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw rtl::Exception(
+            QStringLiteral("Índice de lista fuera de los límites (%1)").arg(index));
     return m_columns[size_t(index)].get();
 }
 

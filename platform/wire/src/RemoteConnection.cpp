@@ -61,7 +61,7 @@ void RemoteConnection::setServerGuid(const QString &text)
     const QUuid id = QUuid::fromString(text.trimmed());
     if (id.isNull())
         throw rtl::ConversionError(
-            QStringLiteral("'%1' is not a valid class identifier").arg(text));
+            QStringLiteral("'%1' no es un identificador de clase válido").arg(text));
     setClassId(id);
 }
 

@@ -1,5 +1,7 @@
 #include "SummaryJson.h"
 
+#include "rtl/SystemErrorText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -97,9 +99,9 @@ void writeJson(const QString &path, const QByteArray &json)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(json) < 0 || !file.commit())
-        throw RunnerError(
-            QStringLiteral("No se pudo escribir el resumen %1: %2").arg(path, file.errorString()),
-            ExitWithErrors);
+        throw RunnerError(QStringLiteral("No se pudo escribir el resumen %1: %2")
+                              .arg(path, rtl::fileErrorText(file)),
+                          ExitWithErrors);
 }
 
 } // namespace

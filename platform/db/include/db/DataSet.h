@@ -74,7 +74,8 @@ public:
     bool active() const { return m_state != DataSetState::Inactive; }
     void setActive(bool active); // while loading: remembered and applied by loaded()
     DataSetState state() const { return m_state; }
-    // Raises "Cannot perform this operation on a closed dataset" when closed.
+    // Raises "No se puede realizar esta operación en un conjunto de
+    // datos cerrado" when closed.
     void checkActive() const;
     // Posts a pending edit, as moving away from a record does.
     void checkBrowseMode();

@@ -18,11 +18,11 @@ public:
     constexpr double value() const { return m_value; }
 
     // Years 1..9999, months 1..12, days 1..daysInMonth; anything else raises
-    // ConversionError ("Invalid argument to date encode").
+    // ConversionError ("Argumento no válido para codificar una fecha").
     static DateTime encodeDate(int year, int month, int day);
     static bool tryEncodeDate(int year, int month, int day, DateTime &out);
     // Hours 0..23, minutes and seconds 0..59, milliseconds 0..999; anything
-    // else raises ConversionError ("Invalid argument to time encode").
+    // else raises ConversionError ("Argumento no válido para codificar una hora").
     static DateTime encodeTime(int hour, int minute, int second, int msec);
     static bool tryEncodeTime(int hour, int minute, int second, int msec, DateTime &out);
     static DateTime encodeDateTime(int year, int month, int day, int hour, int minute, int second,

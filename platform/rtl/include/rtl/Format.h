@@ -41,8 +41,8 @@ QString dateTimeToStr(DateTime value, const FormatSettings &settings = formatSet
 // the settings' separators; a date without year takes the current year and a
 // two-digit year goes through the century window. Times accept h[:n[:s[.z]]]
 // with the settings' time and decimal separators and an optional AM/PM
-// marker. Failures: "'<text>' is not a valid date" / "... valid time" /
-// "... valid date and time".
+// marker. Failures: "'<text>' no es una fecha válida" / "... una hora
+// válida" / "... una fecha y hora válida".
 DateTime strToDate(const QString &text, const FormatSettings &settings = formatSettings());
 DateTime strToTime(const QString &text, const FormatSettings &settings = formatSettings());
 DateTime strToDateTime(const QString &text, const FormatSettings &settings = formatSettings());
@@ -87,7 +87,7 @@ QString intToHex(qint64 value, int digits);
 
 // Text to integer: leading blanks, an optional sign, decimal digits or a
 // hexadecimal number after "$", "0x" or "x". Failure:
-// "'<text>' is not a valid integer value".
+// "'<text>' no es un valor entero válido".
 int strToInt(const QString &text);
 qint64 strToInt64(const QString &text);
 int strToIntDef(const QString &text, int defaultValue);
@@ -96,7 +96,8 @@ bool tryStrToInt(const QString &text, int &out);
 bool tryStrToInt64(const QString &text, qint64 &out);
 
 // Text to float with the settings' decimal separator, optional exponent and
-// surrounding blanks. Failure: "'<text>' is not a valid floating point value".
+// surrounding blanks. Failure: "'<text>' no es un valor de punto flotante
+// válido".
 double strToFloat(const QString &text, const FormatSettings &settings = formatSettings());
 bool tryStrToFloat(const QString &text, double &out,
                    const FormatSettings &settings = formatSettings());
@@ -151,8 +152,8 @@ private:
 // precision cuts it; p pointer. Width pads with blanks on the left, or on
 // the right after "-". Index, width and precision may be "*" (taken from the
 // arguments). A directive that does not match its argument raises
-// "Format '<fmt>' invalid or incompatible with argument"; a missing argument
-// "No argument for format '<fmt>'".
+// "El formato '<fmt>' no es válido o no corresponde al argumento"; a missing
+// argument "No hay argumento para el formato '<fmt>'".
 QString format(const QString &fmt, std::span<const FormatArg> args,
                const FormatSettings &settings = formatSettings());
 inline QString format(const QString &fmt, std::initializer_list<FormatArg> args,

@@ -39,7 +39,7 @@ public:
     // buffered lines are lost, and the writer has failed: every later write
     // raises the same error without trying again. A line the code page cannot
     // take raises InOutError and writes nothing of it. Writing to a closed
-    // writer raises InOutError "File not open".
+    // writer raises InOutError "El archivo no está abierto".
     void writeLine(const QString &line);
     void write(const QString &text);
     // One whole line already in the file's code page, its end included, as

@@ -8,14 +8,14 @@
 // Conversions (toInt(), toString(), asType(), ...):
 //  - Empty converts to 0, "", false and the zero date; Null converts to
 //    nothing and raises VariantError
-//    "Could not convert variant of type (Null) into type (Integer)".
+//    "No se pudo convertir una variante de tipo (Null) al tipo (Integer)".
 //  - Text converts to numbers with the process decimal separator; text that
 //    is no number raises the same error, naming String. "True" and "False"
 //    (any case) and numbers convert to Boolean.
 //  - Boolean true is -1 as a number, as in COM.
 //  - Fractions round to the nearest integer, halves to even; a value outside
 //    the target's range raises VariantError
-//    "Overflow while converting variant of type (Double) into type (SmallInt)".
+//    "Desbordamiento al convertir una variante de tipo (Double) al tipo (SmallInt)".
 //  - Arrays convert to no scalar.
 //
 // Comparisons:
@@ -29,7 +29,7 @@
 //    Null operand is false.
 //  - Two arrays are equal when their bounds and their elements are equal; an
 //    array never equals a scalar; ordering arrays raises VariantError
-//    "Invalid variant operation".
+//    "Operación de variante no válida".
 
 #include "rtl/Currency.h"
 #include "rtl/DateTime.h"
@@ -116,8 +116,9 @@ public:
     bool isNull() const { return m_type == VarType::Null; }
     bool isArray() const { return m_type == VarType::Array; }
 
-    // Arrays; on a non-array VariantError "Variant is not an array", an index
-    // outside the bounds VariantError "Variant or safe array index out of bounds".
+    // Arrays; on a non-array VariantError "La variante no es una matriz", an
+    // index outside the bounds VariantError "Índice de variante o de matriz
+    // fuera de los límites".
     int arrayLow() const;
     int arrayHigh() const;
     int arrayCount() const;

@@ -76,7 +76,7 @@ public:
     ~DBGridColumns() override;
 
     int count() const { return int(m_columns.size()); }
-    // Raises rtl::Exception "List index out of bounds (<index>)" outside
+    // Raises rtl::Exception "Índice de lista fuera de los límites (<index>)" outside
     // [0, count()).
     DBGridColumn *at(int index) const;
     DBGridColumn *operator[](int index) const { return at(index); }
