@@ -7,6 +7,7 @@
 
 #include "rtl/VersionInfo.h"
 #include "ui/Guard.h"
+#include "ui/QtTranslations.h"
 #include "wire/RemoteHostLogin.h"
 
 #include <QApplication>
@@ -57,6 +58,8 @@ int main(int argc, char **argv)
         application = std::make_unique<QCoreApplication>(argc, argv);
     else
         application = std::make_unique<QApplication>(argc, argv);
+    // The parser's help and messages, like every dialog of the menu, in Spanish.
+    ui::installSpanishQtTexts();
     QString error;
     const std::optional<host::MenuOptions> options =
         host::parseMenuOptions(QCoreApplication::arguments(), error);
@@ -75,6 +78,7 @@ int main(int argc, char **argv)
     if (!qobject_cast<QApplication *>(application.get())) {
         application.reset();
         application = std::make_unique<QApplication>(argc, argv);
+        ui::installSpanishQtTexts();
     }
 
     const host::LoginDialog::Login login = [server = options->server](const QString &user,

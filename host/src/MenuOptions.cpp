@@ -10,8 +10,11 @@ std::optional<MenuOptions> parseMenuOptions(const QStringList &arguments, QStrin
     MenuOptions defaults;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Lurien - menú de programas"));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    // Qt's help and version options describe themselves in English.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Muestra esta ayuda."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Muestra la versión del programa."));
     const QCommandLineOption server(QStringLiteral("server"),
                                     QStringLiteral("Servidor de aplicaciones (host[:puerto])."),
                                     QStringLiteral("host"));
@@ -37,18 +40,19 @@ std::optional<MenuOptions> parseMenuOptions(const QStringList &arguments, QStrin
     const QCommandLineOption quitAfterLoad(
         QStringLiteral("quit-after-load"),
         QStringLiteral("Carga el programa, lo muestra, lo descarga y termina."));
-    parser.addOptions({server, user, passwordStdin, company, mode, params, program, quitAfterLoad});
+    parser.addOptions({help, version, server, user, passwordStdin, company, mode, params, program,
+                       quitAfterLoad});
 
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
     }
     MenuOptions options;
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(help)) {
         options.helpText = parser.helpText();
         return options;
     }
-    if (parser.isSet(QStringLiteral("version"))) {
+    if (parser.isSet(version)) {
         options.version = true;
         return options;
     }

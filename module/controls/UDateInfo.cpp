@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLinearGradient>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,6 +35,16 @@ QString gStFechaPorMostrar;
 const QColor kColorTitulo(0x2F, 0x7C, 0xBB);
 const QColor kColorDiasAjenos(192, 192, 192);
 constexpr int kInEsquinaAlMostrar = 17;
+
+// The calendar speaks Spanish whatever the machine's language; only the
+// dates it hands back follow the process-wide format settings.
+const QLocale kLocaleCalendario(QLocale::Spanish, QLocale::Colombia);
+
+const rtl::FormatSettings &NombresEspanoles()
+{
+    static const rtl::FormatSettings lNombres = rtl::FormatSettings::spanish();
+    return lNombres;
+}
 
 // The form's outline: a rectangle with rounded corners whose ellipses are
 // pInAnchoElipse x pInAltoElipse.
@@ -113,13 +124,13 @@ private:
 
 QString TLurienDate::NombreDia(Qt::DayOfWeek pDia)
 {
-    // The module's names start on Sunday.
-    return rtl::formatSettings().shortDayNames.value(int(pDia) % 7);
+    // The platform's names start on Sunday.
+    return NombresEspanoles().shortDayNames.value(int(pDia) % 7);
 }
 
 QString TLurienDate::NombreMes(int pInMes)
 {
-    return rtl::formatSettings().longMonthNames.value(pInMes - 1);
+    return NombresEspanoles().longMonthNames.value(pInMes - 1);
 }
 
 QString TLurienDate::TituloColumna(int pInColumna) const
@@ -210,6 +221,7 @@ bool TLurienDate::eventFilter(QObject *watched, QEvent *event)
 void TLurienDate::EstilizarCalendario()
 {
     QCalendarWidget *lCalendario = FUi->MnthClndrLurien;
+    lCalendario->setLocale(kLocaleCalendario);
     const QPalette lSistema = QApplication::palette();
     QPalette lColores = lCalendario->palette();
     lColores.setColor(QPalette::Window, lSistema.color(QPalette::Base));
@@ -242,7 +254,7 @@ void TLurienDate::EstilizarCalendario()
     lFuente.setBold(true);
     lCalendario->setFont(lFuente);
 
-    // Month and day names as the module writes dates, not the system's.
+    // The Spanish month and day names, drawn by the form so that they fit.
     lCalendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     if (auto *lVista = lCalendario->findChild<QTableView *>()) {
         lVista->setItemDelegate(new TNombresDias(this, lVista->itemDelegate()));

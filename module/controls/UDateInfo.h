@@ -29,8 +29,9 @@ public:
     // or as kFechaDesconocida.
     void GetDate(QString &pStFecha, int pInLongitudMaxima);
 
-    // The names the calendar shows, from the process-wide format settings:
-    // the short name of a day of the week and the long name of a month (1-12).
+    // The names the calendar shows, in Spanish whatever the machine's
+    // language: the short name of a day of the week and the long name of a
+    // month (1-12).
     static QString NombreDia(Qt::DayOfWeek pDia);
     static QString NombreMes(int pInMes);
     // The day name over a column of the month (0 to 6).

@@ -378,43 +378,62 @@ TEST_F(ZsFecha, ButtonLooks)
     EXPECT_FALSE(lBoton.icon().isNull());
 }
 
-// The month and day names are the module's format settings', and each fits.
-TEST_F(ZsFecha, CalendarNamesFollowTheFormatSettingsAndFit)
+// On a machine in English, with English names in the format settings, the
+// calendar still names months and days in Spanish, each name fits, and the
+// chosen date comes back in the process-wide short date format.
+TEST_F(ZsFecha, CalendarNamesAreSpanishWhateverTheMachinesLanguage)
 {
+    const QLocale lSistema;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    rtl::FormatSettings &lFormatos = rtl::formatSettings();
+    const QLocale lIngles(QLocale::English, QLocale::UnitedStates);
+    for (int lInMes = 1; lInMes <= 12; ++lInMes)
+        lFormatos.longMonthNames[lInMes - 1] = lIngles.monthName(lInMes);
+    for (int lInDia = 0; lInDia < 7; ++lInDia)
+        lFormatos.shortDayNames[lInDia] =
+            lIngles.dayName(lInDia == 0 ? 7 : lInDia, QLocale::ShortFormat);
+    lFormatos.shortDateFormat = QStringLiteral("mm/dd/yyyy");
+    const QStringList kMeses = {"enero",      "febrero", "marzo",     "abril",
+                                "mayo",       "junio",   "julio",     "agosto",
+                                "septiembre", "octubre", "noviembre", "diciembre"};
+    // From Sunday.
+    const QStringList kDias = {"dom", "lun", "mar", "mié", "jue", "vie", "sáb"};
+
     TLurienDate lForma;
-    QString lStFecha = QStringLiteral("15/03/2024");
-    script.answerModal([&lForma](QDialog &pForma) {
+    QString lStFecha = QStringLiteral("03/15/2024");
+    script.answerModal([&lForma, &kMeses, &kDias](QDialog &pForma) {
         pForma.show();
         auto *lCalendario = pForma.findChild<QCalendarWidget *>(QStringLiteral("MnthClndrLurien"));
         auto *lMes =
             lCalendario->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
         auto *lDias = lCalendario->findChild<QTableView *>();
-        const rtl::FormatSettings &lFormatos = rtl::formatSettings();
         EXPECT_EQ(lMes->text(), QStringLiteral("marzo"));
+        EXPECT_TRUE(SaveDialogScreenshot(pForma, QStringLiteral("TLurienDateMaquinaInglesa.png")));
         for (int lInMes = 1; lInMes <= 12; ++lInMes) {
             lCalendario->setCurrentPage(2024, lInMes);
             QApplication::processEvents();
-            EXPECT_EQ(lMes->text(), lFormatos.longMonthNames[lInMes - 1]);
+            EXPECT_EQ(lMes->text(), kMeses[lInMes - 1]);
             EXPECT_LE(lMes->sizeHint().width(), lMes->width()) << lInMes;
-            EXPECT_EQ(lMes->menu()->actions()[lInMes - 1]->text(),
-                      lFormatos.longMonthNames[lInMes - 1]);
+            EXPECT_EQ(lMes->menu()->actions()[lInMes - 1]->text(), kMeses[lInMes - 1]);
         }
         // The row of day names in the font the calendar gives it.
         const QVariant lFuenteTitulos = lDias->model()->index(0, 0).data(Qt::FontRole);
         const QFontMetrics lMetricas(lFuenteTitulos.isValid() ? lFuenteTitulos.value<QFont>()
                                                               : lDias->font());
-        QStringList lTitulos;
-        for (int c = 0; c < 7; ++c) {
-            lTitulos << lForma.TituloColumna(c);
-            EXPECT_LE(lMetricas.horizontalAdvance(lTitulos.back()) + 2, lDias->columnWidth(c))
-                << lTitulos.back().toStdString();
-        }
         const int lInPrimero = int(lCalendario->firstDayOfWeek()) % 7;
-        for (int c = 0; c < 7; ++c)
-            EXPECT_EQ(lTitulos[c], lFormatos.shortDayNames[(lInPrimero + c) % 7]);
-        return int(QDialog::Rejected);
+        for (int c = 0; c < 7; ++c) {
+            const QString lTitulo = lForma.TituloColumna(c);
+            EXPECT_EQ(lTitulo, kDias[(lInPrimero + c) % 7]);
+            EXPECT_LE(lMetricas.horizontalAdvance(lTitulo) + 2, lDias->columnWidth(c))
+                << lTitulo.toStdString();
+        }
+        lCalendario->setSelectedDate(kElegida);
+        pForma.findChild<QPushButton *>(QStringLiteral("BtnAceptar"))->click();
+        return pForma.result();
     });
     lForma.GetDate(lStFecha, 255);
+    QLocale::setDefault(lSistema);
+    EXPECT_EQ(lStFecha, QStringLiteral("07/09/2024"));
 }
 
 TEST_F(ZsFecha, PictureOfTheCalendar)

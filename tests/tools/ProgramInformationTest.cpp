@@ -1,5 +1,6 @@
 // Every program answers --help and --version with exit status 0, with or
-// without a display, and says nothing about unknown options.
+// without a display, and says nothing about unknown options; the menu's help
+// is Spanish on an English machine.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -42,6 +43,27 @@ TEST_P(ProgramInformation, AnswersWithoutADisplayAndEndsWithZero)
     EXPECT_TRUE(salida.contains(QString::fromUtf8(caso.esperado))) << salida.toStdString();
     EXPECT_FALSE((salida + errores).contains(QStringLiteral("desconocid")))
         << (salida + errores).toStdString();
+}
+
+// On a machine in English the menu's help is Spanish, Qt's parts included.
+TEST(MenuHelp, IsSpanishOnAnEnglishMachine)
+{
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("LANGUAGE"));
+    entorno.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    entorno.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    QProcess programa;
+    programa.setProcessEnvironment(entorno);
+    programa.start(QStringLiteral(LURIEN_MENU_EXE), {QStringLiteral("--help")});
+    ASSERT_TRUE(programa.waitForFinished(30000));
+    const QString salida = QString::fromUtf8(programa.readAllStandardOutput());
+    for (const char *texto :
+         {"Uso: ", "Opciones:", "-h, --help", "Muestra esta ayuda.", "-v, --version",
+          "Muestra la versión del programa.", "Servidor de aplicaciones"})
+        EXPECT_TRUE(salida.contains(QString::fromUtf8(texto))) << texto << "\n"
+                                                               << salida.toStdString();
+    for (const char *ingles : {"Usage", "Options:", "Displays"})
+        EXPECT_FALSE(salida.contains(QString::fromUtf8(ingles))) << salida.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

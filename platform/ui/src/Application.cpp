@@ -3,6 +3,7 @@
 #include "ErrorBox.h"
 #include "ui/Desktop.h"
 #include "ui/Guard.h"
+#include "ui/QtTranslations.h"
 
 #include "rtl/FormatSettings.h"
 #include "rtl/OsInfo.h"
@@ -117,6 +118,8 @@ Application::Application(QObject *parent) : QObject(parent)
     liveApplications().append(this);
     if (QCoreApplication *qt = QCoreApplication::instance())
         qt->installEventFilter(this);
+    // The module's windows speak Spanish, Qt's dialogs included.
+    installSpanishQtTexts();
 }
 
 Application::~Application()

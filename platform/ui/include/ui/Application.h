@@ -58,6 +58,7 @@ public:
     using ExceptionHandler = std::function<void(const std::exception &)>;
     using HelpHandler = std::function<bool(const QString &helpFile, int context)>;
 
+    // Also puts Qt's own texts in Spanish (see ui/QtTranslations.h).
     explicit Application(QObject *parent = nullptr);
     // Frees the forms and data modules still owned, newest first.
     ~Application() override;
