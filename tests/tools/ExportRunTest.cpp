@@ -126,8 +126,11 @@ TEST_P(ExportRunTest, EveryRunEndsWithTheRecordCounterAtZero)
             run(demoOptions(server(), c.date, outPath(c.file)));
         EXPECT_EQ(outcome.caption, "Nro. Reg(0)") << c.what;
         EXPECT_EQ(outcome.errorsEnabled, c.errors) << c.what;
-        EXPECT_EQ(outcome.finalMessage,
-                  c.errors ? "Proceso terminado con errores" : "Proceso terminado exitosamente")
+        const QString expected =
+            c.errors ? "Proceso terminado con errores" : "Proceso terminado exitosamente";
+        // A run that wrote no file says so, and why, after the final message.
+        EXPECT_EQ(outcome.finalMessage.section(u'\n', 0, 0), expected) << c.what;
+        EXPECT_EQ(outcome.finalMessage.contains("No se escribió ningún archivo: "), c.lines == 0)
             << c.what;
         EXPECT_EQ(outcome.errors.size(), c.errors ? 1 : 0) << c.what;
         EXPECT_EQ(outcome.lines, c.lines) << c.what;
