@@ -17,8 +17,8 @@ TFrmGnAcerc::TFrmGnAcerc(QWidget *AOwner)
     : QDialog(AOwner), FUi(std::make_unique<Ui::TFrmGnAcerc>())
 {
     FUi->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     FUi->ImgLogo->setPixmap(ui::resourcePicture(QStringLiteral("logo")));
     ui::centerOnScreen(*this);
     ui::connectGuarded(FUi->OKButton, &QPushButton::clicked, this, &TFrmGnAcerc::OKButtonClick);

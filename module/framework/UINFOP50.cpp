@@ -44,8 +44,8 @@ TFrmInfoP50::TFrmInfoP50(QWidget *AOwner)
     : QDialog(AOwner), FUi(std::make_unique<Ui::TFrmInfoP50>()), FReloj(RelojDelSistema())
 {
     FUi->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     ui::parentToWindow(*this);
     if (const QScreen *lPantalla = QGuiApplication::primaryScreen())
         move(lPantalla->availableGeometry().center() - rect().center());

@@ -66,8 +66,8 @@ QIcon IconoImprimir()
 TFrmNotas::TFrmNotas(QWidget *AOwner) : QDialog(AOwner), FUi(std::make_unique<Ui::TFrmNotas>())
 {
     FUi->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     ui::centerOnScreen(*this);
     db::loadDefinition(this, kDefinicion);
     QryGnNotas = db::component<SClientDataSet>(this, QStringLiteral("QryGnNotas"));

@@ -122,8 +122,8 @@ TZQBE::TZQBE(QWidget *AOwner) : QDialog(AOwner), FUi(std::make_unique<Ui::TZQBE>
 {
     FUi->setupUi(this);
     setFixedSize(636, 366);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (const QScreen *lPantalla = QGuiApplication::primaryScreen())
         move(lPantalla->availableGeometry().center() - rect().center());
 
