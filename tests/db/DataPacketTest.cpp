@@ -309,7 +309,46 @@ TEST(CompactPacket, AStreamCutAnywhereIsNoAnswer)
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         wire::CompactPacketReader reader([](DataPacket &&) { return true; });
         reader.feed(bytes.data(), cut);
-        EXPECT_THROW(reader.finish(), rtl::DatabaseError) << "cut at " << cut;
+        EXPECT_THROW(reader.finish(), wire::StreamCut) << "cut at " << cut;
+    }
+}
+
+// A server that stops ends the stream with the cut frame: the rows before it
+// are handed over, and the end is a cut, never a success nor a failure of
+// the statement.
+TEST(CompactPacket, TheCutFrameEndsTheStreamAsCut)
+{
+    const DataPacket packet = everyTypePacket();
+    std::string bytes;
+    wire::compact::appendHeader(bytes, packet.fieldDefs(), packet.params());
+    wire::compact::appendRows(bytes, packet);
+    wire::compact::appendCut(bytes, packet.rowCount(),
+                             QStringLiteral("El servidor se está deteniendo"));
+    int packets = 0;
+    wire::CompactPacketReader reader([&](DataPacket &&) { return ++packets > 0; });
+    try {
+        reader.feed(bytes.data(), bytes.size());
+        ADD_FAILURE() << "the cut frame read as a success";
+    } catch (const wire::StreamCut &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("El servidor se está deteniendo")))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(packets, 1);
+    EXPECT_EQ(reader.rows(), packet.rowCount());
+    EXPECT_TRUE(reader.cut());
+
+    // A cut frame that counts other rows than came is malformed, not a cut.
+    std::string miscounted;
+    wire::compact::appendHeader(miscounted, packet.fieldDefs(), packet.params());
+    wire::compact::appendCut(miscounted, 5, QStringLiteral("x"));
+    wire::CompactPacketReader strict([](DataPacket &&) { return true; });
+    try {
+        strict.feed(miscounted.data(), miscounted.size());
+        ADD_FAILURE() << "a miscounted cut frame was taken";
+    } catch (const wire::StreamCut &) {
+        ADD_FAILURE() << "a miscounted cut frame read as a cut";
+    } catch (const rtl::DatabaseError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("mal formado")));
     }
 }
 
@@ -336,6 +375,8 @@ TEST(CompactPacket, AFailureAtTheEndIsRaisedWithItsClass)
         try {
             read(bytes);
             ADD_FAILURE() << "no error for " << className.toStdString();
+        } catch (const wire::StreamCut &) {
+            ADD_FAILURE() << "a failure read as a cut for " << className.toStdString();
         } catch (const rtl::Exception &error) {
             EXPECT_EQ(error.message(), QStringLiteral("canceling statement ñ"));
             EXPECT_EQ(error.className() == QLatin1String("EConvertError"),

@@ -28,6 +28,8 @@ namespace
 
 // A frame: its kind, the payload's length (32 bits, little-endian), the payload.
 enum FrameKind : char { HeaderFrame = 'H', RowsFrame = 'R', EndFrame = 'E' };
+// The end frame's first byte: 0 success, 1 failure, 2 cut by the server.
+constexpr quint8 cutEnd = 2;
 constexpr std::size_t frameHeadSize = 5;
 // Larger frames are no packet a server writes: refused before they are held.
 constexpr std::size_t maxFrameSize = std::size_t(256) << 20;
@@ -281,6 +283,15 @@ void appendFailure(std::string &out, const QString &className, const QString &me
     finishFrame(out, start);
 }
 
+void appendCut(std::string &out, qint64 rows, const QString &message)
+{
+    const std::size_t start = beginFrame(out, EndFrame);
+    putByte(out, cutEnd);
+    putVarint(out, quint64(rows));
+    putText(out, message);
+    finishFrame(out, start);
+}
+
 } // namespace compact
 
 CompactPacketReader::CompactPacketReader(Take take) : m_take(std::move(take)) {}
@@ -312,7 +323,7 @@ bool CompactPacketReader::feed(const char *data, std::size_t size)
 void CompactPacketReader::finish() const
 {
     if (!m_ended)
-        throw rtl::DatabaseError(
+        throw StreamCut(
             QStringLiteral("La respuesta del servidor de aplicaciones se cortó antes de su fin"));
 }
 
@@ -401,7 +412,19 @@ void CompactPacketReader::readFrame(char kind, const char *payload, std::size_t 
         return;
     }
     case EndFrame: {
-        if (in.byte() != 0) {
+        const quint8 outcome = in.byte();
+        if (outcome == cutEnd) {
+            if (qint64(in.varint()) != m_rows)
+                malformed("el número de filas no coincide");
+            const QString message = in.text();
+            m_ended = true;
+            m_cut = true;
+            throw StreamCut(
+                QStringLiteral("La respuesta del servidor de aplicaciones se cortó antes de su "
+                               "fin: %1")
+                    .arg(message));
+        }
+        if (outcome != 0) {
             const QString className = in.text();
             const QString message = in.text();
             m_ended = true;

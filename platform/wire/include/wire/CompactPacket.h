@@ -9,6 +9,8 @@
 
 #include "db/DataPacket.h"
 
+#include "rtl/Exception.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -30,8 +32,21 @@ void appendSuccess(std::string &out, qint64 rows);
 // The last frame of a stream that failed: the error's class name (as the
 // JSON errors give it) and message.
 void appendFailure(std::string &out, const QString &className, const QString &message);
+// The last frame of a stream the server broke off (it is stopping) after
+// `rows` rows: the rows sent are good, the rest was never read; `message`
+// says why.
+void appendCut(std::string &out, qint64 rows, const QString &message);
 
 } // namespace compact
+
+// A stream that ended before its end frame, or with the cut frame: the rows
+// taken so far are good and the rest may be asked for again (from another
+// server). Never a failure of the statement.
+class StreamCut : public rtl::DatabaseError
+{
+public:
+    using rtl::DatabaseError::DatabaseError;
+};
 
 class CompactPacketReader
 {
@@ -44,14 +59,17 @@ public:
     // Decodes the frames the bytes complete and keeps an incomplete one's
     // bytes for the next call. Returns false once `take` has asked to stop
     // or the end frame has been read. rtl::DatabaseError for malformed bytes;
-    // an end frame that carries a failure raises it with its class.
+    // an end frame that carries a failure raises it with its class; the cut
+    // frame raises StreamCut.
     bool feed(const char *data, std::size_t size);
-    // After the last bytes: rtl::DatabaseError unless the end frame came
-    // (a cut stream is never a short success).
+    // After the last bytes: StreamCut unless the end frame came (a cut
+    // stream is never a short success).
     void finish() const;
 
     bool headerRead() const { return m_headerRead; }
     bool ended() const { return m_ended; }
+    // The server broke the stream off with the cut frame.
+    bool cut() const { return m_cut; }
     const db::FieldDefs &fieldDefs() const { return m_fieldDefs; }
     const db::Params &params() const { return m_params; }
     // Rows handed over so far.
@@ -70,6 +88,7 @@ private:
     bool m_headerRead = false;
     bool m_ended = false;
     bool m_stopped = false;
+    bool m_cut = false;
 };
 
 } // namespace wire
