@@ -1,6 +1,9 @@
 #include "ui/MessageScript.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QPointer>
 
 namespace ui
 {
@@ -8,7 +11,52 @@ namespace ui
 namespace
 {
 MessageScript *g_activeScript = nullptr;
+
+// Lets the window system's notices through until `window` is the active
+// window, for at most a second: activation arrives as a queued event.
+void waitUntilActive(QWidget &window)
+{
+    const QDeadlineTimer deadline(1000);
+    QApplication::processEvents();
+    while (QApplication::activeWindow() != &window && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
+
+// The dialog on the screen for one scripted step as a modal showing puts it
+// there: modal as exec() makes it, shown and active; afterwards hidden and
+// the window that was active before made active again.
+class ShownForStep
+{
+public:
+    explicit ShownForStep(QDialog &dialog)
+        : m_dialog(&dialog), m_wasModal(dialog.testAttribute(Qt::WA_ShowModal)),
+          m_previous(QApplication::activeWindow())
+    {
+        dialog.setAttribute(Qt::WA_ShowModal, true);
+        dialog.show();
+        dialog.activateWindow();
+        waitUntilActive(dialog);
+    }
+    ~ShownForStep()
+    {
+        if (!m_dialog)
+            return;
+        m_dialog->hide();
+        m_dialog->setAttribute(Qt::WA_ShowModal, m_wasModal);
+        if (m_previous && m_previous->isVisible() && m_previous != m_dialog) {
+            m_previous->activateWindow();
+            waitUntilActive(*m_previous);
+        }
+    }
+    ShownForStep(const ShownForStep &) = delete;
+    ShownForStep &operator=(const ShownForStep &) = delete;
+
+private:
+    QPointer<QDialog> m_dialog;
+    bool m_wasModal;
+    QPointer<QWidget> m_previous;
+};
+} // namespace
 
 MessageScript::MessageScript() : m_previous(g_activeScript)
 {
@@ -73,6 +121,7 @@ int MessageScript::takeModal(QDialog &dialog)
     int result = QDialog::Rejected;
     if (!m_modalSteps.isEmpty()) {
         const ModalStep step = m_modalSteps.dequeue();
+        const ShownForStep shown(dialog);
         result = step(dialog);
     }
     m_modals.append({dialog.objectName(), dialog.windowTitle(), result});

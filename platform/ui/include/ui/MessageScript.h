@@ -9,6 +9,9 @@
 //   form.BitBtnAceptaClick();
 //   EXPECT_EQ(script.messages().at(0).text, "¿Desea continuar?");
 //
+// A modal dialog with a scripted step is on the screen while its step runs,
+// as a modal showing puts it there: modal, shown and the active window, so
+// the step works it as the user would; it is hidden again afterwards.
 // Without a scripted answer a message box gives its default button, a file
 // dialog is cancelled, a modal dialog is rejected and opening a file succeeds.
 // Scripts nest: the newest one is active until it is destroyed.
