@@ -8,6 +8,7 @@
 
 #include "../module/DialogScreenshot.h"
 #include "MenuWindow.h"
+#include "PersonInput.h"
 
 #include "EngineTest.h"
 #include "TestDatabases.h"
@@ -163,11 +164,8 @@ protected:
         options.companyAndType = QStringLiteral("1C");
         m_window = std::make_unique<host::MenuWindow>(
             options, wire::remoteHostLogin(m_server, kUser, testserver::demoPassword));
-        m_window->show();
-        QApplication::processEvents();
-        QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("BtnAbrir")),
-                          Qt::LeftButton);
-        QApplication::processEvents();
+        person::showActive(m_window.get());
+        click(m_window->findChild<QPushButton *>(QStringLiteral("BtnAbrir")));
         m_form = m_window->programFrame()->programWindow();
         ASSERT_NE(m_form, nullptr);
     }
@@ -186,24 +184,20 @@ protected:
 
     void click(QAbstractButton *button)
     {
-        QTest::mouseClick(button, Qt::LeftButton);
+        person::click(button);
         QApplication::processEvents();
     }
-    // Replaces an edit's text as a user does: select all, then type.
-    void type(QLineEdit *edit, const QString &text)
-    {
-        edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-    }
-    // "Tabulador(Tab)": the second entry, reached with the arrow key.
+    // Replaces an edit's text as a user does: a click in it, select all, then type.
+    void type(QLineEdit *edit, const QString &text) { person::retype(edit, text); }
+    // "Tabulador(Tab)": the second entry, reached with the arrow key once
+    // Tab has brought the focus from the path to the list.
     void chooseTab()
     {
         auto *separator = control<QComboBox>("ZsCmbSeparador");
-        separator->setFocus();
-        QTest::keyClick(separator, Qt::Key_Home);
-        QTest::keyClick(separator, Qt::Key_Down);
+        person::click(pathEdit());
+        person::tabTo(separator, true);
+        person::press(separator, Qt::Key_Home);
+        person::press(separator, Qt::Key_Down);
         ASSERT_EQ(separator->currentText(), QStringLiteral("Tabulador(Tab)"));
     }
 
@@ -212,15 +206,22 @@ protected:
     void select(const QString &column = {}, const QString &criterion = {})
     {
         m_script.answerModal([column, criterion](QDialog &dialog) {
+            auto *search = dialog.findChild<QLineEdit *>(QStringLiteral("Edit1"));
             if (!column.isEmpty()) {
                 auto *entries = dialog.findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
                 for (int row = 0; row < entries->rowCount(); ++row) {
-                    if (entries->item(row, 3) && entries->item(row, 3)->text() == column)
-                        entries->item(row, 1)->setText(criterion);
+                    if (!entries->item(row, 3) || entries->item(row, 3)->text() != column)
+                        continue;
+                    // The field's description in the search box brings its
+                    // row into view; a click on its criterion cell and the
+                    // keys typed there write the criterion.
+                    person::type(search, entries->item(row, 0)->text());
+                    person::clickCell(entries, row, 1);
+                    person::typeHere(entries, criterion);
                 }
             }
             // Enter in the dialog's text box accepts, as "Aceptar" does.
-            QTest::keyClick(dialog.findChild<QLineEdit *>(QStringLiteral("Edit1")), Qt::Key_Return);
+            person::press(search, Qt::Key_Return);
             return dialog.result();
         });
         click(control<QAbstractButton>("ZSDBQbe1"));
@@ -477,10 +478,9 @@ TEST_P(MenuExportTest, ANoteIsWrittenAndDeletedThroughTheFormsNotesButton)
         QStringLiteral("Nota de prueba %1").arg(QDateTime::currentMSecsSinceEpoch());
     int rowsSeen = -1;
     m_script.answerModal([&](QDialog &window) {
-        window.show();
-        QTest::mouseClick(navigatorButton(window, "Insertar"), Qt::LeftButton);
-        QTest::keyClicks(window.findChild<QLineEdit *>(QStringLiteral("DBEdtTema")), subject);
-        QTest::mouseClick(navigatorButton(window, "Aplicar"), Qt::LeftButton);
+        person::click(navigatorButton(window, "Insertar"));
+        person::type(window.findChild<QLineEdit *>(QStringLiteral("DBEdtTema")), subject);
+        person::click(navigatorButton(window, "Aplicar"));
         SaveDialogScreenshot(window, QStringLiteral("MenuNotas.png"));
         return int(QDialog::Accepted);
     });
@@ -490,14 +490,13 @@ TEST_P(MenuExportTest, ANoteIsWrittenAndDeletedThroughTheFormsNotesButton)
     EXPECT_EQ(m_script.modals().first().windowTitle, QStringLiteral("Exportación de movimientos"));
 
     m_script.answerModal([&](QDialog &window) {
-        window.show();
         auto *subjectEdit = window.findChild<QLineEdit *>(QStringLiteral("DBEdtTema"));
         auto *last = navigatorButton(window, "Último Registro");
         if (last->isEnabled())
-            QTest::mouseClick(last, Qt::LeftButton);
+            person::click(last);
         rowsSeen = subjectEdit->text() == subject ? 1 : 0;
         m_script.answer(ui::MessageButton::Yes);
-        QTest::mouseClick(navigatorButton(window, "Borrar"), Qt::LeftButton);
+        person::click(navigatorButton(window, "Borrar"));
         return int(QDialog::Accepted);
     });
     click(notes);

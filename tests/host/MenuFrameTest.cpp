@@ -6,6 +6,7 @@
 #include "../module/DialogScreenshot.h"
 #include "MenuWindow.h"
 #include "ModuleFrame.h"
+#include "PersonInput.h"
 
 #include "rtl/Exception.h"
 #include "ui/MessageScript.h"
@@ -17,7 +18,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QTest>
 
 namespace
 {
@@ -120,14 +120,14 @@ protected:
         options.server = QStringLiteral("127.0.0.1:1");
         window = std::make_unique<host::MenuWindow>(
             options, wire::HostSession{QStringLiteral("sesion"), QStringLiteral("DEMOC"), {}});
-        window->show();
+        person::showActive(window.get());
     }
 
     void click(const char *name)
     {
         auto *button = window->findChild<QPushButton *>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
+        person::click(button);
         QApplication::processEvents();
     }
     QString status(const char *name) const

@@ -4,13 +4,16 @@
 #include "EntryArgumentsFor.h"
 #include "LoginDialog.h"
 #include "MenuOptions.h"
+#include "PersonInput.h"
 
 #include "rtl/Exception.h"
 #include "ui/MessageScript.h"
 
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <vector>
 
@@ -28,10 +31,18 @@ wire::HostSession checkPassword(const QString &user, const QString &password)
 class LoginDialogTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { person::showActive(&dialog); }
+
     void type(const char *user, const char *password)
     {
-        dialog.findChild<QLineEdit *>(QStringLiteral("EdtUsuario"))->setText(user);
-        password_()->setText(password);
+        person::type(dialog.findChild<QLineEdit *>(QStringLiteral("EdtUsuario")),
+                     QString::fromUtf8(user));
+        person::type(password_(), QString::fromUtf8(password));
+    }
+    // "Ingresar".
+    void enter()
+    {
+        person::click(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok));
     }
     QLineEdit *password_() { return dialog.findChild<QLineEdit *>(QStringLiteral("EdtClave")); }
 
@@ -42,7 +53,7 @@ protected:
 TEST_F(LoginDialogTest, ARefusalIsShownAndTheDialogStaysOpen)
 {
     type("DEMOC", "otra");
-    dialog.accept();
+    enter();
 
     ASSERT_EQ(script.messages().size(), 1);
     EXPECT_EQ(script.messages().at(0).text, QStringLiteral("Usuario o contraseña inválidos"));
@@ -55,7 +66,7 @@ TEST_F(LoginDialogTest, ARefusalIsShownAndTheDialogStaysOpen)
 TEST_F(LoginDialogTest, AnEmptyUserIsNotSentToTheServer)
 {
     type("  ", "clave");
-    dialog.accept();
+    enter();
     ASSERT_EQ(script.messages().size(), 1);
     EXPECT_EQ(script.messages().at(0).kind, ui::MessageKind::Warning);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -64,7 +75,7 @@ TEST_F(LoginDialogTest, AnEmptyUserIsNotSentToTheServer)
 TEST_F(LoginDialogTest, TheAcceptedLoginKeepsItsSession)
 {
     type(" DEMOC ", "clave");
-    dialog.accept();
+    enter();
     EXPECT_TRUE(script.messages().isEmpty());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.session().session, QStringLiteral("sesion-secreta"));

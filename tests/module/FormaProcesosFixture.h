@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 #include <ostream>
@@ -135,10 +136,13 @@ protected:
             m_forma = m_aplicacion->createForm<TFrmSinSesion>();
     }
 
+    // Shown and active, as the menu's frame shows it to the user.
     void Mostrar()
     {
         m_forma->show();
-        QApplication::processEvents();
+        m_forma->activateWindow();
+        // A refused start may close the form before it is ever active.
+        (void)QTest::qWaitForWindowActive(m_forma, 1000);
     }
 
     // The texts of the message boxes shown so far.

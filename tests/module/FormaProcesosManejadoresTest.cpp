@@ -6,6 +6,7 @@
 #include "FormaProcesosFixture.h"
 
 #include "DialogScreenshot.h"
+#include "PersonInput.h"
 
 #include "controls/ZsCmCod.h"
 #include "data/USClientDataSet.h"
@@ -201,15 +202,13 @@ TEST_F(FormaProcesosTest, TabMovesTheFocusExceptInADataGrid)
     for (QWidget *lControl : {static_cast<QWidget *>(lPrimero), static_cast<QWidget *>(lMemo),
                               static_cast<QWidget *>(lTercero), static_cast<QWidget *>(lRejilla)})
         lLayout->addWidget(lControl);
-    m_forma->show();
-    m_forma->activateWindow();
-    QApplication::processEvents();
+    person::showActive(m_forma);
 
-    lMemo->setFocus();
-    QTest::keyClick(lMemo, Qt::Key_Tab);
+    person::click(lMemo);
+    person::press(lMemo, Qt::Key_Tab);
     EXPECT_TRUE(lTercero->hasFocus());
     EXPECT_TRUE(lMemo->toPlainText().isEmpty()); // the key was consumed
-    QTest::keyClick(lTercero, Qt::Key_Tab, Qt::ShiftModifier);
+    person::press(lTercero, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(lMemo->hasFocus());
 
     // The grid's own view has the focus: the grid keeps the key.
@@ -271,8 +270,8 @@ TEST_F(AyudaTest, TheModulesHelpFileIsShown)
     });
     // The help button is hidden unless a process shows it.
     m_forma->BitBtnAyuda->show();
-    m_forma->show();
-    QTest::mouseClick(m_forma->BitBtnAyuda, Qt::LeftButton);
+    person::showActive(m_forma);
+    person::click(m_forma->BitBtnAyuda);
     EXPECT_TRUE(m_guion->messages().isEmpty());
     EXPECT_EQ(m_aplicacion->helpFile(), "/ayudas/orvalt.chm");
     EXPECT_EQ(lStMostrado, "/ayudas/orvalt.chm");
@@ -544,9 +543,8 @@ TEST_F(ErroresTest, TheDcomModeClearsTheIdentifiersOfTheOtherKind)
 
 TEST_F(FormaProcesosTest, TheLogoOpensTheAboutBox)
 {
-    m_forma->show();
-    QApplication::processEvents();
-    QTest::mouseClick(m_forma->ImgLurieN, Qt::LeftButton);
+    person::showActive(m_forma);
+    person::click(m_forma->ImgLurieN);
     ASSERT_EQ(m_guion->modals().size(), 1);
     EXPECT_EQ(m_guion->modals().at(0).objectName, "FrmGnAcerc");
 }

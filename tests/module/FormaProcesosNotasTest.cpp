@@ -2,6 +2,7 @@
 // notes button in the real notes window against the real server.
 #include "FormaProcesosFixture.h"
 #include "NotasSupport.h"
+#include "PersonInput.h"
 
 #include "controls/UZNavegador.h"
 #include "data/USClientDataSet.h"
@@ -12,7 +13,6 @@
 
 #include <QLineEdit>
 #include <QTableView>
-#include <QTest>
 
 namespace
 {
@@ -29,20 +29,16 @@ protected:
         m_guion->answerModal([pPaso](QDialog &pVentana) {
             auto *lFrm = qobject_cast<TFrmNotas *>(&pVentana);
             EXPECT_NE(lFrm, nullptr);
-            if (lFrm) {
-                lFrm->show();
+            if (lFrm)
                 pPaso(*lFrm);
-            }
             return int(QDialog::Accepted);
         });
-        QTest::mouseClick(m_forma->NotasLurien, Qt::LeftButton);
+        person::click(m_forma->NotasLurien);
     }
 
     static void Clic(TFrmNotas &pFrm, TBotonNavegador pBoton)
     {
-        QTest::mouseClick(
-            pFrm.findChild<TZNavegador *>(QStringLiteral("DBNvgNotas"))->Boton(pBoton),
-            Qt::LeftButton);
+        person::click(pFrm.findChild<TZNavegador *>(QStringLiteral("DBNvgNotas"))->Boton(pBoton));
     }
 
     int NotasDeLaForma()
@@ -74,8 +70,8 @@ TEST_P(FormaProcesosNotasTest, TheFormsButtonWritesSeesAndDeletesItsNotes)
                 << lRejilla;
         EXPECT_TRUE(pFrm.findChild<QWidget *>(QStringLiteral("DBLkpCmbBxUsuAlte"))->isEnabled());
         Clic(pFrm, TBotonNavegador::Insertar);
-        QTest::keyClicks(pFrm.findChild<QLineEdit *>(QStringLiteral("DBEdtTema")),
-                         QStringLiteral("Nota del proceso"));
+        person::type(pFrm.findChild<QLineEdit *>(QStringLiteral("DBEdtTema")),
+                     QStringLiteral("Nota del proceso"));
         Clic(pFrm, TBotonNavegador::Aplicar);
     });
     EXPECT_EQ(NotasDeLaForma(), 1);

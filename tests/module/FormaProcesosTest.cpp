@@ -6,6 +6,7 @@
 #include "FrmNotasVacia.h"
 
 #include "DialogScreenshot.h"
+#include "PersonInput.h"
 
 #include "controls/NavegadorDatos.h"
 #include "controls/ZsCmCod.h"
@@ -178,8 +179,8 @@ TEST_P(FormaProcesosServidorTest, ChoosingAnotherCompanyColoursTheFourStatusPane
     Mostrar();
     const QString lStPrimera = m_forma->pnlEmpresa->text();
 
-    m_forma->cmbEmpresa->setFocus();
-    QTest::keyClick(m_forma->cmbEmpresa, Qt::Key_Down);
+    person::tabTo(m_forma->cmbEmpresa);
+    person::press(m_forma->cmbEmpresa, Qt::Key_Down);
 
     EXPECT_EQ(m_forma->cmbEmpresa->CodigoActual(), "2");
     EXPECT_EQ(gStCodEmpr, "2");
@@ -193,7 +194,7 @@ TEST_P(FormaProcesosServidorTest, ChoosingAnotherCompanyColoursTheFourStatusPane
         EXPECT_EQ(Fondo(lPanel), ColorInfo()) << lPanel->objectName().toStdString();
     EXPECT_EQ(Fondo(m_forma->PnlMotor), TFrmFormaProcesos::ColorMotor(gStMotor, false));
 
-    QTest::keyClick(m_forma->cmbEmpresa, Qt::Key_Up);
+    person::press(m_forma->cmbEmpresa, Qt::Key_Up);
     EXPECT_EQ(m_aplicacion->tag(), 1);
     for (const QWidget *lPanel :
          {m_forma->PD, m_forma->pnlUsuario, m_forma->pnlPrograma, m_forma->pnlEmpresa})
@@ -480,7 +481,7 @@ TEST_P(FormaProcesosServidorTest, TheNotesButtonRefreshesItsPictureBeforeTheNote
     EXPECT_EQ(lInPreguntas, 1); // the picture of the show
     EXPECT_TRUE(m_forma->NotasLurien->MuestraNotas());
 
-    QTest::mouseClick(m_forma->NotasLurien, Qt::LeftButton);
+    person::click(m_forma->NotasLurien);
     // The form's click handler asks first, the notes button after the window.
     EXPECT_EQ(lInPreguntas, 3);
 }
