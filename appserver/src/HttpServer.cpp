@@ -6,6 +6,7 @@
 #include "RequestRecord.h"
 #include "RequestSession.h"
 #include "ServerContext.h"
+#include "ServerErrors.h"
 #include "ServerLog.h"
 #include "ServiceRequests.h"
 #include "WorkerDatabase.h"
@@ -112,8 +113,12 @@ void HttpServer::stop()
     while (m_peers.inFlight() > 0 && waited.elapsed() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (m_peers.inFlight() > 0) {
-        log::warning(QStringLiteral("%1 peticiones siguen en curso: se detienen sus sentencias")
+        log::warning(QStringLiteral("%1 peticiones siguen en curso: se cortan sus respuestas y "
+                                    "se detienen sus sentencias")
                          .arg(m_peers.inFlight()));
+        // The streams first, so that a statement stopped under a stream
+        // ends it with the cut frame, not as a failure.
+        m_streams.stopAll();
         interruptClientStatements();
         while (m_peers.inFlight() > 0 && waited.elapsed() < limit + 5000)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -129,12 +134,19 @@ void HttpServer::installLimits()
         [this](const httplib::Request &request, httplib::Response &response) {
             beginRequest();
             if (m_draining) {
-                replyError(response, 503, QStringLiteral("El servidor se está deteniendo"));
+                replyError(response, 503, serverStoppingMessage());
                 return httplib::Server::HandlerResponse::Handled;
             }
             const RequestLimits &limits = m_context.settings.limits;
-            const std::optional<Session> session = sessionOfRequest(
-                *m_context.sessions, QString::fromStdString(bearerToken(request)).trimmed());
+            std::optional<Session> session;
+            try {
+                session = sessionOfRequest(*m_context.sessions,
+                                           QString::fromStdString(bearerToken(request)).trimmed());
+            } catch (const rtl::Exception &error) {
+                // The sessions' database does not answer: nothing was done.
+                replyError(response, 503, error.message());
+                return httplib::Server::HandlerResponse::Handled;
+            }
             const bool loggedIn = session && session->loggedIn;
             const size_t allowed = loggedIn ? limits.body : limits.bodyBeforeLogin;
             const std::string length = request.get_header_value("Content-Length");
@@ -181,6 +193,7 @@ void HttpServer::serveFetch(const httplib::Request &request, httplib::Response &
     // thread, which writes them; a whole answer (XML, or a failure before
     // the first packet) is in the response when the work ends unbegun.
     auto stream = std::make_shared<ReplyStream>(streamWaitingBytes);
+    m_streams.add(stream);
     auto work = std::make_shared<std::shared_future<void>>(m_workers.start([&, stream] {
         const RequestRecordScope recording(record);
         answer(m_context, request, response,
@@ -191,6 +204,7 @@ void HttpServer::serveFetch(const httplib::Request &request, httplib::Response &
     }));
     if (!stream->waitForBegin()) {
         work->wait();
+        m_streams.remove(stream);
         m_peers.leave(request.remote_addr);
         recordAnswer(m_context, request, response);
         return;
@@ -214,6 +228,7 @@ void HttpServer::serveFetch(const httplib::Request &request, httplib::Response &
         [this, stream, work, peer = request.remote_addr](bool) {
             stream->cancel();
             work->wait();
+            m_streams.remove(stream);
             m_peers.leave(peer);
         });
 }

@@ -8,6 +8,7 @@
 // requests under way.
 
 #include "DatabaseWorkers.h"
+#include "OpenStreams.h"
 #include "RequestLimits.h"
 
 #include <QString>
@@ -40,8 +41,9 @@ public:
     // Serves until stop(); returns once the requests under way have finished.
     void run();
     // From any thread (the signal watcher): new requests are refused (503),
-    // those under way finish; past the settings' stopSeconds their client
-    // statements are stopped; then the server stops.
+    // those under way finish; past the settings' stopSeconds the streamed
+    // answers still open end with their cut frame and the client statements
+    // still running are stopped; then the server stops.
     void stop();
 
     HttpServer(const HttpServer &) = delete;
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<httplib::Server> m_server;
     DatabaseWorkers m_workers;
     PeerRequests m_peers;
+    OpenStreams m_streams;
     std::atomic<bool> m_draining{false};
 };
 

@@ -19,6 +19,7 @@ struct Operation {
     const char *name;
     int argumentCount;
     bool beforeLogin; // served with the connection token alone
+    bool readsOnly;   // writes nothing: safe to run again
     OperationFunction run;
 };
 

@@ -1,11 +1,15 @@
 #include "PgPool.h"
 
+#include "PgLinkCheck.h"
+#include "ServerErrors.h"
+
 #include "rtl/Exception.h"
 
 #include <QMutexLocker>
 
 #include <libpq-fe.h>
 
+#include <optional>
 #include <vector>
 
 namespace appserver
@@ -109,6 +113,7 @@ PgPool::~PgPool()
 
 std::unique_ptr<PgPooledConnection> PgPool::borrow()
 {
+    std::unique_ptr<PgPooledConnection> ended;
     {
         QMutexLocker lock(&m_mutex);
         while (m_idle.empty() && m_open >= m_size)
@@ -116,16 +121,23 @@ std::unique_ptr<PgPooledConnection> PgPool::borrow()
         if (!m_idle.empty()) {
             std::unique_ptr<PgPooledConnection> idle = std::move(m_idle.back());
             m_idle.pop_back();
-            return idle;
+            // The database ended it while it waited (a restart): a new one
+            // takes its place, so that no statement starts on it.
+            if (!pgIdleLinkEnded(idle->connection))
+                return idle;
+            ended = std::move(idle);
+        } else {
+            ++m_open;
         }
-        ++m_open;
     }
+    if (ended)
+        PQfinish(ended->connection);
     auto pooled = std::make_unique<PgPooledConnection>();
     pooled->connection = PQconnectdb(m_connectionString.toUtf8().constData());
     if (PQstatus(pooled->connection) != CONNECTION_OK) {
         const QString message = QString::fromUtf8(PQerrorMessage(pooled->connection)).trimmed();
         giveBack(std::move(pooled));
-        throw rtl::DatabaseError(
+        throw Unavailable(
             QStringLiteral("No se pudo abrir la conexión de las sesiones: %1").arg(message));
     }
     return pooled;
@@ -147,16 +159,17 @@ void PgPool::giveBack(std::unique_ptr<PgPooledConnection> pooled)
     m_returned.wakeOne();
 }
 
-PgRows PgPool::run(const char *statement, const PgValues &values)
+std::unique_ptr<PgPooledConnection> PgPool::borrowAndRun(const std::function<void(PgLink &)> &first)
 {
-    // A connection kept idle may have broken meanwhile (the database
-    // restarted): then once more on a new one.
+    // A connection may break between the check of borrow() and its first
+    // statement (the database restarted just then): that statement did
+    // nothing, so it goes once more on a new connection.
     for (int attempt = 0;; ++attempt) {
         std::unique_ptr<PgPooledConnection> pooled = borrow();
         try {
-            PgRows rows = PgLink(*pooled).run(statement, values);
-            giveBack(std::move(pooled));
-            return rows;
+            PgLink link(*pooled);
+            first(link);
+            return pooled;
         } catch (const rtl::DatabaseError &) {
             const bool broken = PQstatus(pooled->connection) != CONNECTION_OK;
             giveBack(std::move(pooled));
@@ -166,12 +179,21 @@ PgRows PgPool::run(const char *statement, const PgValues &values)
     }
 }
 
+PgRows PgPool::run(const char *statement, const PgValues &values)
+{
+    std::optional<PgRows> rows;
+    std::unique_ptr<PgPooledConnection> pooled =
+        borrowAndRun([&](PgLink &link) { rows.emplace(link.run(statement, values)); });
+    giveBack(std::move(pooled));
+    return std::move(*rows);
+}
+
 void PgPool::transaction(const std::function<void(PgLink &)> &work)
 {
-    std::unique_ptr<PgPooledConnection> pooled = borrow();
+    std::unique_ptr<PgPooledConnection> pooled =
+        borrowAndRun([](PgLink &link) { link.runSimple("BEGIN"); });
     PgLink link(*pooled);
     try {
-        link.runSimple("BEGIN");
         work(link);
         link.runSimple("COMMIT");
     } catch (...) {

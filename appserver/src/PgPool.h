@@ -86,7 +86,12 @@ public:
     PgPool &operator=(const PgPool &) = delete;
 
 private:
+    // A free connection; an idle one the database ended is replaced first.
+    // Unavailable when no connection can be opened.
     std::unique_ptr<PgPooledConnection> borrow();
+    // A free connection that ran `first`, once more on a new connection when
+    // it broke under it.
+    std::unique_ptr<PgPooledConnection> borrowAndRun(const std::function<void(PgLink &)> &first);
     // A connection that broke is closed instead of kept.
     void giveBack(std::unique_ptr<PgPooledConnection> connection);
 

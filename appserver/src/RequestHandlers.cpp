@@ -112,36 +112,82 @@ db::Params paramsOf(const json &body)
 
 } // namespace
 
+namespace
+{
+
+// A database failure that is not the request's own: the server stops (its
+// statements were stopped), or the connection broke under the request.
+enum class Lost { No, Repeat, Answered };
+
+Lost answerLostDatabase(const httplib::Request &request, httplib::Response &response,
+                        const rtl::Exception &error, bool repeated)
+{
+    if (clientStatementsInterrupted()) {
+        replyError(response, 503, Unavailable(serverStoppingMessage()));
+        return Lost::Answered;
+    }
+    if (!dropWorkerConnectionIfBroken())
+        return Lost::No;
+    const QString path = QString::fromStdString(request.path);
+    if (!repeated && currentRequest().repeatable) {
+        log::warning(QStringLiteral("%1: se perdió la conexión con la base de datos (%2); se "
+                                    "repite en una conexión nueva")
+                         .arg(path, error.message()));
+        response = httplib::Response();
+        return Lost::Repeat;
+    }
+    // It may have written before the connection broke: not run again here,
+    // and told apart from a failure of the request itself.
+    log::error(QStringLiteral("%1: %2").arg(path, error.message()));
+    replyError(
+        response, 503,
+        Unavailable(
+            QStringLiteral("Se perdió la conexión con la base de datos: %1").arg(error.message())));
+    return Lost::Answered;
+}
+
+} // namespace
+
 void answer(ServerContext &context, const httplib::Request &request, httplib::Response &response,
             RequestHandler handler)
 {
-    try {
-        handler(context, request, response);
-    } catch (const wire::FormatError &error) {
-        replyError(response, 400, error);
-    } catch (const BadRequest &error) {
-        replyError(response, 400, error);
-    } catch (const Unauthorized &error) {
-        replyError(response, 401, error);
-    } catch (const Refused &error) {
-        replyError(response, 403, error);
-    } catch (const NotFound &error) {
-        replyError(response, 404, error);
-    } catch (const TooLarge &error) {
-        replyError(response, 413, error);
-    } catch (const TooMany &error) {
-        replyError(response, 429, error);
-    } catch (const rtl::Exception &error) {
-        log::error(
-            QStringLiteral("%1: %2").arg(QString::fromStdString(request.path), error.message()));
-        dropWorkerConnectionIfBroken();
-        replyError(response, 500, error);
-    } catch (const std::exception &error) {
-        log::error(QStringLiteral("%1: %2").arg(QString::fromStdString(request.path),
-                                                QString::fromLocal8Bit(error.what())));
-        reply(response, 500,
-              wire::errorToJson(QStringLiteral("Error interno del servidor"),
-                                QStringLiteral("Exception")));
+    for (bool repeated = false;; repeated = true) {
+        try {
+            handler(context, request, response);
+            return;
+        } catch (const wire::FormatError &error) {
+            replyError(response, 400, error);
+        } catch (const BadRequest &error) {
+            replyError(response, 400, error);
+        } catch (const Unauthorized &error) {
+            replyError(response, 401, error);
+        } catch (const Refused &error) {
+            replyError(response, 403, error);
+        } catch (const NotFound &error) {
+            replyError(response, 404, error);
+        } catch (const TooLarge &error) {
+            replyError(response, 413, error);
+        } catch (const TooMany &error) {
+            replyError(response, 429, error);
+        } catch (const Unavailable &error) {
+            replyError(response, 503, error);
+        } catch (const rtl::Exception &error) {
+            const Lost lost = answerLostDatabase(request, response, error, repeated);
+            if (lost == Lost::Repeat)
+                continue;
+            if (lost == Lost::No) {
+                log::error(QStringLiteral("%1: %2").arg(QString::fromStdString(request.path),
+                                                        error.message()));
+                replyError(response, 500, error);
+            }
+        } catch (const std::exception &error) {
+            log::error(QStringLiteral("%1: %2").arg(QString::fromStdString(request.path),
+                                                    QString::fromLocal8Bit(error.what())));
+            reply(response, 500,
+                  wire::errorToJson(QStringLiteral("Error interno del servidor"),
+                                    QStringLiteral("Exception")));
+        }
+        return;
     }
 }
 
@@ -227,6 +273,7 @@ void handleCall(ServerContext &context, const httplib::Request &request,
     if (!operation)
         throw NotFound(QStringLiteral("Operación desconocida: %1").arg(name));
     currentRequest().operation = QStringLiteral("call ") + QLatin1String(operation->name);
+    currentRequest().repeatable = operation->readsOnly;
     CallContext call = callContext(context, request, !operation->beforeLogin);
 
     const auto encoded = body.find("args");
@@ -262,17 +309,31 @@ constexpr qint64 compactPacketBytes = 1024 * 1024;
 
 // The packets of a compact fetch into the stream. Failures before the first
 // packet are the request's (a status and a JSON error); after it they end
-// the stream with a failure frame, since the HTTP thread owns the answer.
+// the stream with a failure frame, since the HTTP thread owns the answer. A
+// server that stops ends it with the cut frame after the packets sent, so
+// the client asks another server for the rest.
 void streamCompact(ProviderCall &served, const db::Params &params, ReplyStream &stream)
 {
     std::string bytes;
     bool begun = false;
     qint64 rows = 0;
+    qint64 rowsSent = 0; // of the packets the stream took
     const auto send = [&] {
         const bool open = begun ? stream.push(std::move(bytes)) : stream.begin(std::move(bytes));
-        begun = true;
+        begun = begun || open;
+        if (open)
+            rowsSent = rows;
         bytes.clear();
         return open;
+    };
+    const auto cut = [&] {
+        if (!begun)
+            throw Unavailable(serverStoppingMessage());
+        currentRequest().rows = rowsSent;
+        currentRequest().cut = true;
+        bytes.clear();
+        wire::compact::appendCut(bytes, rowsSent, serverStoppingMessage());
+        stream.pushLast(std::move(bytes));
     };
     try {
         streamRecords(
@@ -287,11 +348,14 @@ void streamCompact(ProviderCall &served, const db::Params &params, ReplyStream &
             });
         wire::compact::appendSuccess(bytes, rows);
     } catch (const rtl::Exception &error) {
-        if (!begun)
-            throw;
-        log::error(QStringLiteral("fetch %1: %2").arg(served.provider.name, error.message()));
-        dropWorkerConnectionIfBroken();
-        wire::compact::appendFailure(bytes, error.className(), error.message());
+        // Unless the statement was stopped with the server.
+        if (!stream.stopping()) {
+            if (!begun)
+                throw;
+            log::error(QStringLiteral("fetch %1: %2").arg(served.provider.name, error.message()));
+            dropWorkerConnectionIfBroken();
+            wire::compact::appendFailure(bytes, error.className(), error.message());
+        }
     } catch (const std::exception &error) {
         if (!begun)
             throw;
@@ -300,8 +364,11 @@ void streamCompact(ProviderCall &served, const db::Params &params, ReplyStream &
         wire::compact::appendFailure(bytes, QStringLiteral("Exception"),
                                      QStringLiteral("Error interno del servidor"));
     }
-    if (begun)
-        send();
+    // The end frame goes out unless the server stops first: then the cut frame.
+    if (!stream.stopping() && begun && send())
+        return;
+    if (stream.stopping())
+        cut();
 }
 
 } // namespace
@@ -309,6 +376,8 @@ void streamCompact(ProviderCall &served, const db::Params &params, ReplyStream &
 void handleFetch(ServerContext &context, const httplib::Request &request,
                  httplib::Response &response, ReplyStream &stream)
 {
+    // Before its first packet a fetch has sent nothing and written nothing.
+    currentRequest().repeatable = true;
     ProviderCall served = providerCall(context, request);
     const db::Params params = paramsOf(served.body);
     const QString format = wire::textMember(served.body, "format", false);

@@ -21,6 +21,10 @@ struct RequestRecord {
     qint64 rows = 0;
     qint64 streamedBytes = 0; // of an answer written in chunks
     bool failedLogin = false;
+    bool cut = false; // a stream the stopping server broke off with its cut frame
+    // The request only reads: when its database connection breaks under it,
+    // it is run once more on a new one.
+    bool repeatable = false;
     bool recorded = false; // logged and counted
     // The session of `sessionToken` as the store gave it (see
     // RequestSession.h); empty `sessionToken`: not looked up yet.

@@ -50,7 +50,7 @@ void ServerMetrics::count(const QString &operation, int status, double seconds, 
         ++m_failedLogins;
 }
 
-QByteArray ServerMetrics::prometheusText(int openSessions) const
+QByteArray ServerMetrics::prometheusText(std::optional<int> openSessions) const
 {
     const QMutexLocker lock(&m_mutex);
     QByteArray requests = "# HELP lurien_requests_total Requests answered, by operation.\n"
@@ -83,10 +83,9 @@ QByteArray ServerMetrics::prometheusText(int openSessions) const
     }
     return requests + errors + latency +
            "# HELP lurien_open_sessions Connections and program sessions open.\n"
-           "# TYPE lurien_open_sessions gauge\n"
-           "lurien_open_sessions " +
-           QByteArray::number(openSessions) +
-           "\n"
+           "# TYPE lurien_open_sessions gauge\n" +
+           (openSessions ? "lurien_open_sessions " + QByteArray::number(*openSessions) + '\n'
+                         : QByteArray()) +
            "# HELP lurien_rows_sent_total Data rows sent in fetch answers.\n"
            "# TYPE lurien_rows_sent_total counter\n"
            "lurien_rows_sent_total " +

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace appserver
 {
@@ -24,8 +25,9 @@ public:
     // One answered request: an error when the status is 400 or more.
     void count(const QString &operation, int status, double seconds, qint64 rows, qint64 bytes,
                bool failedLogin);
-    // The text of every counter, with `openSessions` as a gauge.
-    QByteArray prometheusText(int openSessions) const;
+    // The text of every counter, with `openSessions` as a gauge (left out
+    // when the sessions could not be counted: their database is down).
+    QByteArray prometheusText(std::optional<int> openSessions) const;
 
 private:
     struct Operation {

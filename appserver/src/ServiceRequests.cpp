@@ -70,14 +70,20 @@ QString quoted(const QString &value)
 
 void handleHealth(ServerContext &context, const httplib::Request &, httplib::Response &response)
 {
-    bool databaseUp = true;
-    try {
-        sql::run(workerConnection(context.settings.database, context.settings.client).connection(),
-                 QStringLiteral("SELECT COUNT(*) FROM SV_SPROG WHERE 1 = 0"));
-    } catch (const rtl::Exception &error) {
-        databaseUp = false;
-        log::warning(QStringLiteral("la base de datos no responde: %1").arg(error.message()));
-        dropWorkerConnectionIfBroken();
+    // A round trip on the database; a connection that broke under it is
+    // replaced and asked once more, so that a restarted database answers.
+    bool databaseUp = false;
+    for (int attempt = 0; attempt < 2 && !databaseUp; ++attempt) {
+        try {
+            sql::run(
+                workerConnection(context.settings.database, context.settings.client).connection(),
+                QStringLiteral("SELECT COUNT(*) FROM SV_SPROG WHERE 1 = 0"));
+            databaseUp = true;
+        } catch (const rtl::Exception &error) {
+            log::warning(QStringLiteral("la base de datos no responde: %1").arg(error.message()));
+            if (!dropWorkerConnectionIfBroken())
+                break;
+        }
     }
     const nlohmann::json body = {{"status", databaseUp ? "ok" : "error"},
                                  {"database", databaseUp ? "ok" : "unreachable"}};
@@ -92,8 +98,16 @@ void handleMetrics(ServerContext &context, const httplib::Request &request,
         !hasMetricsToken(context, request))
         throw Refused(QStringLiteral("Las métricas solo se sirven a las direcciones del operador "
                                      "o con su token"));
+    // The counters are the server's own: they are answered whether or not
+    // the database (that counts the sessions on PostgreSQL) answers.
+    std::optional<int> openSessions;
+    try {
+        openSessions = context.sessions->size();
+    } catch (const rtl::Exception &error) {
+        log::warning(QStringLiteral("métricas sin las sesiones abiertas: %1").arg(error.message()));
+    }
     response.status = 200;
-    response.set_content(context.metrics.prometheusText(context.sessions->size()).toStdString(),
+    response.set_content(context.metrics.prometheusText(openSessions).toStdString(),
                          "text/plain; version=0.0.4; charset=utf-8");
 }
 
@@ -121,16 +135,19 @@ void recordAnswer(ServerContext &context, const httplib::Request &request,
         record.started.isValid() ? double(record.started.nsecsElapsed()) / 1e9 : 0.0;
     const QString operation = operationOf(request, record);
     const qint64 bytes = qint64(response.body.size()) + record.streamedBytes;
-    context.metrics.count(operation, response.status, seconds, record.rows, bytes,
-                          record.failedLogin);
+    // A stream broke off by a stopping server went out with status 200 but
+    // is no answer: it counts, and is logged, as the server's refusal.
+    const int status = record.cut ? 503 : response.status;
+    context.metrics.count(operation, status, seconds, record.rows, bytes, record.failedLogin);
     log::info(QStringLiteral("petición peer=%1 user=%2 operation=%3 status=%4 duration_ms=%5 "
-                             "bytes=%6 rows=%7")
+                             "bytes=%6 rows=%7%8")
                   .arg(QString::fromStdString(request.remote_addr), quoted(record.user),
                        quoted(operation))
-                  .arg(response.status)
+                  .arg(status)
                   .arg(seconds * 1000.0, 0, 'f', 3)
                   .arg(bytes)
-                  .arg(record.rows));
+                  .arg(record.rows)
+                  .arg(record.cut ? QStringLiteral(" cut=true") : QString()));
 }
 
 } // namespace appserver

@@ -1,6 +1,8 @@
 #include "WorkerDatabase.h"
 
 #include "PgClientRole.h"
+#include "PgLinkCheck.h"
+#include "ServerErrors.h"
 #include "SqliteConfinement.h"
 
 #include "db/Connection.h"
@@ -13,6 +15,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -33,6 +36,17 @@ std::unique_ptr<db::Connection> openConnection(const QString &driverId,
     return connection;
 }
 
+// The engine handle of a PostgreSQL connection (Qt names it by the struct
+// or by libpq's typedef); null for another engine.
+PGconn *pgHandleOf(db::Connection &connection)
+{
+    const QVariant handle = connection.database().driver()->handle();
+    if (std::strcmp(handle.typeName(), "PGconn*") != 0 &&
+        std::strcmp(handle.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.data());
+}
+
 // The engine handles of the connections that run client statements, so
 // that another thread can stop what they run (sqlite3_interrupt and
 // PQcancel are made for that).
@@ -45,9 +59,8 @@ public:
         Handle entry;
         if (std::strcmp(handle.typeName(), "sqlite3*") == 0)
             entry.sqlite = *static_cast<sqlite3 *const *>(handle.data());
-        else if (std::strcmp(handle.typeName(), "PGconn*") == 0 ||
-                 std::strcmp(handle.typeName(), "pg_conn*") == 0) // Qt names the struct
-            entry.pg = *static_cast<PGconn *const *>(handle.data());
+        else
+            entry.pg = pgHandleOf(connection);
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_handles[&connection] = entry;
     }
@@ -88,11 +101,19 @@ InterruptibleConnections &interruptible()
     return connections;
 }
 
+std::atomic<bool> statementsInterrupted{false};
+
 } // namespace
 
 void interruptClientStatements()
 {
+    statementsInterrupted = true;
     interruptible().interruptAll();
+}
+
+bool clientStatementsInterrupted()
+{
+    return statementsInterrupted;
 }
 
 ServerConnection::ServerConnection(const DatabaseUrl &url)
@@ -202,6 +223,16 @@ bool ServerConnection::isBroken()
     return false;
 }
 
+bool ServerConnection::hasEndedLink()
+{
+    if (!isPostgres())
+        return false; // a file: nothing ends it
+    for (db::Connection *connection : {m_connection.get(), m_pgClient.get()})
+        if (connection && pgIdleLinkEnded(pgHandleOf(*connection)))
+            return true;
+    return false;
+}
+
 namespace
 {
 
@@ -211,15 +242,25 @@ thread_local std::unique_ptr<ServerConnection> threadConnection;
 
 ServerConnection &workerConnection(const DatabaseUrl &url, const ClientLimits &limits)
 {
-    if (!threadConnection)
-        threadConnection = std::make_unique<ServerConnection>(url, limits);
+    if (threadConnection && threadConnection->hasEndedLink())
+        threadConnection.reset();
+    if (!threadConnection) {
+        try {
+            threadConnection = std::make_unique<ServerConnection>(url, limits);
+        } catch (const rtl::DatabaseError &error) {
+            throw Unavailable(QStringLiteral("No se puede conectar con la base de datos: %1")
+                                  .arg(error.message()));
+        }
+    }
     return *threadConnection;
 }
 
-void dropWorkerConnectionIfBroken()
+bool dropWorkerConnectionIfBroken()
 {
-    if (threadConnection && threadConnection->isBroken())
-        threadConnection.reset(); // the next request opens a new one
+    if (!threadConnection || !threadConnection->isBroken())
+        return false;
+    threadConnection.reset(); // the next request opens a new one
+    return true;
 }
 
 ClientStatementScope::ClientStatementScope(ServerConnection &server, const ClientConfinement &who,

@@ -59,6 +59,9 @@ public:
     db::Connection &clientConnection();
     // After a database error: true when a connection no longer answers.
     bool isBroken();
+    // Before a request, without a round trip: true when the database ended
+    // one of the PostgreSQL connections while it was idle.
+    bool hasEndedLink();
 
     ServerConnection(const ServerConnection &) = delete;
     ServerConnection &operator=(const ServerConnection &) = delete;
@@ -88,14 +91,19 @@ private:
 // statement fails as cancelled). From any thread: the server calls it when
 // it stops and requests have not finished in time.
 void interruptClientStatements();
+// True once interruptClientStatements() was called: the failures of
+// statements from then on are the stop's.
+bool clientStatementsInterrupted();
 
-// The calling thread's serving connection (opened by the first call on the
-// thread).
+// The calling thread's serving connection: opened by the first call on the
+// thread, and opened again when the database ended it while it was idle (a
+// restart), so that a request never starts on a dead connection.
+// Unavailable when the database cannot be reached.
 ServerConnection &workerConnection(const DatabaseUrl &url, const ClientLimits &limits);
 // After a database error: when the thread's connection no longer answers
 // (the database restarted, the network failed), it is closed, so that the
-// thread's next request opens a new one.
-void dropWorkerConnectionIfBroken();
+// thread's next request opens a new one; returns whether it was.
+bool dropWorkerConnectionIfBroken();
 
 // While it lives, statements on connection() are the client's, confined to
 // `who` (see above). A write's changes are kept only by commit().

@@ -115,8 +115,9 @@ INSTANTIATE_TEST_SUITE_P(Engines, ServerProcessTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
                          testdb::dialectName);
 
-// A worker whose database connection broke opens a new one for its next
-// request instead of failing from then on.
+// Connections the database ended while they were idle (the worker's, the
+// client role's, the sessions' pool) are replaced before the next request
+// runs on them: the fetch and the login that write both succeed.
 TEST(ServerReconnect, aBrokenDatabaseConnectionIsReplaced)
 {
     ServerProcess own(suitedb::Dialect::Postgres, "reconnect_pg");
@@ -132,8 +133,8 @@ TEST(ServerReconnect, aBrokenDatabaseConnectionIsReplaced)
     kill.finish();
     testdb::close(admin);
 
-    EXPECT_THROW(session->getRecords(count), rtl::DatabaseError); // the connection was lost
-    EXPECT_EQ(session->getRecords(count).value(0, 0).toInt(), 2); // and is open again
+    EXPECT_EQ(session->getRecords(count).value(0, 0).toInt(), 2);
+    EXPECT_NO_THROW(loggedIn(own));
 }
 
 // HTTPS when the computer name says so: the server's certificate is checked

@@ -239,6 +239,30 @@ void PgCluster::stopServer()
                m_root + "/pg_ctl.log");
 }
 
+void PgCluster::shutDown()
+{
+    m_running = false;
+    const int rc = runProgram(
+        asServerUser(m_dropPrivileges, m_serverUid, m_serverGid,
+                     {m_binDir + "/pg_ctl", "-D", m_root + "/data", "-m", "fast", "-w", "stop"}),
+        m_root + "/pg_ctl.log");
+    if (rc != 0)
+        fail(QStringLiteral("the server did not stop:\n%1").arg(readTail(m_root + "/pg_ctl.log")));
+}
+
+void PgCluster::startUp()
+{
+    const QString log = m_root + "/server.log";
+    const int rc =
+        runProgram(asServerUser(m_dropPrivileges, m_serverUid, m_serverGid,
+                                {m_binDir + "/pg_ctl", "-D", m_root + "/data", "-l", log, "-w",
+                                 "-t", "60", "-o", QStringLiteral("-p %1").arg(m_port), "start"}),
+                   m_root + "/pg_ctl.log");
+    m_running = rc == 0;
+    if (!m_running)
+        fail(QStringLiteral("the server did not start again:\n%1").arg(readTail(log)));
+}
+
 // A detached shell that stops the server and removes the folder once this
 // process is gone, for the exits that skip static destructors (crash, _exit,
 // a debugger's kill). After a normal exit it finds nothing left to do.

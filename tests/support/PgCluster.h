@@ -33,6 +33,12 @@ public:
     // Stops the server for good (tests of a database that went away); the
     // databases' connection strings no longer answer.
     void stop() { stopServer(); }
+    // A restart in two steps, for tests of a database that goes away and
+    // comes back: shutDown() stops the server as an operator's restart does
+    // (fast: every session is told it is terminated); startUp() starts it
+    // again on the same port.
+    void shutDown();
+    void startUp();
 
     PgCluster(const PgCluster &) = delete;
     PgCluster &operator=(const PgCluster &) = delete;

@@ -43,6 +43,9 @@ public:
     // Sends the signal (SIGTERM by default); returns the exit code.
     int stop(int signal = SIGTERM);
 
+    // The running server's process id, for signals a test sends while it
+    // goes on (stop() waits for the end).
+    qint64 processId() const { return m_process ? m_process->processId() : 0; }
     QString computerName() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
     int port() const { return m_port; }
     QString databaseUrl() const { return m_url; }
