@@ -98,14 +98,11 @@ void TTercerosOrvalt::Precargar(qint16 pSmCodEmpr, const QList<double> &pLstCodi
     if (!lServidor)
         return;
     TomarAnticipados(pSmCodEmpr);
-    QList<QList<double>> lLotes;
-    for (const double lFlCodigo : pLstCodigos) {
-        if (FNombres.contains(Clave(pSmCodEmpr, lFlCodigo)))
-            continue;
-        if (lLotes.isEmpty() || lLotes.last().size() == kInCodigosPorLote)
-            lLotes.append(QList<double>());
-        lLotes.last().append(lFlCodigo);
-    }
+    QList<QList<double>> lLotes = Lotes(pSmCodEmpr, pLstCodigos);
+    // Without a source that sends the batches at once, a request per batch
+    // would cost far more than the names of the whole company in one.
+    if (!FVarios && lLotes.size() > 1 && TraerEmpresa(pSmCodEmpr, pLstCodigos))
+        lLotes = Lotes(pSmCodEmpr, pLstCodigos);
     QList<db::ProviderRequest> lSolicitudes;
     for (const QList<double> &lLote : std::as_const(lLotes))
         lSolicitudes.append(SolicitudDeLote(pSmCodEmpr, lLote));
@@ -126,6 +123,45 @@ void TTercerosOrvalt::Precargar(qint16 pSmCodEmpr, const QList<double> &pLstCodi
             // error there, where it belongs to a row.
         }
     }
+}
+
+// The codes whose names are not known yet, in batches of a request each.
+QList<QList<double>> TTercerosOrvalt::Lotes(qint16 pSmCodEmpr,
+                                            const QList<double> &pLstCodigos) const
+{
+    QList<QList<double>> lLotes;
+    for (const double lFlCodigo : pLstCodigos) {
+        if (FNombres.contains(Clave(pSmCodEmpr, lFlCodigo)))
+            continue;
+        if (lLotes.isEmpty() || lLotes.last().size() == kInCodigosPorLote)
+            lLotes.append(QList<double>());
+        lLotes.last().append(lFlCodigo);
+    }
+    return lLotes;
+}
+
+// The names of every third party of the company, once per run. When the
+// answer holds them all (fewer than its bound), a code of pLstCodigos it did
+// not bring has no third party; otherwise such codes stay unknown.
+bool TTercerosOrvalt::TraerEmpresa(qint16 pSmCodEmpr, const QList<double> &pLstCodigos)
+{
+    if (FEmpresasTraidas.contains(pSmCodEmpr))
+        return false;
+    FEmpresasTraidas.insert(pSmCodEmpr);
+    db::DataPacket lPaquete;
+    try {
+        ++FInConsultas;
+        lPaquete = FCdsTerce.remoteServer()->getRecords(
+            SolicitudDeEmpresa(FCdsTerce.providerName(), pSmCodEmpr));
+    } catch (const rtl::Exception &) {
+        // The batches ask again; their failures go to the rows.
+        return false;
+    }
+    if (lPaquete.rowCount() < kInNombresAnticipados)
+        GuardarLote(pSmCodEmpr, pLstCodigos, lPaquete);
+    else
+        GuardarNombres(pSmCodEmpr, lPaquete);
+    return true;
 }
 
 db::ProviderRequest TTercerosOrvalt::SolicitudDeLote(qint16 pSmCodEmpr,

@@ -3,10 +3,10 @@
 // company and code, so that a run asks the server once per third party and
 // not once per row. Precargar brings the names of many codes in a few
 // requests through the provider of CdsTerce (all at once when the rows come
-// from a source that can), after taking the names of the company that the
-// source fetched beside the movement, if it did; a code it did not bring is
-// looked up alone through CdsTerce when a row asks for it, and a failure of
-// that lookup is the row's error.
+// from a source that can; without one, codes that need more than one request
+// bring the names of the whole company in one instead), after taking the names of the company that
+// the source fetched beside the movement, if it did; a code it did not bring is looked up alone
+// through CdsTerce when a row asks for it, and a failure of that lookup is the row's error.
 
 #include "db/RecordStore.h"
 
@@ -63,6 +63,8 @@ public:
 private:
     using TClave = std::pair<qint16, quint64>;
     static TClave Clave(qint16 pSmCodEmpr, double pFlCodTerc);
+    QList<QList<double>> Lotes(qint16 pSmCodEmpr, const QList<double> &pLstCodigos) const;
+    bool TraerEmpresa(qint16 pSmCodEmpr, const QList<double> &pLstCodigos);
     db::ProviderRequest SolicitudDeLote(qint16 pSmCodEmpr, const QList<double> &pLstCodigos) const;
     void GuardarLote(qint16 pSmCodEmpr, const QList<double> &pLstCodigos,
                      const db::DataPacket &pPaquete);
@@ -74,5 +76,6 @@ private:
     IPaquetesOrvalt *FVarios;
     QHash<TClave, QString> FNombres;
     QSet<qint16> FEmpresasAnticipadas; // companies whose anticipated names were taken
+    QSet<qint16> FEmpresasTraidas;     // companies whose names were fetched whole
     int FInConsultas = 0;
 };

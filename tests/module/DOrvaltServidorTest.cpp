@@ -223,6 +223,27 @@ TEST_P(DOrvaltServidorTest, NamesFetchedBesideTheMovementLeaveTheRestToTheServer
     }
 }
 
+// Without a source that sends requests together, codes that need more than
+// one request bring the names of the whole company in one: the form's run
+// then waits for one answer instead of one per five thousand codes.
+TEST_P(DOrvaltServidorTest, ManyCodesWithoutASourceBringTheWholeCompanyInOneRequest)
+{
+    QList<double> lCodigos{kCodigoTercero};
+    for (int lCodigo = 1; lCodigo <= 6000; ++lCodigo)
+        lCodigos.append(lCodigo);
+    TTercerosOrvalt lTerceros(*dtm.CdsTerce);
+    lTerceros.Precargar(1, lCodigos);
+    EXPECT_EQ(lTerceros.Consultas(), 1);
+    EXPECT_EQ(lTerceros.Nombre(1, kCodigoTercero), QStringLiteral("Ana Paz"));
+    EXPECT_EQ(lTerceros.Nombre(1, 4321), QStringLiteral(" "));
+    EXPECT_EQ(lTerceros.Consultas(), 1) << "a code of the list was looked up again";
+
+    // A later packet's codes are known or asked in batches, never the whole
+    // company again.
+    lTerceros.Precargar(1, {kCodigoTercero, 31415926});
+    EXPECT_EQ(lTerceros.Consultas(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Orvalt, DOrvaltServidorTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
                          testdb::dialectName);
