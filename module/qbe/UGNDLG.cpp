@@ -943,8 +943,10 @@ void TZQBE::LstVwConsultaClick()
 void TZQBE::SpdBttnAnteriorClick(bool pBoSiguiente)
 {
     QListWidget *lLista = FUi->LstVwConsulta;
-    lLista->setFocus();
+    // The focused item before the list takes the focus: a list taking it
+    // with no current item makes its first one current.
     const int lInActual = lLista->currentRow();
+    lLista->setFocus();
     if (lInActual < 0) {
         if (lLista->count() > 0)
             CargarItem(0);
