@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -84,6 +85,40 @@ void DBGridView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+bool DBGridView::atRowEnd(bool next) const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return true;
+    const QHeaderView *header = horizontalHeader();
+    const int step = next ? 1 : -1;
+    for (int visual = header->visualIndex(current.column()) + step;
+         visual >= 0 && visual < header->count(); visual += step)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            return false;
+    return true;
+}
+
+bool DBGridView::focusNextPrevChild(bool next)
+{
+    if (tabKeyNavigation() && !atRowEnd(next))
+        return QTableView::focusNextPrevChild(next);
+    return QWidget::focusNextPrevChild(next);
+}
+
+// Tab in a cell's editor writes the cell and moves to the next one, or out
+// of the grid from the row's last cell.
+void DBGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && atRowEnd(next)) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QWidget::focusNextPrevChild(next);
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
 }
 
 // The wheel moves the data set by the lines the desktop scrolls per step.

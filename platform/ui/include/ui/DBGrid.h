@@ -61,7 +61,7 @@ public:
         Indicator = 0x4,            // the row indicator shown at the left
         ColumnResize = 0x8,         // the user may resize columns
         Lines = 0x10,               // lines between cells
-        Tabs = 0x20,                // Tab moves between cells, not out of the grid
+        Tabs = 0x20,                // Tab moves along the row's cells, then out of the grid
         RowSelect = 0x40,           // the whole current row is selected; no cell editing
         AlwaysShowSelection = 0x80, // the selection shows while the grid has no focus
         CancelOnExit = 0x100,       // leaving the grid cancels an untouched new record
