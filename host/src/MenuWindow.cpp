@@ -79,7 +79,7 @@ MenuWindow::MenuWindow(MenuOptions options, wire::HostSession session, QWidget *
     programsPanel->setFixedWidth(190);
     auto *programsLayout = new QVBoxLayout(programsPanel);
     programsLayout->setContentsMargins(0, 0, 0, 0);
-    auto *caption = new QLabel(QStringLiteral("&Programas"));
+    auto *caption = new QLabel(QStringLiteral("Pro&gramas"));
     caption->setBuddy(m_programs);
     programsLayout->addWidget(caption);
     programsLayout->addWidget(m_programs, 1);

@@ -34,6 +34,7 @@ void ModuleFrame::open(const QString &suiteName, const EntryArguments &arguments
     leaveLaunchText(m_suiteName);
     try {
         embed(m_library->load(arguments));
+        followMinimumSize();
         passSizeOn();
     } catch (...) {
         if (m_library) {
@@ -67,6 +68,19 @@ void ModuleFrame::passSizeOn()
     if (m_programWindow)
         m_programWindow->setGeometry(
             QRect(QPoint(0, 0), size().boundedTo(m_programWindow->maximumSize())));
+}
+
+void ModuleFrame::followMinimumSize()
+{
+    setMinimumSize(m_programWindow ? m_programWindow->minimumSize() + QSize(2, 18) : QSize(0, 0));
+}
+
+// A child's new minimum size comes as a layout request to the frame.
+bool ModuleFrame::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        followMinimumSize();
+    return QWidget::event(event);
 }
 
 void ModuleFrame::resizeEvent(QResizeEvent *event)
@@ -116,6 +130,7 @@ void ModuleFrame::unload() noexcept
         m_programWindow->removeEventFilter(this);
     ui::runGuarded(this, [this] { m_library->unload(); });
     release();
+    followMinimumSize();
     emit unloaded();
 }
 

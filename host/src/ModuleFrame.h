@@ -2,7 +2,8 @@
 // The frame of the menu window a program of the suite runs in: it loads the
 // program's library, calls its entry, embeds the window the entry returns at
 // its top left corner, passes its own size on (CambiarTamano) whenever it
-// changes, and on unload calls the program's unload and releases the library.
+// changes, keeps at least the size the program's window needs, and on unload
+// calls the program's unload and releases the library.
 // A frame takes one program at a time, any number of times.
 
 #include "ModuleLibrary.h"
@@ -55,6 +56,7 @@ signals:
     void unloaded();
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // The program's window closing by itself unloads the program, once the
     // close was accepted.
@@ -64,6 +66,8 @@ private:
     void embed(WId window);
     // CambiarTamano with the frame's size, then the window placed within it.
     void passSizeOn();
+    // The program's minimum size with the margins its sizing keeps.
+    void followMinimumSize();
     void release() noexcept;
     void unloadWhenClosed() noexcept;
 

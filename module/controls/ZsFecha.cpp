@@ -6,6 +6,7 @@
 #include "db/FieldDataLink.h"
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
+#include "ui/FocusMark.h"
 #include "ui/Guard.h"
 #include "ui/Resources.h"
 
@@ -26,6 +27,8 @@ TZsFecha::TZsFecha(QWidget *AOwner)
     setIcon(QIcon(lFecha));
     setIconSize(lFecha.size());
     setAutoRaise(true);
+    // A flat button's style shows no focus: the button marks it itself.
+    ui::markFocus(this);
     resize(28, 28);
     ui::connectGuarded(this, &QToolButton::clicked, this, &TZsFecha::Click);
 }

@@ -10,6 +10,7 @@
 #include "data/USDataSource.h"
 #include "entry/COrvalt.h"
 #include "export/DOrvalt.h"
+#include "export/DOrvaltRuta.h"
 #include "export/UOrvaltResumen.h"
 #include "framework/UGnSesion.h"
 #include "framework/UINFOP50.h"
@@ -26,6 +27,7 @@
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +64,20 @@ ui::FileDialogOptions OpcionesExportar()
     lOpciones.defaultExt = QStringLiteral("txt");
     lOpciones.filter = QStringLiteral("*.*|Todos los Archivos|*.txt|Texto|*.dbf|DBase");
     return lOpciones;
+}
+
+// The file the path field names, where the run would write it, for the save
+// dialog to open in its folder; a path with no place here opens nowhere in
+// particular.
+QString ArchivoMostrado(const QString &pStRuta)
+{
+    if (pStRuta.trimmed().isEmpty())
+        return QString();
+    try {
+        return QFileInfo(RutaArchivoExportacion(pStRuta.trimmed())).absoluteFilePath();
+    } catch (const rtl::InOutError &) {
+        return QString();
+    }
 }
 
 } // namespace
@@ -120,6 +136,15 @@ TFrmOrvalt::TFrmOrvalt(TDtmOrvalt *pDtmOrvalt, QWidget *AOwner)
 
     ZSDBQbe1->OnClick = [this] { ZSDBQbe1Click(); };
     ZSDBQbe1->OnSetupParametros = [this] { ZSDBQbe1SetupParametros(); };
+    // Tab goes down the form: the top band, the export's fields and rows (in
+    // the order they were made), then the buttons, the shell's first. The
+    // shell's buttons move behind the last ones made here, "Errores" and
+    // "Resumen", which then follow them in turn.
+    setTabOrder(BitBtnResumen, ZSDBQbe1);
+    setTabOrder(ZSDBQbe1, BitBtnAcepta);
+    setTabOrder(BitBtnAcepta, BitBtnErrores);
+    setTabOrder(BitBtnErrores, BitBtnResumen);
+
     ui::connectGuarded(ZsFecInic, &TZsFecha::OnClick, this, &TFrmOrvalt::ZsFecInicClick);
     ui::connectGuarded(spdPath, &QToolButton::clicked, this, &TFrmOrvalt::spdPathClick);
     ui::connectGuarded(BitBtnAcepta, &QPushButton::clicked, this, &TFrmOrvalt::BitBtnAceptaClick);
@@ -147,6 +172,9 @@ void TFrmOrvalt::FormCreate()
     gStPrograma = kStPrograma;
     TFrmFormaProcesos::FormCreate();
     ZsCmbSeparador->setCurrentIndex(0);
+    // A refused start has said so once: the server is asked for nothing more.
+    if (!SesionIniciada())
+        return;
     EdtFecProc->setText(rtl::dateToStr(DtmGnLibre->PrimerDiaDelMes(FechaServidor())));
     EdtPath->setText(kStRutaBase +
                      rtl::formatDateTime(QStringLiteral("yyyymmddhhnnss"), FechaServidor()) +
@@ -184,7 +212,9 @@ void TFrmOrvalt::ZsFecInicClick()
 
 void TFrmOrvalt::spdPathClick()
 {
-    const QString lStArchivo = ui::saveFileDialog(OpcionesExportar());
+    ui::FileDialogOptions lOpciones = OpcionesExportar();
+    lOpciones.fileName = ArchivoMostrado(EdtPath->text());
+    const QString lStArchivo = ui::saveFileDialog(lOpciones);
     if (!lStArchivo.isEmpty())
         EdtPath->setText(lStArchivo);
 }

@@ -33,11 +33,13 @@
 #include "ui/DBGrid.h"
 #include "ui/DBLookupComboBox.h"
 #include "ui/FileDialog.h"
+#include "ui/FocusMark.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 #include "ui/Modal.h"
 #include "ui/Resources.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,9 +48,11 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <functional>
@@ -161,6 +165,8 @@ TFrmFormaProcesos::TFrmFormaProcesos(QWidget *AOwner)
     ZSDBQbe1->setToolTip(QStringLiteral("Selección y ordenamientos"));
     ZSDBQbe1->setPermiteFiltro(false);
     ZSDBQbe1->setFixedSize(110, 30);
+    // The default button's outline is the same with the focus as without.
+    ui::markFocus(BitBtnAcepta);
 
     db::loadDefinition(this, QStringLiteral(":/framework/UGnProce.dfm.json"));
     DCOMCnction = db::component<SDCOMConnection>(this, QStringLiteral("DCOMCnction"));
@@ -219,6 +225,7 @@ void TFrmFormaProcesos::GnProceFormCreate()
 void TFrmFormaProcesos::showEvent(QShowEvent *event)
 {
     TFrmCliAncestro::showEvent(event);
+    AjustarTamanoMinimo();
     UbicarPnlOkCancel();
     // Embedding shows the form again; the session opens once.
     if (FBoMostrada || event->spontaneous())
@@ -272,6 +279,7 @@ void TFrmFormaProcesos::FormCreate()
 
     if (!VeredictoLogin())
         return;
+    FBoSesionIniciada = true;
 
     lAplicacion.setTitle(NotasLurien->TituloForma());
     gStMotor = TextoElemento(RespuestaLogin, RespuestaLogin::Motor);
@@ -356,6 +364,7 @@ bool TFrmFormaProcesos::VeredictoLogin()
 
 void TFrmFormaProcesos::TerminarAplicacion()
 {
+    FBoSesionIniciada = false;
     Aplicacion().terminate();
 }
 
@@ -680,15 +689,41 @@ bool TFrmFormaProcesos::eventFilter(QObject *watched, QEvent *event)
 
 bool TFrmFormaProcesos::FormKeyPress(QKeyEvent *pEvento)
 {
-    if (pEvento->key() != Qt::Key_Tab && pEvento->key() != Qt::Key_Backtab)
+    const bool lBoEnter = pEvento->key() == Qt::Key_Return || pEvento->key() == Qt::Key_Enter;
+    if (pEvento->key() != Qt::Key_Tab && pEvento->key() != Qt::Key_Backtab && !lBoEnter)
         return false;
     QWidget *lActivo = QApplication::focusWidget();
     if (!lActivo || !isAncestorOf(lActivo) || EnRejillaDatos(lActivo, this))
         return false;
+    if (lBoEnter)
+        return (pEvento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+               PresionarBotonPredeterminado();
     const bool lBoAtras =
         pEvento->key() == Qt::Key_Backtab || pEvento->modifiers().testFlag(Qt::ShiftModifier);
     focusNextPrevChild(!lBoAtras);
     return true;
+}
+
+// Enter presses the button that has the focus, as the space bar does;
+// elsewhere on the form the default button ("Aceptar") when a person could
+// press it.
+bool TFrmFormaProcesos::PresionarBotonPredeterminado()
+{
+    QWidget *lActivo = QApplication::focusWidget();
+    if (auto *lBoton = qobject_cast<QAbstractButton *>(lActivo)) {
+        lBoton->click();
+        return true;
+    }
+    if (qobject_cast<QPlainTextEdit *>(lActivo) || qobject_cast<QTextEdit *>(lActivo))
+        return false;
+    for (QPushButton *lBoton : findChildren<QPushButton *>()) {
+        if (lBoton->isDefault() && lBoton->isVisibleTo(this) && lBoton->isEnabled() &&
+            lBoton->window() == window()) {
+            lBoton->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 void TFrmFormaProcesos::resizeEvent(QResizeEvent *event)
@@ -700,6 +735,20 @@ void TFrmFormaProcesos::resizeEvent(QResizeEvent *event)
 void TFrmFormaProcesos::FormResize()
 {
     UbicarPnlOkCancel();
+}
+
+// The smallest size at which nothing of the form is cut: the scroll box
+// shows no scroll bars, so it keeps what the derived form's controls need,
+// and the button panel, which floats over the bottom, fits across.
+void TFrmFormaProcesos::AjustarTamanoMinimo()
+{
+    ScBFrm->setMinimumSize(ScBFrmContenido->minimumSizeHint());
+    for (QLayout *lLayout : findChildren<QLayout *>())
+        lLayout->invalidate();
+    const QSize lInLayout = layout()->totalMinimumSize();
+    const int lInBotones =
+        qMax(PnlOkCancel->width(), PnlOkCancel->sizeHint().width()) + 2 * Panel2->frameWidth() + 8;
+    setMinimumSize(qMax(lInLayout.width(), lInBotones), lInLayout.height());
 }
 
 void TFrmFormaProcesos::UbicarPnlOkCancel()

@@ -133,8 +133,9 @@ public:
     virtual void FormCreate();
     void FormClose();
     void FormDestroy();
-    // Tab and Shift+Tab move the focus unless a data grid has it; true when
-    // the key was consumed.
+    // Tab and Shift+Tab move the focus unless a data grid has it; Enter
+    // presses the focused button, elsewhere the default button, except in a
+    // data grid. True when the key was consumed.
     bool FormKeyPress(QKeyEvent *pEvento);
     void FormResize();
     void cmbEmpresaChange();
@@ -183,6 +184,9 @@ public:
 
     // A long run of the form is under way.
     bool ProcesoEnCurso() const { return FInProcesos > 0; }
+    // The show opened the session and the start was not refused: a derived
+    // form asks the server for nothing more when it was.
+    bool SesionIniciada() const { return FBoSesionIniciada; }
 
 protected:
     // Marks a long run of the form from its start to its end. Meanwhile the
@@ -228,6 +232,8 @@ private:
     void RecargarVaneflags();
     void ColorearPaneles();
     void UbicarPnlOkCancel();
+    void AjustarTamanoMinimo();
+    bool PresionarBotonPredeterminado();
     void TerminarAplicacion();
     void Exportar(bool pBoXML);
     void ConectarEventosAplicacion();
@@ -237,6 +243,7 @@ private:
     TLibreriasSuite FLibrerias;
     QString FStTextoPD;
     bool FBoMostrada = false;
+    bool FBoSesionIniciada = false;
     // Modal showings under way; the form is enabled again when the last ends.
     int FInModales = 0;
     int FInProcesos = 0;

@@ -6,6 +6,7 @@
 #include "db/DataSet.h"
 #include "db/Field.h"
 #include "rtl/Exception.h"
+#include "ui/FocusMark.h"
 #include "ui/Guard.h"
 #include "ui/Resources.h"
 
@@ -39,6 +40,8 @@ TZNotas::TZNotas(QWidget *AOwner) : QToolButton(AOwner)
 {
     setFixedSize(28, 28);
     setAutoRaise(true);
+    // A flat button's style shows no focus: the button marks it itself.
+    ui::markFocus(this);
     AsignarImagen(false);
     ui::connectGuarded(this, &QToolButton::clicked, this, &TZNotas::Click);
 }

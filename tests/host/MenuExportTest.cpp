@@ -9,6 +9,7 @@
 #include "../module/DialogScreenshot.h"
 #include "MenuWindow.h"
 #include "PersonInput.h"
+#include "ScratchSuite.h"
 
 #include "EngineTest.h"
 #include "TestDatabases.h"
@@ -57,32 +58,6 @@ namespace
 {
 
 const QString kUser = QStringLiteral("DEMOC");
-
-// The suite's root and the registry store in a scratch folder while a test runs.
-class ScratchSuite
-{
-public:
-    ScratchSuite()
-    {
-        m_saved = {{"LURIEN_ROOT", qgetenv("LURIEN_ROOT")},
-                   {"LURIEN_REGISTRY_FILE", qgetenv("LURIEN_REGISTRY_FILE")}};
-        qputenv("LURIEN_ROOT", root().toLocal8Bit());
-        qputenv("LURIEN_REGISTRY_FILE",
-                m_folder.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        QDir().mkpath(root() + QStringLiteral("/dozu/nm/wrk"));
-    }
-    ~ScratchSuite()
-    {
-        for (const auto &[name, value] : m_saved)
-            value.isNull() ? qunsetenv(name) : qputenv(name, value);
-    }
-    QString root() const { return m_folder.filePath(QStringLiteral("Lurien")); }
-    QString file(const QString &name) const { return m_folder.filePath(name); }
-
-private:
-    QTemporaryDir m_folder;
-    std::vector<std::pair<const char *, QByteArray>> m_saved;
-};
 
 QString dateText(const QDate &date)
 {

@@ -68,9 +68,10 @@ INSTANTIATE_TEST_SUITE_P(FrmOrvalt, SeparadorTest,
 TEST_F(FrmOrvaltTest, StoredControlsAndTheInheritedSettingsItChanges)
 {
     EXPECT_EQ(forma.ZsCmbSeparador->count(), 5);
-    EXPECT_EQ(forma.GroupBox1->title(), QStringLiteral("Fecha de Proceso"));
-    EXPECT_EQ(forma.Label3->text(), QStringLiteral("Separador"));
-    EXPECT_EQ(forma.Label4->text(), QStringLiteral("Ruta del Arhivo"));
+    // The texts as shown, without the marks of their shortcut letters.
+    EXPECT_EQ(QString(forma.GroupBox1->title()).remove(u'&'), QStringLiteral("Fecha de Proceso"));
+    EXPECT_EQ(QString(forma.Label3->text()).remove(u'&'), QStringLiteral("Separador"));
+    EXPECT_EQ(QString(forma.Label4->text()).remove(u'&'), QStringLiteral("Ruta del Arhivo"));
     EXPECT_EQ(forma.spdPath->text(), QStringLiteral("..."));
     EXPECT_EQ(forma.GrbDatos->title(), QStringLiteral("Nro. Reg(0)"));
     EXPECT_EQ(forma.BitBtnErrores->text(), QStringLiteral("Errores"));
