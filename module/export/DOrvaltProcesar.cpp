@@ -10,6 +10,9 @@
 // run that leaves a file is recorded on the server when a record is asked for.
 // The rows are formatted ahead on other threads (TFilasOrvalt); this thread
 // takes them in order and does everything else of a row as it comes.
+// A run whose rows cannot all be read (the application server is lost and
+// no other goes on with the rows) is incomplete, never a row error: its
+// hidden file is removed and the target keeps what it held.
 #include "export/DOrvalt.h"
 
 #include "data/USClientDataSet.h"
@@ -26,6 +29,8 @@
 #include "rtl/FormatSettings.h"
 #include "rtl/TextFile.h"
 #include "rtl/TextLineEncoder.h"
+#include "wire/CompactPacket.h"
+#include "wire/WireError.h"
 
 #include <QHash>
 
@@ -45,6 +50,21 @@ const QString kStDispositivoNulo = QStringLiteral("/dev/null");
 // Ends of lines kept in the code page, by name of the third party; past
 // this many names the run starts over rather than keep them all.
 constexpr qsizetype kInFinesGuardados = 65536;
+
+// The rows of the run can no longer be read: the run ends incomplete.
+class TRecorridoIncompleto : public rtl::Exception
+{
+public:
+    using rtl::Exception::Exception;
+};
+
+// The application server could not be reached or broke its answer off:
+// nothing the row itself did.
+bool EsFallaDelServidor(const std::exception &pError)
+{
+    return dynamic_cast<const wire::ServerUnreachable *>(&pError) ||
+           dynamic_cast<const wire::StreamCut *>(&pError);
+}
 
 } // namespace
 
@@ -110,16 +130,29 @@ private:
                 FDtm.AjustesFormato());
             FFilas->Iniciar();
             int lInFila = 0;
-            while (!FArchivo.failed() && FFilas->Siguiente() && FVentana->Continuar()) {
+            while (!FArchivo.failed() && SiguienteFila() && FVentana->Continuar()) {
                 ProcesarFila(++lInFila);
                 FCorrida.filasRecorridas = lInFila;
                 FVentana->ItemTerminado();
             }
             FCorrida.detenida = !FVentana->Continuar();
+        } catch (const TRecorridoIncompleto &lError) {
+            FCorrida.incompleta = lError.message();
         } catch (const std::exception &lError) {
             RegistrarError(TextoError(lError));
             if (!FArchivo.isOpen())
                 FCorrida.sinArchivo = TextoError(lError);
+        }
+    }
+
+    // The next row; rows that cannot be read (their packet's fetch failed)
+    // leave the run incomplete.
+    bool SiguienteFila()
+    {
+        try {
+            return FFilas->Siguiente();
+        } catch (const std::exception &lError) {
+            throw TRecorridoIncompleto(TextoError(lError));
         }
     }
 
@@ -149,6 +182,8 @@ private:
                 }
             }
         } catch (const std::exception &lError) {
+            if (EsFallaDelServidor(lError))
+                throw TRecorridoIncompleto(TextoError(lError));
             FTotales.FilaFallida();
             RegistrarError(TextoError(lError));
         }
@@ -226,6 +261,8 @@ private:
         FCorrida.fin = QDateTime::currentDateTimeUtc();
         if (FVentana)
             FVentana->Finalizar();
+        if (!FCorrida.incompleta.isEmpty())
+            FArchivo.discard();
         if (FArchivo.isOpen()) {
             // What is still buffered is written now and the file moved into
             // place; a failure there loses lines, so it counts like any other.
@@ -249,6 +286,12 @@ private:
         if (!FCorrida.sinArchivo.isEmpty())
             lStMensaje +=
                 QStringLiteral("\n\nNo se escribió ningún archivo: ") + FCorrida.sinArchivo;
+        if (!FCorrida.incompleta.isEmpty())
+            lStMensaje += QStringLiteral("\n\nProceso incompleto: se leyeron %1 de %2 filas y el "
+                                         "archivo no se reemplazó. ")
+                              .arg(FCorrida.filasRecorridas)
+                              .arg(FCorrida.filasSeleccionadas) +
+                          FCorrida.incompleta;
         FForma.MostrarMensajeFinal(lStMensaje);
     }
 

@@ -47,6 +47,14 @@ QString Sha256DelArchivo(const QString &pStRuta)
         QByteArray(reinterpret_cast<const char *>(lResumen), int(lInLongitud)).toHex());
 }
 
+QString TextoIncompleto(const TCorridaExportacion &pCorrida)
+{
+    return QStringLiteral("Proceso incompleto tras %1 de %2 filas: el archivo no se reemplazó (%3)")
+        .arg(pCorrida.filasRecorridas)
+        .arg(pCorrida.filasSeleccionadas)
+        .arg(pCorrida.incompleta);
+}
+
 void LeerArchivoExportado(TCorridaExportacion &pCorrida)
 {
     const QFileInfo lInfo(pCorrida.archivo);

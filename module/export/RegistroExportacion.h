@@ -31,7 +31,14 @@ struct TCorridaExportacion {
     int filasRecorridas = 0;
     bool detenida = false;
     QString sinArchivo;
+    // Why the rows could not all be read (the server was lost and no other
+    // went on); empty when they were. Such a run leaves the target as it was.
+    QString incompleta;
 };
+
+// The first line of an incomplete run's summary: the rows read of those
+// selected, the target not replaced, and why.
+QString TextoIncompleto(const TCorridaExportacion &pCorrida);
 
 // The SHA-256 of a file's bytes in lower-case hexadecimal; empty when it
 // cannot be read.

@@ -65,6 +65,8 @@ QString TRptResumenOrvalt::TextoEstado(const TCorridaExportacion &pCorrida)
 {
     if (!pCorrida.sinArchivo.isEmpty())
         return QStringLiteral("No se escribió ningún archivo: %1").arg(pCorrida.sinArchivo);
+    if (!pCorrida.incompleta.isEmpty())
+        return TextoIncompleto(pCorrida);
     if (pCorrida.detenida)
         return QStringLiteral("Proceso detenido por solicitud tras %1 de %2 filas")
             .arg(pCorrida.filasRecorridas)

@@ -589,14 +589,20 @@ TEST_F(ProcesarEnOrdenTest, AStopOrAMissingPacketKeepsExactlyTheRowsBefore)
     EXPECT_EQ(lDetenida.escritas, 10);
     EXPECT_EQ(lDetenida.item, "31 de 60");
 
-    // The fourth packet (rows 22 to 28) fails: the rows of the three before
-    // are written and their errors listed, then the packet's error.
+    // The fourth packet (rows 22 to 28) fails: the run is incomplete. The
+    // rows of the three before are gone through and their errors listed,
+    // but the file of the stopped run stays as it was, the hidden one is
+    // removed, and the packet's failure is no row error.
     Resultado lCortada = Correr(lFilas, 7, lAjustes, 3);
-    EXPECT_EQ(lCortada.bytes, lPrimeras(21));
-    EXPECT_EQ(lCortada.errores, lReferencia.errores.mid(0, 21 - 21 / 3) +
-                                    QStringList{QStringLiteral("El paquete no llegó")});
+    EXPECT_EQ(lCortada.bytes, lPrimeras(31));
+    EXPECT_FALSE(QFile::exists(Ruta(".orden.csv.part")));
+    EXPECT_EQ(lCortada.errores, lReferencia.errores.mid(0, 21 - 21 / 3));
     EXPECT_EQ(lCortada.leidas, 21);
-    EXPECT_EQ(guion.messages().last().text, "Proceso terminado con errores");
+    EXPECT_EQ(lCortada.lineas, 0);
+    EXPECT_EQ(dtm.UltimaCorrida().incompleta, "El paquete no llegó");
+    EXPECT_EQ(guion.messages().last().text,
+              "Proceso terminado con errores\n\nProceso incompleto: se leyeron 21 de 60 filas y "
+              "el archivo no se reemplazó. El paquete no llegó");
 }
 
 TEST_F(ProcesarEnOrdenTest, ACodePageWithAStateIsEncodedAsOneText)

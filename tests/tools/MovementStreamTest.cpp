@@ -1,11 +1,13 @@
 // The streamed movement fetched ahead of the run: packets in order, no more
 // decoded bytes waiting than allowed, a failure after some packets reaching
 // the run after them, and a stop that ends the fetch. The server here is a
-// stand-in that streams numbered packets of one row.
+// stand-in that streams numbered packets of one row. A stream cut midway
+// goes on past the rows received, as if the first had not been cut.
 #include "MovementStream.h"
 #include "NumberedPacket.h"
 
 #include "rtl/Exception.h"
+#include "wire/CompactPacket.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,102 @@ TEST(MovementStream, AStoppedRunEndsTheFetch)
         EXPECT_EQ(stream.next()->value(0, 0).toInt(), 0);
     }
     EXPECT_LT(sent, 10);
+}
+
+// Streams the rows 0 to count - 1 one per packet, from the offset a resumed
+// request names; the fetches listed in `cuts` break off (StreamCut) once
+// they have sent that many packets.
+class CuttingServer : public db::AppServer
+{
+public:
+    CuttingServer(int count, QList<int> cuts, QList<db::ProviderRequest> &requests)
+        : m_count(count), m_cuts(std::move(cuts)), m_requests(requests)
+    {
+    }
+    db::DataPacket getRecords(const db::ProviderRequest &) override { return {}; }
+    void fetchPackets(const db::ProviderRequest &request,
+                      const std::function<bool(db::DataPacket &&)> &take) override
+    {
+        m_requests.append(request);
+        const db::Param *offset = request.params.findParam(QStringLiteral("PFILAS_RECIB"));
+        const int from = offset ? offset->value().toInt() : 0;
+        const int cut = m_cuts.isEmpty() ? -1 : m_cuts.takeFirst();
+        for (int i = from, sent = 0; i < m_count; ++i, ++sent) {
+            if (sent == cut)
+                throw wire::StreamCut(QStringLiteral("cortado tras %1 paquetes").arg(sent));
+            if (!take(numberedPacket(i)))
+                return;
+        }
+        if (cut == m_count - from)
+            throw wire::StreamCut(QStringLiteral("cortado antes de la trama final"));
+    }
+    void execute(const db::ProviderRequest &) override {}
+    db::ApplyResult applyUpdates(const QString &, const db::DataPacket &, int) override
+    {
+        return {};
+    }
+
+private:
+    int m_count;
+    QList<int> m_cuts;
+    QList<db::ProviderRequest> &m_requests;
+};
+
+QList<int> rowsOf(MovementStream &stream)
+{
+    QList<int> rows;
+    while (const std::optional<db::DataPacket> packet = stream.next())
+        for (int row = 0; row < packet->rowCount(); ++row)
+            rows << packet->value(row, 0).toInt();
+    return rows;
+}
+
+TEST(MovementStream, ACutStreamGoesOnFromTheFirstRowNotReceived)
+{
+    constexpr int count = 12;
+    QList<int> all;
+    for (int i = 0; i < count; ++i)
+        all << i;
+    // Cuts before the first packet, after the first, midway, after the last
+    // one (before the end frame), and twice in a row.
+    const QList<QList<int>> cases{{0}, {1}, {5}, {count}, {3, 4}, {0, 0}};
+    for (const QList<int> &cuts : cases) {
+        SCOPED_TRACE(::testing::Message() << "cuts " << cuts.size() << ", first " << cuts.first());
+        QList<db::ProviderRequest> requests;
+        const db::ProviderRequest request{
+            QStringLiteral("DtsOrvalt"), QStringLiteral("SELECT N FROM T WHERE F = :PF"), {}};
+        MovementStream stream(
+            request, [&] { return std::make_unique<CuttingServer>(count, cuts, requests); }, 1,
+            qint64(1) << 20, Engine::Postgres, 2);
+        EXPECT_EQ(rowsOf(stream), all);
+        ASSERT_EQ(requests.size(), cuts.size() + 1);
+        EXPECT_EQ(requests.first().commandText, request.commandText);
+        int received = 0;
+        for (qsizetype i = 1; i < requests.size(); ++i) {
+            received += cuts.at(i - 1);
+            EXPECT_EQ(requests.at(i).commandText,
+                      "SELECT * FROM (SELECT N FROM T WHERE F = :PF) MOVIMIENTO OFFSET "
+                      ":PFILAS_RECIB");
+            EXPECT_EQ(requests.at(i).params.paramByName("PFILAS_RECIB").value().toInt(),
+                      std::min(received, count));
+        }
+    }
+}
+
+TEST(MovementStream, ACutStreamGoesOnAtMostOncePerServer)
+{
+    QList<db::ProviderRequest> requests;
+    MovementStream stream(
+        {},
+        [&] {
+            return std::make_unique<CuttingServer>(10, QList<int>{2, 2, 2}, requests);
+        },
+        1, qint64(1) << 20, Engine::Sqlite, 2);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(stream.next()->value(0, 0).toInt(), i);
+    EXPECT_THROW(stream.next(), wire::StreamCut);
+    EXPECT_EQ(requests.size(), 3);
+    EXPECT_TRUE(requests.last().commandText.endsWith("LIMIT -1 OFFSET :PFILAS_RECIB"));
 }
 
 } // namespace

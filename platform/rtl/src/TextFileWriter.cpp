@@ -235,4 +235,18 @@ void TextFileWriter::close()
         raiseFileError(error, context);
 }
 
+void TextFileWriter::discard()
+{
+    if (m_fd < 0)
+        return;
+    if (!m_hiddenPath.isEmpty())
+        ReplacementFile{m_replacedPath, m_hiddenPath}.discard();
+    ::close(m_fd);
+    m_fd = -1;
+    m_encoder.reset();
+    m_used = 0;
+    m_bufferedLines = 0;
+    m_linesWritten = 0;
+}
+
 } // namespace rtl

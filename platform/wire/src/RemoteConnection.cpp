@@ -215,6 +215,21 @@ json providerRequest(const ProviderRequest &request)
 
 DataPacket RemoteConnection::getRecords(const ProviderRequest &request)
 {
+    // Nothing of the answer is handed over before it is whole, so an answer
+    // cut midway (its server died or is stopping) is asked for again from
+    // its start, on the server the channel has moved to; once per server.
+    for (int tried = 1;; ++tried) {
+        try {
+            return gatherRecords(request);
+        } catch (const StreamCut &) {
+            if (tried >= channel().serverCount())
+                throw;
+        }
+    }
+}
+
+DataPacket RemoteConnection::gatherRecords(const ProviderRequest &request)
+{
     DataPacket whole;
     bool first = true;
     fetchPackets(request, [&](DataPacket &&packet) {

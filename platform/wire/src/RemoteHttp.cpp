@@ -1,5 +1,6 @@
 #include "RemoteHttp.h"
 
+#include "wire/CompactPacket.h"
 #include "wire/WireError.h"
 #include "wire/WireProtocol.h"
 #include "wire/WireVariant.h"
@@ -78,15 +79,27 @@ RemoteHttp::~RemoteHttp() = default;
 namespace
 {
 
+// A server that is stopping answers 503 before it does anything of a
+// request: for the client it is one that could not be reached.
+constexpr int stoppingStatus = 503;
+
+// The error of a failed answer: ServerUnreachable for a stopping server's.
+[[noreturn]] void raiseAnswer(int status, const std::string &body)
+{
+    if (status == stoppingStatus)
+        throw ServerUnreachable(wire::errorMessage(status, body));
+    wire::raiseError(status, body);
+}
+
 // The body of a 200; raises otherwise.
 std::string &checkedBody(httplib::Result &result, const QString &address)
 {
     if (!result)
-        throw rtl::DatabaseError(
+        throw ServerUnreachable(
             QStringLiteral("No hay comunicación con el servidor de aplicaciones %1: %2")
                 .arg(address, reasonOf(result.error())));
     if (result->status != 200)
-        wire::raiseError(result->status, result->body);
+        raiseAnswer(result->status, result->body);
     return result->body;
 }
 
@@ -113,7 +126,7 @@ enum class Failure { None, Unsent, MaybeSent, Other };
 Failure failureOf(const httplib::Result &result)
 {
     if (result)
-        return Failure::None;
+        return result->status == stoppingStatus ? Failure::Unsent : Failure::None;
     switch (result.error()) {
     case httplib::Error::Connection:
     case httplib::Error::ConnectionTimeout:
@@ -239,12 +252,17 @@ void RemoteHttp::postStreamed(const char *path, const json &body, const QString 
         std::rethrow_exception(failure);
     if (stopped)
         return;
-    if (!result)
-        throw rtl::DatabaseError(
+    if (!result) {
+        const QString problem =
             QStringLiteral("No hay comunicación con el servidor de aplicaciones %1: %2")
-                .arg(address, reasonOf(result.error())));
+                .arg(address, reasonOf(result.error()));
+        // Rows may have been taken already: the rest can still be asked for.
+        if (status == 200)
+            throw StreamCut(problem);
+        throw ServerUnreachable(problem);
+    }
     if (status != 200)
-        wire::raiseError(status, errorBody);
+        raiseAnswer(status, errorBody);
 }
 
 json RemoteHttp::get(const char *path)

@@ -5,13 +5,16 @@
 //
 // Given several servers (of one database, sharing its sessions), the channel
 // talks to one at a time and moves to the next on a transport failure (no
-// connection, reset, time-out before the answer; never on an HTTP error
-// status). The failed request goes again to the next server when it never
-// reached the first (the connection could not be made), or when it is safe
-// to repeat: connect, disconnect, fetch (until its answer begins to arrive)
-// and every GET. Calls, executes, applies and the host login that may have
-// reached a server are not repeated; their failure is raised, and the next
-// request goes to the next server.
+// connection, reset, time-out before the answer) or a 503 (the server is
+// stopping and did nothing of the request); never on another HTTP error
+// status. The failed request goes again to the next server when it never
+// reached the first (the connection could not be made, or 503), or when it
+// is safe to repeat: connect, disconnect, fetch (until its answer begins to
+// arrive) and every GET. Calls, executes, applies and the host login that
+// may have reached a server are not repeated; their failure is raised, and
+// the next request goes to the next server. When no server answered, the
+// failure is wire::ServerUnreachable; a streamed answer that breaks off
+// after it began is wire::StreamCut.
 
 #include "RemoteEndpoint.h"
 
@@ -56,8 +59,9 @@ public:
     void postStreamed(const char *path, const nlohmann::json &body, const QString &token,
                       const std::function<bool(const char *, std::size_t)> &receive);
 
-    // The server that answers now.
+    // The server that answers now, and how many the list names.
     QString address() const;
+    int serverCount() const { return int(m_endpoints.size()); }
 
     RemoteHttp(const RemoteHttp &) = delete;
     RemoteHttp &operator=(const RemoteHttp &) = delete;

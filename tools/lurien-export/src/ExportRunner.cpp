@@ -93,7 +93,10 @@ ExportOutcome runExport(const ExportOptions &options, const QString &password,
     const ExportSession session =
         logIn(connection, options.server, options.user, password, options.company);
     // The movement comes in packets, fetched ahead on connections of their own.
-    MovementPackets movement(connection, engineOf(session.engine), packetSettingsFromEnvironment(),
+    PacketSettings packets = packetSettingsFromEnvironment();
+    // A cut stream goes on once on every server of the list.
+    packets.resumes = int(options.server.count(u',')) + 1;
+    MovementPackets movement(connection, engineOf(session.engine), packets,
                              [session]() -> std::unique_ptr<db::AppServer> {
                                  auto fetcher = std::make_unique<FetchConnection>();
                                  joinSession(*fetcher, session);
@@ -137,8 +140,12 @@ ExportOutcome runExport(const ExportOptions &options, const QString &password,
     outcome.progress = form.tally();
     outcome.caption = form.caption();
     outcome.errorsEnabled = form.errorsEnabled();
-    outcome.status =
-        outcome.errors.isEmpty() && !outcome.progress.stopped ? ExitSuccess : ExitWithErrors;
+    outcome.complete = outcome.run.incompleta.isEmpty();
+    if (!outcome.complete)
+        outcome.status = ExitRefused; // the server was lost: the target is as it was
+    else
+        outcome.status =
+            outcome.errors.isEmpty() && !outcome.progress.stopped ? ExitSuccess : ExitWithErrors;
     leaveSession(connection);
     return outcome;
 }

@@ -27,6 +27,9 @@ struct ExportOutcome {
     QString caption; // the record counter after the run
     bool errorsEnabled = false;
     bool dryRun = false; // no file was written
+    // Every row was read; otherwise the server was lost and the target is
+    // as it was (run.incompleta says why).
+    bool complete = true;
     TTotalesControl totals;
     TCorridaExportacion run; // start, end and the file left
 };

@@ -85,8 +85,9 @@ db::DataPacket MovementPackets::getRecords(const db::ProviderRequest &request)
 db::DataPacket MovementPackets::fetchStreamed(const db::ProviderRequest &request)
 {
     // The stream starts on its own connection while this one counts the rows.
-    m_stream = std::make_unique<MovementStream>(request, m_connect, m_settings.streamPacketBytes,
-                                                m_settings.bytesAhead);
+    m_stream =
+        std::make_unique<MovementStream>(request, m_connect, m_settings.streamPacketBytes,
+                                         m_settings.bytesAhead, m_engine, m_settings.resumes);
     const db::DataPacket count = m_server.getRecords(
         {request.providerName,
          QStringLiteral("SELECT COUNT(*) AS FILAS FROM (%1) MOVIMIENTO").arg(request.commandText),

@@ -31,6 +31,7 @@ struct PacketSettings {
     int workers = 6;
     qint64 streamPacketBytes = qint64(8) << 20; // the stream's packets after the first
     qint64 bytesAhead = qint64(48) << 20;       // decoded packets of the stream that may wait
+    int resumes = 0; // times a cut stream goes on, on the next server (one per server)
 };
 
 // The packet settings of the environment: LURIEN_EXPORT_PACKET_ROWS (which

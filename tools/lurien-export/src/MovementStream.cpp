@@ -1,11 +1,21 @@
 #include "MovementStream.h"
 
+#include "wire/CompactPacket.h"
+
 namespace exportcli
 {
 
+namespace
+{
+
+const QString skippedRowsParam = QStringLiteral("PFILAS_RECIB");
+
+} // namespace
+
 MovementStream::MovementStream(db::ProviderRequest request, PacketPipeline::Connect connect,
-                               qint64 packetBytes, qint64 maxBytes)
-    : m_packetBytes(packetBytes), m_maxBytes(maxBytes)
+                               qint64 packetBytes, qint64 maxBytes, Engine engine, int resumes)
+    : m_packetBytes(packetBytes), m_maxBytes(maxBytes), m_engine(engine),
+      m_resumes(std::max(0, resumes))
 {
     m_thread = std::thread([this, request = std::move(request), connect = std::move(connect)] {
         fetch(request, connect);
@@ -29,9 +39,21 @@ void MovementStream::fetch(const db::ProviderRequest &request,
     try {
         const std::unique_ptr<db::AppServer> server = connect();
         bool open = true;
-        server->fetchPackets(request, [this, &open](db::DataPacket &&packet) {
+        qint64 received = 0;
+        const auto take = [this, &open, &received](db::DataPacket &&packet) {
+            received += packet.rowCount();
             return open = gather(std::move(packet));
-        });
+        };
+        for (int resumed = 0;; ++resumed) {
+            try {
+                server->fetchPackets(
+                    resumed == 0 ? request : resumedRequest(m_engine, request, received), take);
+                break;
+            } catch (const wire::StreamCut &) {
+                if (!open || resumed >= m_resumes)
+                    throw;
+            }
+        }
         if (open && m_joining)
             keep(*std::exchange(m_joining, std::nullopt));
     } catch (...) {
@@ -81,6 +103,19 @@ bool MovementStream::keep(db::DataPacket &&packet)
     lock.unlock();
     m_changed.notify_all();
     return true;
+}
+
+db::ProviderRequest MovementStream::resumedRequest(Engine engine,
+                                                   const db::ProviderRequest &request, qint64 rows)
+{
+    // SQLite takes an OFFSET only after a LIMIT (-1: none).
+    const QString limit = engine == Engine::Sqlite ? QStringLiteral("LIMIT -1 ") : QString();
+    db::ProviderRequest resumed = request;
+    resumed.commandText = QStringLiteral("SELECT * FROM (%1) MOVIMIENTO %2OFFSET :%3")
+                              .arg(request.commandText, limit, skippedRowsParam);
+    resumed.params.createParam(db::FieldType::LargeInt, skippedRowsParam)
+        .setValue(rtl::Variant(rows));
+    return resumed;
 }
 
 std::optional<db::DataPacket> MovementStream::next()

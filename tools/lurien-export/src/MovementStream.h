@@ -8,8 +8,15 @@
 // fetched side by side). The decoded packets that wait hold at most
 // `maxBytes`; past that the thread stops reading, and the server stops
 // sending.
+//
+// A stream cut after it began (its server died, froze or is stopping) goes
+// on from the first row not yet received: the same statement again, past
+// the rows taken so far (the engine reads the rows of one statement in the
+// same order every time), on the server the connection has moved to, at
+// most `resumes` times.
 
 #include "PacketPipeline.h"
+#include "PagedStatement.h"
 
 #include "db/AppServer.h"
 #include "db/DataPacket.h"
@@ -28,7 +35,7 @@ class MovementStream
 {
 public:
     MovementStream(db::ProviderRequest request, PacketPipeline::Connect connect, qint64 packetBytes,
-                   qint64 maxBytes);
+                   qint64 maxBytes, Engine engine = Engine::Other, int resumes = 0);
     // Stops the fetch (a packet on its way is dropped) and waits for it.
     ~MovementStream();
     MovementStream(const MovementStream &) = delete;
@@ -38,6 +45,11 @@ public:
     // Raises the error of the fetch or of the connection.
     std::optional<db::DataPacket> next();
 
+    // The request that gives the rows of `request` after its first `rows`:
+    // the same statement read past them.
+    static db::ProviderRequest resumedRequest(Engine engine, const db::ProviderRequest &request,
+                                              qint64 rows);
+
 private:
     void fetch(const db::ProviderRequest &request, const PacketPipeline::Connect &connect);
     bool gather(db::DataPacket &&packet);
@@ -45,6 +57,8 @@ private:
 
     const qint64 m_packetBytes;
     const qint64 m_maxBytes;
+    const Engine m_engine;
+    const int m_resumes;
     // The fetch thread's own: the packet being joined, once the first is out.
     std::optional<db::DataPacket> m_joining;
     bool m_firstGiven = false;

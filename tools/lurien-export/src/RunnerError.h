@@ -10,7 +10,7 @@ namespace exportcli
 enum ExitStatus {
     ExitSuccess = 0,    // every row written
     ExitWithErrors = 1, // the run ended with errors, was stopped, or had no rows
-    ExitRefused = 2,    // usage, connection, login or rights
+    ExitRefused = 2,    // usage, connection, login or rights; the server lost during the run
 };
 
 class RunnerError : public rtl::Exception

@@ -19,7 +19,8 @@ QString summaryText(const ExportOutcome &outcome)
 {
     // A run told to stop did not end, whatever its errors: its first line
     // says that it was stopped, never that it ended well.
-    QString text = outcome.progress.stopped
+    QString text = !outcome.complete ? TextoIncompleto(outcome.run) + u'\n'
+                   : outcome.progress.stopped
                        ? QStringLiteral("Proceso detenido por solicitud tras %1 de %2 filas\n")
                              .arg(outcome.progress.done)
                              .arg(outcome.progress.total)

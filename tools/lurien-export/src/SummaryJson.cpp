@@ -85,6 +85,10 @@ QByteArray summaryJson(const ExportOptions &options, const ExportOutcome &outcom
         {"finished", outcome.run.fin.toString(Qt::ISODateWithMs)},
         {"finalMessage", outcome.finalMessage},
         {"stopped", outcome.progress.stopped},
+        // Incomplete: the server was lost after rowsRead of rowsCounted rows.
+        {"complete", outcome.complete},
+        {"rowsCounted", outcome.run.filasSeleccionadas},
+        {"incompleteReason", outcome.run.incompleta},
         {"errors", QJsonArray::fromStringList(outcome.errors)},
         {"exitStatus", int(status)},
         {"totals", totalsObject(outcome.totals)},

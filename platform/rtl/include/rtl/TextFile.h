@@ -57,6 +57,10 @@ public:
     // it is removed and the target keeps what it held. Closing a closed writer
     // does nothing.
     void close();
+    // Closes without writing what is buffered: a replacing writer removes
+    // its hidden file and the target keeps what it held; a direct one keeps
+    // what was written so far. Lines written then count none. Never raises.
+    void discard();
     bool isOpen() const;
     // A write to the file failed since open.
     bool failed() const { return m_failureCode != 0; }

@@ -90,7 +90,8 @@ public:
                       std::initializer_list<std::reference_wrapper<rtl::Variant>> args);
     rtl::Variant call(const QString &name);
 
-    // AppServer: the named providers of the server object.
+    // AppServer: the named providers of the server object. The rows come
+    // whole: an answer cut midway is asked for again on the next server.
     db::DataPacket getRecords(const db::ProviderRequest &request) override;
     // The rows of a fetch packet after packet, each decoded as soon as its
     // bytes have arrived and handed to `take` on this thread (the first
@@ -111,6 +112,7 @@ public:
     std::function<void(RemoteConnection &)> afterDisconnect;
 
 private:
+    db::DataPacket gatherRecords(const db::ProviderRequest &request);
     QString token() const;
     detail::RemoteHttp &channel() const; // rtl::DatabaseError when not connected
 

@@ -13,6 +13,15 @@
 namespace wire
 {
 
+// No server of the connection's list answered: the request could not be
+// sent, or its answer did not come (a reset, a time-out). The server's own
+// refusals are never this.
+class ServerUnreachable : public rtl::DatabaseError
+{
+public:
+    using rtl::DatabaseError::DatabaseError;
+};
+
 nlohmann::json errorToJson(const QString &message, const QString &className);
 
 // The message of a failed answer's body; the body itself (or the status)
