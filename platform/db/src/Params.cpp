@@ -277,7 +277,10 @@ void Params::parseSql(const QString &sql)
 {
     Params parsed;
     for (const QString &name : parse(sql).names) {
-        if (parsed.findParam(name))
+        // `parsed` is only added to, so its index holds every name in it: a
+        // new name needs no reading of the whole list (a statement of
+        // thousands of parameters would read it once per name).
+        if (parsed.m_index.contains(name.toCaseFolded()))
             continue;
         const Param *previous = findParam(name);
         parsed.add(previous ? *previous : Param(name));
