@@ -16,9 +16,9 @@ QString TextoError(const std::exception &pError)
 
 void TBloqueOrvalt::Formatear(TLineaOrvalt &pLinea, const db::Field &pNit,
                               const std::vector<db::RecordId> &pRegistros,
-                              rtl::TextLineEncoder *pCodificador)
+                              rtl::TextLineEncoder &pCodificador, bool pBoCodificar)
 {
-    FBoCodificado = pCodificador != nullptr;
+    FBoCodificado = pBoCodificar;
     FFilas.resize(pRegistros.size());
     for (size_t i = 0; i < pRegistros.size(); ++i) {
         const db::RecordId lRegistro = pRegistros[i];
@@ -37,15 +37,20 @@ void TBloqueOrvalt::Formatear(TLineaOrvalt &pLinea, const db::Field &pNit,
         }
         try {
             const QString &lStInicio = pLinea.Inicio(lRegistro);
-            if (pCodificador) {
+            FFueraDePagina.clear();
+            if (pBoCodificar) {
                 lFila.inicio = FInUsados;
-                pCodificador->append(FBytes, FInUsados, lStInicio);
+                pCodificador.append(FBytes, FInUsados, lStInicio, &FFueraDePagina);
                 lFila.fin = FInUsados;
             } else {
+                qsizetype lInPrueba = 0;
+                pCodificador.append(FPrueba, lInPrueba, lStInicio, &FFueraDePagina);
                 lFila.inicio = FTexto.size();
                 FTexto += lStInicio;
                 lFila.fin = FTexto.size();
             }
+            if (!FFueraDePagina.isEmpty())
+                pLinea.AnotarFueraDePagina(FFueraDePagina);
             lFila.movimiento = pLinea.Movimiento(0);
             lFila.lineaValida = true;
         } catch (const std::exception &lError) {

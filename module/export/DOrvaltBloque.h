@@ -4,8 +4,8 @@
 // (or the error of reading it), its line up to the name of the third party
 // (already in the file's code page when that can be done line by line) or
 // the error that stops the line, and the row as the control totals count
-// it. The name of the third party is left to the run, which looks it up,
-// so that a failed lookup stays that row's error.
+// it, with what of its text the line could not hold as it was. The name of the third party is left
+// to the run, which looks it up, so that a failed lookup stays that row's error.
 
 #include "export/TotalesControl.h"
 
@@ -55,10 +55,12 @@ class TBloqueOrvalt
 {
 public:
     // Formats records pRegistros with pLinea and pNit (bound to their rows);
-    // the lines are encoded with pCodificador, or kept as text when it is
-    // null.
+    // the lines are encoded with pCodificador, or kept as text when
+    // pBoCodificar is false (the encoder then only finds the characters its
+    // code page lacks).
     void Formatear(TLineaOrvalt &pLinea, const db::Field &pNit,
-                   const std::vector<db::RecordId> &pRegistros, rtl::TextLineEncoder *pCodificador);
+                   const std::vector<db::RecordId> &pRegistros, rtl::TextLineEncoder &pCodificador,
+                   bool pBoCodificar);
 
     const std::vector<TFilaOrvalt> &Filas() const { return FFilas; }
     // The lines are in the code page (Bytes), or texts to encode (Texto).
@@ -78,4 +80,6 @@ private:
     QByteArray FBytes;
     qsizetype FInUsados = 0;
     QString FTexto;
+    QByteArray FPrueba;              // where a line kept as text is encoded to be checked
+    QList<qsizetype> FFueraDePagina; // the characters of a line the code page lacks
 };

@@ -179,17 +179,15 @@ void TFilasOrvalt::EnviarBloque()
     FEnCamino.push_back({FAlimentando, lPromesa->get_future()});
     ++lPaquete.pendientes;
     FHilos.Encargar([lPaqueteEnCamino = FAlimentando, lRegistros = std::move(lRegistros), lPromesa,
-                     lStCodigoPagina = FBoCodificar ? FStCodigoPagina : QByteArray()] {
+                     lStCodigoPagina = FStCodigoPagina, lBoCodificar = FBoCodificar] {
         Cumplir(*lPromesa, lPaqueteEnCamino->pendientes, [&] {
             // Every block has its own line and encoder: none is shared by
             // two threads.
             auto lBloque = std::make_unique<TBloqueOrvalt>();
             TLineaOrvalt lLinea = lPaqueteEnCamino->linea;
-            std::optional<rtl::TextLineEncoder> lCodificador;
-            if (!lStCodigoPagina.isEmpty())
-                lCodificador.emplace(lStCodigoPagina);
-            lBloque->Formatear(lLinea, *lPaqueteEnCamino->nit, lRegistros,
-                               lCodificador ? &*lCodificador : nullptr);
+            rtl::TextLineEncoder lCodificador(lStCodigoPagina);
+            lBloque->Formatear(lLinea, *lPaqueteEnCamino->nit, lRegistros, lCodificador,
+                               lBoCodificar);
             return lBloque;
         });
     });

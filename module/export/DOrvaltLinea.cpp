@@ -16,6 +16,9 @@ void Ajustar(QString &pStLinea, qint16 pSmLongitud, QStringView pStCadena, char1
                                           pChAlineacion);
 }
 
+// The name of the third party comes from these columns of GN_TERCE.
+const char *const kStCampoNombre = "NOM_TERC APE_TERC";
+
 } // namespace
 
 void TLineaOrvalt::Enlazar(const db::DataSet &pCds)
@@ -70,17 +73,18 @@ const QString &TLineaOrvalt::Inicio(db::RecordId pRegistro)
     // carries it inside its fitted width.
     QString &lLinea = FStLinea;
     lLinea.clear();
+    FAjustes.clear();
     Ajustar(lLinea, 6, u"      ", u'D', u' ', u'I');
     lLinea += lSep;
     Ajustar(lLinea, 4, u"1850", u'D', u'0', u'I');
     lLinea += lSep;
     Ajustar(lLinea, 2, u"CO", u'D', u' ', u'I');
     lLinea += lSep;
-    Ajustar(lLinea, 3, FStUnidad, u'D', u'0', u'I');
+    AjustarCampo(3, FStUnidad, u'D', u'0', u'I', 0, "COD_UNEG");
     lLinea += lSep;
-    Ajustar(lLinea, 6, lStCentroCosto, u'I', u'0', u'D');
+    AjustarCampo(6, lStCentroCosto, u'I', u'0', u'D', 1, "COD_CCOS");
     lLinea += lSep;
-    Ajustar(lLinea, 8, FStCuenta, u'I', u' ', u'D');
+    AjustarCampo(8, FStCuenta, u'I', u' ', u'D', 2, "COD_CUEN");
     lLinea += lSep;
     Ajustar(lLinea, 8, u"00000000", u'I', u' ', u'D');
     lLinea += lSep;
@@ -92,28 +96,61 @@ const QString &TLineaOrvalt::Inicio(db::RecordId pRegistro)
     lLinea += lSep;
     lLinea += FStNaturaleza == u"C" ? QStringView(FStValor) : lStCero;
     lLinea += lSep;
-    Ajustar(lLinea, 40, lStObservacion, u'D', u' ', u'I');
+    AjustarCampo(40, lStObservacion, u'D', u' ', u'I', 3, "OBS_ERVA");
     lLinea += lSep;
     lLinea += u"Individual";
     lLinea += lSep;
-    Ajustar(lLinea, 9, lStNit, u'D', u' ', u'I');
+    AjustarCampo(9, lStNit, u'D', u' ', u'I', 4, "NIT_TERC");
     lLinea += lSep;
     Ajustar(lLinea, 8, u" ", u'D', u' ', u'I');
     lLinea += lSep;
     return lLinea;
 }
 
+// A field of the row fitted into the line; the blanks replace what would
+// break it in the part that stays (a blank for a character leaves the
+// lengths as they were, so fitting first keeps what fitting after would).
+void TLineaOrvalt::AjustarCampo(qint16 pSmLongitud, QStringView pStCadena, char16_t pChCorte,
+                                char16_t pChRelleno, char16_t pChAlineacion, int pInTramo,
+                                const char *pStCampo)
+{
+    TTramo &lTramo = FTramos[pInTramo];
+    lTramo.campo = pStCampo;
+    lTramo.desde = FStLinea.size();
+    Ajustar(FStLinea, pSmLongitud, pStCadena, pChCorte, pChRelleno, pChAlineacion);
+    lTramo.hasta = FStLinea.size();
+    QuitarRupturas(FStLinea, lTramo.desde, lTramo.hasta, FChSeparador, pStCampo, FAjustes);
+}
+
+void TLineaOrvalt::AnotarFueraDePagina(const QList<qsizetype> &pPosiciones)
+{
+    for (const TTramo &lTramo : FTramos)
+        ::AnotarSinPaginaDeCodigos(FAjustes, FStLinea, pPosiciones, lTramo.desde, lTramo.hasta,
+                                   lTramo.campo);
+}
+
 const QString &TLineaOrvalt::FinDeLinea(const QString &pStNombreTercero)
 {
+    // The name loses what would break the line or add a column; the
+    // separator after it is the line's own.
     FStNombre.clear();
     FStNombre += pStNombreTercero;
+    FAjustesFin.clear();
+    QuitarRupturas(FStNombre, 0, qMin(FStNombre.size(), qsizetype(16)), FChSeparador,
+                   kStCampoNombre, FAjustesFin);
     FStNombre += FStSeparador;
     FStFin.clear();
     Ajustar(FStFin, 16, FStNombre, u'D', u' ', u'I');
+    FInNombreEnFin = qMin(pStNombreTercero.size(), FStFin.size());
     return FStFin;
+}
+
+void TLineaOrvalt::AnotarFueraDePaginaDelFin(const QList<qsizetype> &pPosiciones)
+{
+    ::AnotarSinPaginaDeCodigos(FAjustesFin, FStFin, pPosiciones, 0, FInNombreEnFin, kStCampoNombre);
 }
 
 TMovimientoExportado TLineaOrvalt::Movimiento(int pInFila) const
 {
-    return {pInFila, FStUnidad.trimmed(), FStCuenta.trimmed(), FStNaturaleza, FStValor};
+    return {pInFila, FStUnidad.trimmed(), FStCuenta.trimmed(), FStNaturaleza, FStValor, FAjustes};
 }

@@ -22,7 +22,11 @@ class Field;
 class TLineaOrvalt
 {
 public:
-    explicit TLineaOrvalt(const QString &pStSeparador) : FStSeparador(pStSeparador) {}
+    explicit TLineaOrvalt(const QString &pStSeparador)
+        : FStSeparador(pStSeparador),
+          FChSeparador(pStSeparador.size() == 1 ? pStSeparador.front() : QChar())
+    {
+    }
 
     // The fields of pCds, whose current row the following lines are made of;
     // called again whenever its fields may have changed (a new packet).
@@ -37,16 +41,35 @@ public:
     // The end of every line: the name of the third party in its width.
     const QString &FinDeLinea(const QString &pStNombreTercero);
 
-    // The row of the last line built as the control totals count it.
+    // The row of the last line built as the control totals count it, with
+    // the changes of its text up to the name of the third party.
     TMovimientoExportado Movimiento(int pInFila) const;
+    // The characters at pPosiciones of the last Inicio, which the file's code
+    // page lacks, join the changes of its fields.
+    void AnotarFueraDePagina(const QList<qsizetype> &pPosiciones);
+    // The changes of the name of the last FinDeLinea; AnotarFueraDePaginaDelFin
+    // adds the characters at pPosiciones of its text that the code page lacks.
+    const TAjustesDeTexto &AjustesDelFin() const { return FAjustesFin; }
+    void AnotarFueraDePaginaDelFin(const QList<qsizetype> &pPosiciones);
 
     // The amount of record pRegistro as the line shows it.
     QString TextoImporte(db::RecordId pRegistro) const;
 
 private:
     QString Texto(db::RecordId pRegistro, const db::Field *pCampo, const char *pStNombre) const;
+    void AjustarCampo(qint16 pSmLongitud, QStringView pStCadena, char16_t pChCorte,
+                      char16_t pChRelleno, char16_t pChAlineacion, int pInTramo,
+                      const char *pStCampo);
+
+    // Where each field taken from the row stands in the line.
+    struct TTramo {
+        qsizetype desde = 0, hasta = 0;
+        const char *campo = nullptr;
+    };
+    static constexpr int kInTramos = 5;
 
     const QString FStSeparador;
+    const QChar FChSeparador; // the separator when it is one character
     const db::DataSet *FCds = nullptr;
     const db::Field *FUnidad = nullptr;
     const db::Field *FCentroCosto = nullptr;
@@ -59,5 +82,9 @@ private:
     QString FStUnidad, FStCuenta, FStNaturaleza, FStValor;
     QString FStNombre;
     QString FStFin;
+    qsizetype FInNombreEnFin = 0; // how much of FStFin is the name
     QString FStLinea;
+    TTramo FTramos[kInTramos];
+    TAjustesDeTexto FAjustes;
+    TAjustesDeTexto FAjustesFin;
 };

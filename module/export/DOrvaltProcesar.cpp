@@ -175,9 +175,10 @@ private:
                 if (!lFila.lineaValida) {
                     lStError = &lFila.error;
                 } else {
-                    EscribirLinea(lFila, lStNombre);
+                    const TAjustesDeTexto &lAjustesFin = EscribirLinea(lFila, lStNombre);
                     TMovimientoExportado lMovimiento = lFila.movimiento;
                     lMovimiento.fila = pInFila;
+                    lMovimiento.ajustes += lAjustesFin;
                     FTotales.LineaEscrita(std::move(lMovimiento));
                 }
             }
@@ -209,31 +210,43 @@ private:
     }
 
     // The formatted start of the row's line and the end with the name; the
-    // end is encoded once per name.
-    void EscribirLinea(const TFilaOrvalt &pFila, const QString &pStNombre)
+    // end is encoded once per name. What of the name the end could not hold
+    // as it was.
+    const TAjustesDeTexto &EscribirLinea(const TFilaOrvalt &pFila, const QString &pStNombre)
     {
         const TBloqueOrvalt &lBloque = FFilas->Bloque();
         if (!lBloque.Codificado()) {
+            const QString &lStFin = FLinea.FinDeLinea(pStNombre);
             FStLinea.clear();
             FStLinea += lBloque.Texto(pFila);
-            FStLinea += FLinea.FinDeLinea(pStNombre);
+            FStLinea += lStFin;
+            // Encoded here only to find what the code page lacks.
+            qsizetype lInPrueba = 0;
+            FFueraDePagina.clear();
+            FCodificador->append(FBytesLinea, lInPrueba, lStFin, &FFueraDePagina);
+            FLinea.AnotarFueraDePaginaDelFin(FFueraDePagina);
             FArchivo.writeLine(FStLinea);
-            return;
+            return FLinea.AjustesDelFin();
         }
         auto lFin = FFines.constFind(pStNombre);
         if (lFin == FFines.constEnd()) {
-            QByteArray lBytes;
+            TFinDeLinea lNuevo;
             qsizetype lInUsados = 0;
-            FCodificador->appendLine(lBytes, lInUsados, FLinea.FinDeLinea(pStNombre));
-            lBytes.truncate(lInUsados);
+            FFueraDePagina.clear();
+            FCodificador->appendLine(lNuevo.bytes, lInUsados, FLinea.FinDeLinea(pStNombre),
+                                     &FFueraDePagina);
+            lNuevo.bytes.truncate(lInUsados);
+            FLinea.AnotarFueraDePaginaDelFin(FFueraDePagina);
+            lNuevo.ajustes = FLinea.AjustesDelFin();
             if (FFines.size() >= kInFinesGuardados)
                 FFines.clear();
-            lFin = FFines.insert(pStNombre, lBytes);
+            lFin = FFines.insert(pStNombre, lNuevo);
         }
         FBytesLinea.clear();
         FBytesLinea.append(lBloque.Bytes(pFila));
-        FBytesLinea.append(*lFin);
+        FBytesLinea.append(lFin->bytes);
         FArchivo.writeEncodedLine(FBytesLinea);
+        return lFin->ajustes;
     }
 
     // The error list holds the errors of this run only.
@@ -275,6 +288,10 @@ private:
                 FCorrida.sinArchivo = TextoError(lError);
             }
             FTotales.LineasEnArchivo(FArchivo.linesWritten());
+            // The sums of a file that did not take every line say nothing
+            // of the posting.
+            if (!lBoEnSitio || FArchivo.failed())
+                FTotales.MarcarArchivoIncompleto();
             if (lBoEnSitio)
                 Registrar();
         }
@@ -324,7 +341,13 @@ private:
     std::unique_ptr<IProgresoProceso> FVentana;
     std::unique_ptr<rtl::TextLineEncoder> FCodificador;
     std::unique_ptr<TFilasOrvalt> FFilas;
-    QHash<QString, QByteArray> FFines;
+    // The end of a line in the code page, and what of its name it changed.
+    struct TFinDeLinea {
+        QByteArray bytes;
+        TAjustesDeTexto ajustes;
+    };
+    QHash<QString, TFinDeLinea> FFines;
+    QList<qsizetype> FFueraDePagina;
     QString FStLinea;
     QByteArray FBytesLinea;
     int FInErrores = 0;

@@ -30,6 +30,8 @@ void TTotalesControl::LimpiarLineas()
     FDiferencia = {};
     FFilasSinNaturaleza.clear();
     FFilasSinSumar.clear();
+    FInFilasConTextoAjustado = 0;
+    FFilasAjustadasListadas.clear();
     FPorCuenta.clear();
     FPendientes.clear();
 }
@@ -37,6 +39,8 @@ void TTotalesControl::LimpiarLineas()
 void TTotalesControl::Contar(const TMovimientoExportado &pMovimiento)
 {
     ++FInLineasEscritas;
+    if (!pMovimiento.ajustes.isEmpty() && ++FInFilasConTextoAjustado <= kInFilasAjustadasListadas)
+        FFilasAjustadasListadas.append(pMovimiento);
     TTotalCuenta &lCuenta = FPorCuenta[{pMovimiento.unidad, pMovimiento.cuenta}];
     ++lCuenta.lineas;
     const bool lBoDebito = pMovimiento.naturaleza == u"D";
@@ -61,5 +65,14 @@ void TTotalesControl::Contar(const TMovimientoExportado &pMovimiento)
 
 bool TTotalesControl::Cuadra() const
 {
-    return FDiferencia.EsCero() && FFilasSinSumar.isEmpty();
+    return CuadreComprobado() && FDiferencia.EsCero() && FFilasSinSumar.isEmpty();
+}
+
+QString TTotalesControl::TextoCuadre() const
+{
+    if (!CuadreComprobado())
+        return QStringLiteral("No se comprobó si la contabilización cuadra: el archivo quedó "
+                              "incompleto");
+    return Cuadra() ? QStringLiteral("La contabilización cuadra")
+                    : QStringLiteral("La contabilización no cuadra");
 }

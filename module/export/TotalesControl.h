@@ -8,6 +8,7 @@
 // in the totals, nor are the lines of a file that never reached its place.
 
 #include "export/ImporteExacto.h"
+#include "export/TextoAjustado.h"
 
 #include <QList>
 #include <QMap>
@@ -18,11 +19,12 @@
 
 // One exported row as the totals see it.
 struct TMovimientoExportado {
-    int fila = 0;       // place of the row in the run, from 1
-    QString unidad;     // COD_UNEG, trimmed
-    QString cuenta;     // COD_CUEN, trimmed
-    QString naturaleza; // NAT_TRAN as it is
-    QString valor;      // the amount's text as the line shows it
+    int fila = 0;            // place of the row in the run, from 1
+    QString unidad;          // COD_UNEG, trimmed
+    QString cuenta;          // COD_CUEN, trimmed
+    QString naturaleza;      // NAT_TRAN as it is
+    QString valor;           // the amount's text as the line shows it
+    TAjustesDeTexto ajustes; // what of its text the line could not hold as it was
 };
 
 struct TTotalCuenta {
@@ -63,8 +65,26 @@ public:
     const QList<TMovimientoExportado> &FilasSinSumar() const { return FFilasSinSumar; }
     // In the order of business unit, then account.
     const QMap<Clave, TTotalCuenta> &PorCuenta() const { return FPorCuenta; }
-    // Debit equals credit and every amount was summed.
+    // Rows whose line holds text changed to keep its shape or its code page
+    // (TTextoAjustado): how many, and the first kInFilasAjustadasListadas.
+    int FilasConTextoAjustado() const { return FInFilasConTextoAjustado; }
+    const QList<TMovimientoExportado> &FilasAjustadasListadas() const
+    {
+        return FFilasAjustadasListadas;
+    }
+    static constexpr int kInFilasAjustadasListadas = 1000;
+
+    // The file did not take every line it was given (a full disk, a file that
+    // never reached its place): its sums say nothing of the posting.
+    void MarcarArchivoIncompleto() { FBoArchivoIncompleto = true; }
+    bool ArchivoIncompleto() const { return FBoArchivoIncompleto; }
+    // Whether the balance was checked: not on an incomplete file.
+    bool CuadreComprobado() const { return !FBoArchivoIncompleto; }
+    // Debit equals credit, every amount was summed and the file is complete.
     bool Cuadra() const;
+    // "La contabilización cuadra", "... no cuadra", or that it was not
+    // checked on an incomplete file.
+    QString TextoCuadre() const;
 
     // An amount as the totals write it, with the run's decimal separator.
     QString Texto(const TImporteExacto &pImporte) const { return pImporte.Texto(FChSeparador); }
@@ -83,6 +103,9 @@ private:
     TImporteExacto FDiferencia;
     QList<TMovimientoExportado> FFilasSinNaturaleza;
     QList<TMovimientoExportado> FFilasSinSumar;
+    int FInFilasConTextoAjustado = 0;
+    QList<TMovimientoExportado> FFilasAjustadasListadas;
+    bool FBoArchivoIncompleto = false;
     QMap<Clave, TTotalCuenta> FPorCuenta;
     std::deque<TMovimientoExportado> FPendientes; // written, not yet in the file
 };

@@ -9,6 +9,7 @@
 #include "data/USDCOMConnection.h"
 #include "data/USDataSource.h"
 #include "entry/COrvalt.h"
+#include "export/AvisoSeparador.h"
 #include "export/DOrvalt.h"
 #include "export/DOrvaltRuta.h"
 #include "export/UOrvaltResumen.h"
@@ -231,6 +232,8 @@ void TFrmOrvalt::BitBtnAceptaClick()
     // One run at a time: a second press while one is under way is refused.
     if (ProcesoEnCurso())
         return;
+    if (const QString lStAviso = AvisoSeparadorEnImportes(Separador()); !lStAviso.isEmpty())
+        ui::messageBox(lStAviso, ui::MessageKind::Warning, ui::MessageButton::Ok, windowTitle());
     if (ui::messageBox(QStringLiteral("¿Realmente desea iniciar el proceso?"),
                        ui::MessageKind::Question, ui::MessageButton::Yes | ui::MessageButton::No,
                        windowTitle()) != ui::MessageButton::Yes)

@@ -80,7 +80,8 @@ TRptResumenOrvalt::TRptResumenOrvalt(const TDtmOrvalt &pDtmOrvalt, const QString
                                      QObject *AOwner)
     : QObject(AOwner), FDtm(pDtmOrvalt), FStUsuario(pStUsuario),
       FCdsCuentas(ListaEnMemoria({"UNIDAD", "CUENTA", "DEBITO", "CREDITO", "LINEAS"})),
-      FCdsSinNaturaleza(ListaEnMemoria({"TXT_FILA"})), FRpt(new report::Report(this))
+      FCdsSinNaturaleza(ListaEnMemoria({"TXT_FILA"})),
+      FCdsTextoAjustado(ListaEnMemoria({"TXT_FILA"})), FRpt(new report::Report(this))
 {
     const TTotalesControl &lTot = FDtm.TotalesControl();
     for (auto lCuenta = lTot.PorCuenta().cbegin(); lCuenta != lTot.PorCuenta().cend(); ++lCuenta)
@@ -95,6 +96,17 @@ TRptResumenOrvalt::TRptResumenOrvalt(const TDtmOrvalt &pDtmOrvalt, const QString
                  .arg(lFila.fila)
                  .arg(lFila.unidad, lFila.cuenta, lFila.naturaleza, lFila.valor)});
     FCdsSinNaturaleza->first();
+    for (const TMovimientoExportado &lFila : lTot.FilasAjustadasListadas())
+        for (const TTextoAjustado &lAjuste : lFila.ajustes)
+            FCdsTextoAjustado->appendRecord(
+                {QStringLiteral("Texto ajustado, fila %1, %2: %3")
+                     .arg(lFila.fila)
+                     .arg(lAjuste.campo, DescripcionDelAjuste(lAjuste))});
+    if (lTot.FilasConTextoAjustado() > lTot.FilasAjustadasListadas().size())
+        FCdsTextoAjustado->appendRecord(
+            {QStringLiteral("Texto ajustado: y %1 filas más")
+                 .arg(lTot.FilasConTextoAjustado() - lTot.FilasAjustadasListadas().size())});
+    FCdsTextoAjustado->first();
 
     report::Report &lRpt = *FRpt;
     lRpt.setObjectName(QStringLiteral("RptResumen"));
@@ -102,13 +114,14 @@ TRptResumenOrvalt::TRptResumenOrvalt(const TDtmOrvalt &pDtmOrvalt, const QString
     lRpt.pageSettings() = report::PageSettings::letter();
     lRpt.setDataSet(QStringLiteral("CdsCuentas"), FCdsCuentas.get());
     lRpt.setDataSet(QStringLiteral("CdsSinNaturaleza"), FCdsSinNaturaleza.get());
+    lRpt.setDataSet(QStringLiteral("CdsTextoAjustado"), FCdsTextoAjustado.get());
     lRpt.onGetValue = [this](const QString &pStNombre, rtl::Variant &pValor) {
         Variable(pStNombre, pValor);
     };
 
     // The run and its figures head every page, then the table's headings.
     report::Band &lCabecera =
-        lRpt.addBand(report::BandKind::PageHeader, QStringLiteral("PageHeader1"), 93.0);
+        lRpt.addBand(report::BandKind::PageHeader, QStringLiteral("PageHeader1"), 98.0);
     lCabecera.addMemo(QStringLiteral("MemTitulo"), QRectF(0, 0, 140, 7),
                       QStringLiteral("Resumen de la exportación"), Arial(15, true));
     lCabecera.addPageStamp(kAncho, Arial(8));
@@ -134,6 +147,7 @@ TRptResumenOrvalt::TRptResumenOrvalt(const TDtmOrvalt &pDtmOrvalt, const QString
         {"Total crédito", "gStTotalCredito"},
         {"Diferencia", "gStDiferencia"},
         {"Filas sin naturaleza D ni C", "gInSinNaturaleza"},
+        {"Filas con texto ajustado", "gInTextoAjustado"},
     };
     for (const auto &[lStEtiqueta, lStVariable] : lCifras) {
         lCabecera.addMemo(QStringLiteral("MemEti") + QString::fromLatin1(lStVariable),
@@ -165,13 +179,20 @@ TRptResumenOrvalt::TRptResumenOrvalt(const TDtmOrvalt &pDtmOrvalt, const QString
                            report::colorFromValue(kColorLineaImpar)};
     }
 
-    report::Band &lSinNaturaleza =
-        lRpt.addBand(report::BandKind::MasterData, QStringLiteral("MasterData2"), 5.0);
-    lSinNaturaleza.setDataSetName(QStringLiteral("CdsSinNaturaleza"));
-    lSinNaturaleza
-        .addMemo(QStringLiteral("MemSinNaturaleza"), QRectF(0, 0, kAncho, 5),
-                 QStringLiteral("[CdsSinNaturaleza.\"TXT_FILA\"]"), Arial(11))
-        .stretch = true;
+    // The lists of rows after the table: one stretching line per row, the
+    // text of its data set's only field.
+    const QList<std::pair<QString, QString>> lListas{
+        {QStringLiteral("SinNaturaleza"), QStringLiteral("MasterData2")},
+        {QStringLiteral("TextoAjustado"), QStringLiteral("MasterData3")},
+    };
+    for (const auto &[lStLista, lStBanda] : lListas) {
+        report::Band &lBanda = lRpt.addBand(report::BandKind::MasterData, lStBanda, 5.0);
+        lBanda.setDataSetName(QStringLiteral("Cds") + lStLista);
+        lBanda
+            .addMemo(QStringLiteral("Mem") + lStLista, QRectF(0, 0, kAncho, 5),
+                     QStringLiteral("[Cds%1.\"TXT_FILA\"]").arg(lStLista), Arial(11))
+            .stretch = true;
+    }
 
     report::Band &lPie =
         lRpt.addBand(report::BandKind::PageFooter, QStringLiteral("PageFooter1"), 6.0);
@@ -211,11 +232,9 @@ void TRptResumenOrvalt::Variable(const QString &pStNombre, rtl::Variant &pValor)
         {QStringLiteral("gStDiferencia"), [&] { return lTot.Texto(lTot.Diferencia()); }},
         {QStringLiteral("gInSinNaturaleza"),
          [&] { return QString::number(lTot.FilasSinNaturaleza().size()); }},
-        {QStringLiteral("gStCuadre"),
-         [&] {
-             return lTot.Cuadra() ? QStringLiteral("La contabilización cuadra")
-                                  : QStringLiteral("La contabilización no cuadra");
-         }},
+        {QStringLiteral("gInTextoAjustado"),
+         [&] { return QString::number(lTot.FilasConTextoAjustado()); }},
+        {QStringLiteral("gStCuadre"), [&] { return lTot.TextoCuadre(); }},
         {QStringLiteral("gStCodUsua"), [&] { return FStUsuario; }},
     };
     if (const auto lValor = lValores.constFind(pStNombre); lValor != lValores.constEnd())

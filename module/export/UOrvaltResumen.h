@@ -2,8 +2,9 @@
 // The control-totals report of the last export run ("Resumen"): the run
 // (how it ended, file, company, date, start and end), rows read, lines written, rows
 // failed, total debit and credit with their difference and whether the
-// posting balances, the table per business unit and account, and the rows
-// whose nature is neither "D" nor "C". Shown in the report engine's preview,
+// posting balances, the table per business unit and account, the rows
+// whose nature is neither "D" nor "C" and the rows whose text the lines
+// could not hold as it was. Shown in the report engine's preview,
 // from which it prints or goes to PDF.
 
 #include "rtl/Variant.h"
@@ -51,5 +52,6 @@ private:
     const QString FStUsuario;
     std::unique_ptr<db::ClientDataSet> FCdsCuentas;
     std::unique_ptr<db::ClientDataSet> FCdsSinNaturaleza;
+    std::unique_ptr<db::ClientDataSet> FCdsTextoAjustado;
     report::Report *FRpt = nullptr;
 };

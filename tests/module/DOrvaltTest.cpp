@@ -4,6 +4,7 @@
 #include "GnLibreTestSupport.h"
 
 #include "export/DOrvalt.h"
+#include "export/DOrvaltLinea.h"
 #include "export/UOrvalt.h"
 
 #include "data/USClientDataSet.h"
@@ -12,6 +13,7 @@
 #include <QGroupBox>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -188,6 +190,117 @@ TEST_F(GenerarLineaTest, ReadsTheCurrentRowAndMovesNeitherDataSet)
     EXPECT_EQ(dtm.cdsOrvalt->recNo(), 2);
     EXPECT_EQ(dtm.CdsTerce->recNo(), 1);
 }
+
+struct CasoRuptura {
+    const char *caso;
+    Fila fila;
+    const char *separador;
+    int campo;            // the field (from 1) that held the text
+    const char *ajustado; // what that field holds in the line
+    const char *columna;  // where the text came from
+    std::vector<char32_t> reemplazados;
+};
+
+void PrintTo(const CasoRuptura &c, std::ostream *os)
+{
+    *os << c.caso;
+}
+
+class RupturaTest : public GenerarLineaTest, public ::testing::WithParamInterface<CasoRuptura>
+{
+};
+
+// Text that would break the line or add a column becomes blanks: the line
+// keeps the length and the sixteen fields of a line without it, and the
+// changes are noted by column and character.
+TEST_P(RupturaTest, ReplacedByBlanksSoTheLineKeepsItsShape)
+{
+    const CasoRuptura &c = GetParam();
+    const QString lSep = QString::fromUtf8(c.separador);
+    const QString lStLimpia = Linea(Fila{}, lSep);
+
+    Cargar(*dtm.cdsOrvalt, {Movimiento(c.fila)});
+    TLineaOrvalt lLinea(lSep);
+    lLinea.Enlazar(*dtm.cdsOrvalt);
+    const QString lStNombre =
+        QString::fromUtf8(c.fila.nombre) + u' ' + QString::fromUtf8(c.fila.apellido);
+    const QString lStLinea = lLinea.Construir(dtm.cdsOrvalt->activeRecord(), lStNombre);
+
+    EXPECT_EQ(lStLinea.size(), lStLimpia.size()) << lStLinea.toStdString();
+    EXPECT_EQ(lStLinea.count(lSep), lStLimpia.count(lSep)) << lStLinea.toStdString();
+    for (const QChar lCaracter : lStLinea)
+        EXPECT_TRUE(lCaracter.unicode() >= 0x20 || lCaracter == lSep.front())
+            << "control character " << int(lCaracter.unicode()) << " left in the line";
+    EXPECT_EQ(lStLinea.split(lSep).at(c.campo - 1).toStdString(), c.ajustado);
+
+    TAjustesDeTexto lAjustes = lLinea.Movimiento(1).ajustes + lLinea.AjustesDelFin();
+    std::vector<char32_t> lReemplazados;
+    for (const TTextoAjustado &lAjuste : lAjustes) {
+        EXPECT_EQ(lAjuste.campo.toStdString(), c.columna);
+        for (int i = 0; i < lAjuste.veces; ++i)
+            lReemplazados.push_back(lAjuste.caracter);
+    }
+    std::sort(lReemplazados.begin(), lReemplazados.end());
+    std::vector<char32_t> lEsperados = c.reemplazados;
+    std::sort(lEsperados.begin(), lEsperados.end());
+    EXPECT_EQ(lReemplazados, lEsperados);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orvalt, RupturaTest,
+    ::testing::Values(
+        CasoRuptura{"remark with a line feed and the comma",
+                    Fila{.obs = "Linea uno\nlinea dos, con coma"},
+                    ",",
+                    12,
+                    "Linea uno linea dos  con coma           ",
+                    "OBS_ERVA",
+                    {u'\n', u','}},
+        CasoRuptura{"remark with CR LF and a tab under the tab separator",
+                    Fila{.obs = "a\r\nb\tc"},
+                    "\t",
+                    12,
+                    "a  b c                                  ",
+                    "OBS_ERVA",
+                    {u'\r', u'\n', u'\t'}},
+        CasoRuptura{"line and paragraph separators, NEL and DEL",
+                    Fila{.obs = "x\u2028y\u2029z\u0085w\x7f"},
+                    ";",
+                    12,
+                    "x y z w                                 ",
+                    "OBS_ERVA",
+                    {0x2028, 0x2029, 0x85, 0x7f}},
+        CasoRuptura{"only what stays in the width is changed",
+                    Fila{.obs = "123456789A123456789B123456789C123456789D,\n"},
+                    ",",
+                    12,
+                    "123456789A123456789B123456789C123456789D",
+                    "OBS_ERVA",
+                    {}},
+        CasoRuptura{"business unit", Fila{.uneg = "0\x01"}, ",", 4, "0 0", "COD_UNEG", {1}},
+        CasoRuptura{"account with the semicolon",
+                    Fila{.cuen = "51;05"},
+                    ";",
+                    6,
+                    "   51 05",
+                    "COD_CUEN",
+                    {u';'}},
+        CasoRuptura{"cost centre keeps its last six",
+                    Fila{.ccos = "\n0012|45"},
+                    "|",
+                    5,
+                    "012 45",
+                    "COD_CCOS",
+                    {u'|'}},
+        CasoRuptura{
+            "tax identifier", Fila{.nit = "9|01"}, "|", 14, "9 01     ", "NIT_TERC", {u'|'}},
+        CasoRuptura{"name of the third party keeps its own separator last",
+                    Fila{.nombre = "Ana, Jr", .apellido = "Paz\r"},
+                    ",",
+                    16,
+                    "Ana  Jr Paz ",
+                    "NOM_TERC APE_TERC",
+                    {u',', u'\r'}}));
 
 class ContadorRegistrosTest : public GnLibreTest
 {

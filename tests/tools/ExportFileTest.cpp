@@ -92,6 +92,10 @@ TEST_P(ExportFileTest, FullDiskEndsTheRunWithItsErrorAndTheLinesTheFileHolds)
         EXPECT_EQ(summary.at(0), "Proceso terminado con errores");
         EXPECT_EQ(summary.at(3), "Errores: 1") << "the file's error once, not one per row";
         EXPECT_EQ(summary.at(4), "  No queda espacio en el dispositivo");
+        EXPECT_TRUE(result.standardOutput.contains(
+            "\nNo se comprobó si la contabilización cuadra: el archivo quedó incompleto\n"))
+            << result.standardOutput.toStdString();
+        EXPECT_FALSE(result.standardOutput.contains("\nLa contabilización cuadra\n"));
         const int reported = linesReported(result.standardOutput);
         if (target == u"/dev/full") {
             EXPECT_EQ(reported, 0);

@@ -109,6 +109,8 @@ void addFixtureRows(testserver::ServerProcess &server)
         {1, cleanRowsDate, "limpia tres", QStringLiteral("9001"), 3, "D"},
         {1, controlCharacterDate, "con \x01 control", noNit, 7, "D"},
         {1, controlCharacterDate, "sin control", noNit, 8, "C"},
+        {1, controlCharacterDate, "Linea uno\nlinea dos, con coma", noNit, 9, "D"},
+        {1, controlCharacterDate, "Ж y emoji \U0001F600 y\u2028fin", noNit, 10, "C"},
         {1, balancedDate, "debito uno", noNit, 0.1, "D"},
         {1, balancedDate, "debito dos", noNit, 0.2, "D"},
         {1, balancedDate, "credito", noNit, 0.3, "C"},

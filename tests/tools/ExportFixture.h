@@ -45,7 +45,9 @@ inline constexpr int manyThirdParties = 450;
 // enough for a run to be seen halfway when it fetches its rows a few at a time.
 inline const QDate longRunDate(2001, 7, 1);
 inline constexpr int longRunRows = 20000;
-// Company 1: a remark holding a control character (U+0001), then a plain row.
+// Company 1: a remark holding a control character (U+0001), a plain row, a
+// remark with a line feed and a comma, and one with characters windows-1252
+// lacks (U+0416, U+1F600) and a line separator (U+2028).
 inline const QDate controlCharacterDate(2001, 8, 1);
 
 // Company 1: debits 0.1 and 0.2 and a credit of 0.3 (which balance in

@@ -367,7 +367,10 @@ TEST_P(ExportProgramTest, NamesOfManyThirdPartiesFetchedTogether)
     }
 }
 
-TEST_P(ExportProgramTest, ControlCharacterOfARowReachesTheFileAsTheDatabaseHoldsIt)
+// One row is one line with its columns: text that would break the line or
+// add a column is written as blanks, what the code page lacks as "?", and
+// every change is listed by row, field and character.
+TEST_P(ExportProgramTest, TextThatWouldBreakTheLineIsBlankedAndListed)
 {
     const QString out = outPath();
     const ProgramResult result =
@@ -375,11 +378,35 @@ TEST_P(ExportProgramTest, ControlCharacterOfARowReachesTheFileAsTheDatabaseHolds
 
     EXPECT_EQ(result.exitCode, 0) << result.standardOutput.toStdString()
                                   << result.standardError.toStdString();
+    const QByteArray bytes = fileBytes(out);
+    EXPECT_EQ(bytes.count('\n'), 4) << "one line per row, as wc -l counts them";
+    EXPECT_EQ(bytes.count('\r'), 4);
     const QStringList lines = fileLines(out);
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines.at(0).contains(QStringLiteral(",con \x01 control")))
-        << lines.at(0).toStdString();
+    ASSERT_EQ(lines.size(), 4);
+    for (const QString &line : lines) {
+        EXPECT_EQ(line.count(u','), 16) << line.toStdString();
+        EXPECT_EQ(line.size(), lines.at(1).size()) << line.toStdString();
+    }
+    EXPECT_TRUE(lines.at(0).contains(QStringLiteral(",con   control")));
     EXPECT_TRUE(lines.at(1).contains(QStringLiteral(",sin control")));
+    EXPECT_TRUE(lines.at(2).contains(QStringLiteral(",Linea uno linea dos  con coma ")));
+    EXPECT_TRUE(lines.at(3).contains(QStringLiteral(",? y emoji ? y fin ")));
+
+    const QStringList summary = result.standardOutput.split(u'\n');
+    EXPECT_TRUE(summary.contains("Filas con texto ajustado: 3"))
+        << result.standardOutput.toStdString();
+    for (const char *change : {
+             "  Fila 1, OBS_ERVA: carácter de control U+0001 por un blanco",
+             "  Fila 3, OBS_ERVA: salto de línea U+000A por un blanco",
+             "  Fila 3, OBS_ERVA: separador \",\" por un blanco",
+             "  Fila 4, OBS_ERVA: separador de línea U+2028 por un blanco",
+             "  Fila 4, OBS_ERVA: \"Ж\" (U+0416) por \"?\" (no cabe en la página de códigos)",
+             "  Fila 4, OBS_ERVA: \"\U0001F600\" (U+1F600) por \"?\" (no cabe en la página de "
+             "códigos)",
+         })
+        EXPECT_TRUE(summary.contains(QString::fromUtf8(change)))
+            << change << "\n"
+            << result.standardOutput.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportProgramTest,

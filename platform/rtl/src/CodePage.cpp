@@ -2,6 +2,7 @@
 
 #include "rtl/Exception.h"
 
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <cerrno>
 #include <cstring>
@@ -156,6 +157,8 @@ void CodePageEncoder::encodeWithIconv(const QChar *&chars, qsizetype &count, qsi
         // EINVAL: a surrogate cut off at the end of the text.
         if (outLeft < m_replacement.size())
             return;
+        if (m_unmappable)
+            m_unmappable->append(chars - m_origin);
         std::memcpy(out, m_replacement.constData(), size_t(m_replacement.size()));
         out += m_replacement.size();
         outLeft -= m_replacement.size();
@@ -167,8 +170,11 @@ void CodePageEncoder::encodeWithIconv(const QChar *&chars, qsizetype &count, qsi
 }
 
 void CodePageEncoder::encodeInto(QByteArray &out, qsizetype &used, const QChar *chars,
-                                 qsizetype count)
+                                 qsizetype count, QList<qsizetype> *unmappable)
 {
+    m_origin = chars;
+    m_unmappable = unmappable;
+    const auto forget = qScopeGuard([this] { m_unmappable = nullptr; });
     while (count > 0) {
         // Room for the longest character of any code page and its shifts.
         constexpr qsizetype minimumRoom = 64;

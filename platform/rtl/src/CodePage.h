@@ -3,6 +3,7 @@
 // files. Internal to the run-time library.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <iconv.h>
 
@@ -23,8 +24,10 @@ public:
     // page lacks becomes the code page's "?".
     void encode(const QChar *&chars, qsizetype &count, char *&out, qsizetype &outLeft);
     // Converts chars into out from `used` on, growing out as needed; raises
-    // InOutError when a character cannot be written at all.
-    void encodeInto(QByteArray &out, qsizetype &used, const QChar *chars, qsizetype count);
+    // InOutError when a character cannot be written at all. The places in
+    // chars of the characters written as "?" go to `unmappable` when given.
+    void encodeInto(QByteArray &out, qsizetype &used, const QChar *chars, qsizetype count,
+                    QList<qsizetype> *unmappable = nullptr);
     // Writes what a stateful code page needs to end the text; false when out
     // has no room for it.
     bool finish(char *&out, qsizetype &outLeft);
@@ -43,6 +46,10 @@ private:
     QByteArray m_replacement; // "?" in the code page
     bool m_asciiCompatible = false;
     bool m_stateless = false;
+    // While encodeInto is asked for the places of the characters written as
+    // "?": where its text starts, and where they go.
+    const QChar *m_origin = nullptr;
+    QList<qsizetype> *m_unmappable = nullptr;
 };
 
 class CodePageDecoder

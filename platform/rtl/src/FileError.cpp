@@ -12,6 +12,12 @@ QString cannotCreateFile(const QString &path)
     return QStringLiteral("No se puede crear el archivo %1").arg(QDir::toNativeSeparators(path));
 }
 
+QString cannotCreateHiddenFile(const QString &hidden, const QString &target)
+{
+    return QStringLiteral("No se puede crear el archivo oculto %1 (para %2)")
+        .arg(QDir::toNativeSeparators(hidden), QDir::toNativeSeparators(target));
+}
+
 QString cannotOpenFile(const QString &path)
 {
     return QStringLiteral("No se puede abrir el archivo %1").arg(QDir::toNativeSeparators(path));

@@ -49,7 +49,7 @@ int ReplacementFile::openHidden(const QString &shownPath) const
     for (int attempt = 0;; ++attempt) {
         const int fd = ::open(hiddenName.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0)
-            raiseFileError(errno, cannotCreateFile(shownPath));
+            raiseFileError(errno, cannotCreateHiddenFile(hidden, shownPath));
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
             ::close(fd);
             throw InOutError(cannotCreateFile(shownPath) +
@@ -70,7 +70,7 @@ int ReplacementFile::openHidden(const QString &shownPath) const
         if (::ftruncate(fd, 0) != 0) {
             const int error = errno;
             ::close(fd);
-            raiseFileError(error, cannotCreateFile(shownPath));
+            raiseFileError(error, cannotCreateHiddenFile(hidden, shownPath));
         }
         return fd;
     }

@@ -21,7 +21,8 @@ struct ReplacementFile {
     // Opens the hidden file empty for writing, with the permissions of the
     // target when there is one. It stays locked while open: a second writer
     // of the same target is refused, and a file left by a killed writer is
-    // taken over. Raises InOutError naming `shownPath`.
+    // taken over. Raises InOutError naming `shownPath` (and the hidden file
+    // when that is what could not be created).
     int openHidden(const QString &shownPath) const;
     // Moves the closed hidden file over the target; the system's error
     // number, or 0.

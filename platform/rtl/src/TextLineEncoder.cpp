@@ -24,17 +24,19 @@ bool TextLineEncoder::encodesLinesApart() const
     return m_encoder->stateless();
 }
 
-void TextLineEncoder::append(QByteArray &out, qsizetype &used, QStringView text)
+void TextLineEncoder::append(QByteArray &out, qsizetype &used, QStringView text,
+                             QList<qsizetype> *unmappable)
 {
     qsizetype end = used;
-    m_encoder->encodeInto(out, end, text.data(), text.size());
+    m_encoder->encodeInto(out, end, text.data(), text.size(), unmappable);
     used = end;
 }
 
-void TextLineEncoder::appendLine(QByteArray &out, qsizetype &used, QStringView text)
+void TextLineEncoder::appendLine(QByteArray &out, qsizetype &used, QStringView text,
+                                 QList<qsizetype> *unmappable)
 {
     qsizetype end = used;
-    m_encoder->encodeInto(out, end, text.data(), text.size());
+    m_encoder->encodeInto(out, end, text.data(), text.size(), unmappable);
     m_encoder->encodeInto(out, end, lineEnd, 2);
     used = end;
 }

@@ -13,6 +13,25 @@ QString rowText(const TMovimientoExportado &row)
         .arg(row.unidad, row.cuenta, row.naturaleza, row.valor);
 }
 
+// The rows whose text the lines could not hold as it was, one line per
+// field and character changed.
+QString adjustedRowsText(const TTotalesControl &totals)
+{
+    if (totals.FilasConTextoAjustado() == 0)
+        return {};
+    QString text =
+        QStringLiteral("Filas con texto ajustado: %1\n").arg(totals.FilasConTextoAjustado());
+    for (const TMovimientoExportado &row : totals.FilasAjustadasListadas())
+        for (const TTextoAjustado &change : row.ajustes)
+            text += QStringLiteral("  Fila %1, %2: %3\n")
+                        .arg(row.fila)
+                        .arg(change.campo, DescripcionDelAjuste(change));
+    if (totals.FilasConTextoAjustado() > totals.FilasAjustadasListadas().size())
+        text += QStringLiteral("  (y %1 filas más)\n")
+                    .arg(totals.FilasConTextoAjustado() - totals.FilasAjustadasListadas().size());
+    return text;
+}
+
 } // namespace
 
 QString summaryText(const ExportOutcome &outcome)
@@ -44,8 +63,7 @@ QString controlTotalsText(const TTotalesControl &totals)
     text += QStringLiteral("Total débito: %1\n").arg(totals.Texto(totals.TotalDebito()));
     text += QStringLiteral("Total crédito: %1\n").arg(totals.Texto(totals.TotalCredito()));
     text += QStringLiteral("Diferencia: %1\n").arg(totals.Texto(totals.Diferencia()));
-    text += totals.Cuadra() ? QStringLiteral("La contabilización cuadra\n")
-                            : QStringLiteral("La contabilización no cuadra\n");
+    text += totals.TextoCuadre() + u'\n';
     text +=
         QStringLiteral("Filas sin naturaleza D ni C: %1\n").arg(totals.FilasSinNaturaleza().size());
     for (const TMovimientoExportado &row : totals.FilasSinNaturaleza())
@@ -56,6 +74,7 @@ QString controlTotalsText(const TTotalesControl &totals)
         for (const TMovimientoExportado &row : totals.FilasSinSumar())
             text += rowText(row);
     }
+    text += adjustedRowsText(totals);
     text += QStringLiteral("Totales por unidad de negocio y cuenta:\n");
     for (auto account = totals.PorCuenta().cbegin(); account != totals.PorCuenta().cend();
          ++account)
@@ -68,6 +87,8 @@ QString controlTotalsText(const TTotalesControl &totals)
 
 QString unbalancedText(const TTotalesControl &totals)
 {
+    if (!totals.CuadreComprobado())
+        return totals.TextoCuadre();
     QString text = QStringLiteral("La contabilización no cuadra: débito %1, crédito %2, "
                                   "diferencia %3")
                        .arg(totals.Texto(totals.TotalDebito()), totals.Texto(totals.TotalCredito()),

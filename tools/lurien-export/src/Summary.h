@@ -13,9 +13,10 @@ namespace exportcli
 QString summaryText(const ExportOutcome &outcome);
 // The control totals: rows, debit, credit and difference, whether the
 // posting balances, the rows left out of the sums, the totals per business
-// unit and account.
+// unit and account, the rows whose text was adjusted to the line.
 QString controlTotalsText(const TTotalesControl &totals);
-// The message of a posting that does not balance.
+// The message of a posting that does not balance, or whose balance was not
+// checked because the file is incomplete.
 QString unbalancedText(const TTotalesControl &totals);
 
 } // namespace exportcli

@@ -1,11 +1,10 @@
 #include "SummaryJson.h"
 
-#include "rtl/SystemErrorText.h"
+#include "rtl/TextFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace exportcli
 {
@@ -34,7 +33,42 @@ QJsonArray rows(const TTotalesControl &totals, const QList<TMovimientoExportado>
                                  {"businessUnit", row.unidad},
                                  {"account", row.cuenta},
                                  {"nature", row.naturaleza},
-                                 {"amount", rowAmount(totals, row.valor)}});
+                                 {"amount", rowAmount(totals, row.valor)},
+                                 {"amountText", row.valor}});
+    return array;
+}
+
+QString reasonName(TTextoAjustado::TMotivo reason)
+{
+    switch (reason) {
+    case TTextoAjustado::TMotivo::Control:
+        return QStringLiteral("control");
+    case TTextoAjustado::TMotivo::Separador:
+        return QStringLiteral("separator");
+    case TTextoAjustado::TMotivo::PaginaCodigos:
+        return QStringLiteral("codePage");
+    }
+    return {};
+}
+
+// One entry per field and character changed: what it was, why, and what
+// the line holds instead.
+QJsonArray adjustedRows(const TTotalesControl &totals)
+{
+    QJsonArray array;
+    for (const TMovimientoExportado &row : totals.FilasAjustadasListadas())
+        for (const TTextoAjustado &change : row.ajustes)
+            array.append(
+                QJsonObject{{"row", row.fila},
+                            {"field", change.campo},
+                            {"codePoint", PuntoDeCodigo(change.caracter)},
+                            {"character", QString::fromUcs4(&change.caracter, 1)},
+                            {"reason", reasonName(change.motivo)},
+                            {"replacement", change.motivo == TTextoAjustado::TMotivo::PaginaCodigos
+                                                ? QStringLiteral("?")
+                                                : QStringLiteral(" ")},
+                            {"times", change.veces},
+                            {"description", DescripcionDelAjuste(change)}});
     return array;
 }
 
@@ -55,8 +89,11 @@ QJsonObject totalsObject(const TTotalesControl &totals)
                        {"credit", amount(totals.TotalCredito())},
                        {"difference", amount(totals.Diferencia())},
                        {"balanced", totals.Cuadra()},
+                       {"balanceChecked", totals.CuadreComprobado()},
                        {"rowsWithoutNature", rows(totals, totals.FilasSinNaturaleza())},
                        {"rowsNotSummed", rows(totals, totals.FilasSinSumar())},
+                       {"rowsWithAdjustedText", totals.FilasConTextoAjustado()},
+                       {"adjustedText", adjustedRows(totals)},
                        {"accounts", accounts}};
 }
 
@@ -99,13 +136,20 @@ QByteArray summaryJson(const ExportOptions &options, const ExportOutcome &outcom
 namespace
 {
 
+// Written as the export file is: a regular file beside its target, moved
+// over it once whole and on the disk; a device or a pipe directly.
 void writeJson(const QString &path, const QByteArray &json)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) < 0 || !file.commit())
-        throw RunnerError(QStringLiteral("No se pudo escribir el resumen %1: %2")
-                              .arg(path, rtl::fileErrorText(file)),
-                          ExitWithErrors);
+    try {
+        rtl::TextFileWriter file;
+        file.openReplacing(path, "utf-8");
+        file.write(QString::fromUtf8(json));
+        file.close();
+    } catch (const rtl::Exception &failure) {
+        throw RunnerError(
+            QStringLiteral("No se pudo escribir el resumen %1: %2").arg(path, failure.message()),
+            ExitWithErrors);
+    }
 }
 
 } // namespace

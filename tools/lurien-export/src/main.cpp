@@ -5,12 +5,16 @@
 #include "RunnerError.h"
 #include "Summary.h"
 #include "SummaryJson.h"
+#include "SummaryPath.h"
 #include "TerminalProgress.h"
+
+#include "export/AvisoSeparador.h"
 
 #include "rtl/VersionInfo.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -65,7 +69,8 @@ int main(int argc, char **argv)
     // The JSON summary of a run that ended before its export; a summary that
     // cannot be written is said on standard error.
     const auto summarizeFailure = [&options](const QString &message, exportcli::ExitStatus status) {
-        if (options.summaryJson.isEmpty())
+        // Never over the export file itself.
+        if (options.summaryJson.isEmpty() || exportcli::summaryIsOutput(options))
             return;
         try {
             exportcli::writeFailureJson(options, message, status);
@@ -84,6 +89,9 @@ int main(int argc, char **argv)
                     rtl::versionLine(reinterpret_cast<const void *>(&onStopSignal)) + u'\n');
             return exportcli::ExitSuccess;
         }
+        exportcli::checkSummaryPath(options);
+        if (const QString warning = AvisoSeparadorEnImportes(options.separator); !warning.isEmpty())
+            printTo(stderr, QStringLiteral("Aviso: ") + warning + u'\n');
         const QString password = exportcli::readPassword();
         installStopSignals();
         const bool visible = !options.quiet && isatty(STDOUT_FILENO) == 1;
@@ -97,8 +105,16 @@ int main(int argc, char **argv)
             printTo(stderr, exportcli::unbalancedText(outcome.totals) + u'\n');
             status = exportcli::ExitWithErrors;
         }
-        if (!options.summaryJson.isEmpty())
-            exportcli::writeSummaryJson(options, outcome, status);
+        if (!options.summaryJson.isEmpty()) {
+            // A summary that cannot be written fails the run, said once: no
+            // summary of the failure can be written where this one could not.
+            try {
+                exportcli::writeSummaryJson(options, outcome, status);
+            } catch (const exportcli::RunnerError &failure) {
+                printTo(stderr, failure.message() + u'\n');
+                return std::max(status, failure.status());
+            }
+        }
         return status;
     } catch (const exportcli::RunnerError &failure) {
         printTo(stderr, failure.message() + u'\n');

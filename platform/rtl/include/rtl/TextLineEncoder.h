@@ -5,6 +5,7 @@
 // state (encodesLinesApart); for the others lines must go through writeLine.
 
 #include <QByteArray>
+#include <QList>
 #include <QStringView>
 
 #include <memory>
@@ -28,9 +29,13 @@ public:
     // Appends text in the code page to out from `used` on (out grows as
     // needed; `used` ends after the bytes written). A text the code page
     // cannot take raises InOutError as writeLine does; `used` then stays.
-    void append(QByteArray &out, qsizetype &used, QStringView text);
+    // A character the code page lacks is written as "?", and its place in
+    // text is appended to `unmappable` when one is given.
+    void append(QByteArray &out, qsizetype &used, QStringView text,
+                QList<qsizetype> *unmappable = nullptr);
     // The same with the line end (carriage return and line feed) after text.
-    void appendLine(QByteArray &out, qsizetype &used, QStringView text);
+    void appendLine(QByteArray &out, qsizetype &used, QStringView text,
+                    QList<qsizetype> *unmappable = nullptr);
 
 private:
     std::unique_ptr<CodePageEncoder> m_encoder;
