@@ -274,8 +274,12 @@ private:
         FCorrida.fin = QDateTime::currentDateTimeUtc();
         if (FVentana)
             FVentana->Finalizar();
-        if (!FCorrida.incompleta.isEmpty())
+        if (!FCorrida.incompleta.isEmpty()) {
+            // The run did not read every row: its sums say nothing of the
+            // posting either.
             FArchivo.discard();
+            FTotales.MarcarArchivoIncompleto();
+        }
         if (FArchivo.isOpen()) {
             // What is still buffered is written now and the file moved into
             // place; a failure there loses lines, so it counts like any other.

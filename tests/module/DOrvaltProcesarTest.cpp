@@ -600,6 +600,7 @@ TEST_F(ProcesarEnOrdenTest, AStopOrAMissingPacketKeepsExactlyTheRowsBefore)
     EXPECT_EQ(lCortada.leidas, 21);
     EXPECT_EQ(lCortada.lineas, 0);
     EXPECT_EQ(dtm.UltimaCorrida().incompleta, "El paquete no llegó");
+    EXPECT_FALSE(dtm.TotalesControl().CuadreComprobado()) << "the balance of part of the rows";
     EXPECT_EQ(guion.messages().last().text,
               "Proceso terminado con errores\n\nProceso incompleto: se leyeron 21 de 60 filas y "
               "el archivo no se reemplazó. El paquete no llegó");
