@@ -7,8 +7,8 @@ namespace
 // a reader of the file may take any of them for the end of a line.
 bool RompeLaLinea(char16_t pCaracter)
 {
-    return pCaracter < 0x20 || (pCaracter >= 0x7f && pCaracter <= 0x9f) ||
-           pCaracter == 0x2028 || pCaracter == 0x2029;
+    return pCaracter < 0x20 || (pCaracter >= 0x7f && pCaracter <= 0x9f) || pCaracter == 0x2028 ||
+           pCaracter == 0x2029;
 }
 
 QString NombreDeControl(char32_t pCaracter)
@@ -52,8 +52,8 @@ void AnotarAjuste(TAjustesDeTexto &pAjustes, const char *pStCampo, char32_t pCar
     pAjustes.append({QString::fromLatin1(pStCampo), pCaracter, pMotivo, 1});
 }
 
-void QuitarRupturas(QString &pStTexto, qsizetype pInDesde, qsizetype pInHasta,
-                    QChar pChSeparador, const char *pStCampo, TAjustesDeTexto &pAjustes)
+void QuitarRupturas(QString &pStTexto, qsizetype pInDesde, qsizetype pInHasta, QChar pChSeparador,
+                    const char *pStCampo, TAjustesDeTexto &pAjustes)
 {
     const char16_t lSeparador = pChSeparador.unicode();
     for (qsizetype i = pInDesde; i < pInHasta; ++i) {

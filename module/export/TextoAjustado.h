@@ -16,10 +16,10 @@ struct TTextoAjustado {
         Separador,     // would add a column: a blank instead
         PaginaCodigos, // the file's code page lacks it: "?" instead
     };
-    QString campo;          // the column the text comes from
-    char32_t caracter = 0;  // the character replaced
+    QString campo;         // the column the text comes from
+    char32_t caracter = 0; // the character replaced
     TMotivo motivo = TMotivo::Control;
-    int veces = 1;          // how often in that field of the row
+    int veces = 1; // how often in that field of the row
 };
 
 using TAjustesDeTexto = QList<TTextoAjustado>;
@@ -33,8 +33,8 @@ void AnotarAjuste(TAjustesDeTexto &pAjustes, const char *pStCampo, char32_t pCar
 // character that would break the line or is pChSeparador (a null character
 // for none), noting each in pAjustes under pStCampo. Reads the text once and
 // changes nothing when there is nothing to replace.
-void QuitarRupturas(QString &pStTexto, qsizetype pInDesde, qsizetype pInHasta,
-                    QChar pChSeparador, const char *pStCampo, TAjustesDeTexto &pAjustes);
+void QuitarRupturas(QString &pStTexto, qsizetype pInDesde, qsizetype pInHasta, QChar pChSeparador,
+                    const char *pStCampo, TAjustesDeTexto &pAjustes);
 
 // Notes the characters of pStTexto at pPosiciones, which the code page
 // lacks, under pStCampo.

@@ -105,7 +105,8 @@ TEST_P(ExportSummaryOutputTest, ASummaryOverTheExportFileIsRefusedBeforeTheRun)
         const ProgramResult result = runWithSummary(out, summary);
 
         EXPECT_EQ(result.exitCode, 2) << result.standardOutput.toStdString();
-        EXPECT_TRUE(result.standardError.contains("--summary-json no puede ser el archivo de --out"))
+        EXPECT_TRUE(
+            result.standardError.contains("--summary-json no puede ser el archivo de --out"))
             << result.standardError.toStdString();
         EXPECT_EQ(fileBytes(out), previous);
         EXPECT_TRUE(QFileInfo(link).isSymLink());
@@ -115,8 +116,9 @@ TEST_P(ExportSummaryOutputTest, ASummaryOverTheExportFileIsRefusedBeforeTheRun)
 TEST_P(ExportSummaryOutputTest, ThePointSeparatorUnderAPointDecimalIsWarnedOfAndChangesNothing)
 {
     const QString out = outPath();
-    const ProgramResult result = runProgram(
-        programArguments(demoOptions(server(), cleanRowsDate, out)) + QStringList{"--separator", "."});
+    const ProgramResult result =
+        runProgram(programArguments(demoOptions(server(), cleanRowsDate, out)) +
+                   QStringList{"--separator", "."});
 
     EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
     EXPECT_TRUE(result.standardError.startsWith(
