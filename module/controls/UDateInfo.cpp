@@ -187,6 +187,8 @@ void TLurienDate::FormShow()
     if (!rtl::tryStrToDate(gStFechaPorMostrar, lDtFecha))
         lDtFecha = rtl::DateTime::today();
     FUi->MnthClndrLurien->setSelectedDate(lDtFecha.toQDate());
+    // The days take the arrow keys at once, without a click into them first.
+    FUi->MnthClndrLurien->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TLurienDate::MnthClndrLurienDblClick()

@@ -13,6 +13,7 @@
 #include "ui/Application.h"
 #include "ui/MessageScript.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLabel>
@@ -215,6 +216,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "09/07/2024"},
         CasoGetDate{"TextShowsToday", "Unknown", kHoy, Cierre::Aceptar, 255, "09/07/2024"}),
     [](const auto &pInfo) { return std::string(pInfo.param.nombre); });
+
+// Opened, the calendar takes the keys at once, with no click into it first:
+// Right moves to the next day and Return accepts it.
+TEST_F(ZsFecha, TheDaysTakeTheKeysAsSoonAsTheCalendarOpens)
+{
+    QString lStFoco;
+    script.answerModal([&lStFoco](QDialog &pForma) {
+        pForma.show();
+        pForma.activateWindow();
+        if (!QTest::qWaitForWindowActive(&pForma) || !QApplication::focusWidget())
+            return int(QDialog::Rejected);
+        QWidget *lFoco = QApplication::focusWidget();
+        lStFoco = lFoco->objectName();
+        QTest::keyClick(lFoco, Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return pForma.result();
+    });
+    QString lStFecha = QStringLiteral("15/03/2024");
+    {
+        TLurienDate lForma;
+        lForma.GetDate(lStFecha, 255);
+    }
+    EXPECT_EQ(lStFecha, "16/03/2024") << "the keys went to " << lStFoco.toStdString();
+}
 
 TEST_F(ZsFecha, FirstPickOnTodayThenAcceptedDateThenTodayAgainAfterACancel)
 {
