@@ -71,22 +71,24 @@ def end_on_signal(number, _frame):
     raise SystemExit(f"display test: ended by signal {number}")
 
 
-def out_of_time(_number, _frame):
-    raise TimeoutError(f"display test: not done within {OVERALL_SECONDS} s")
-
-
-def main():
+def main(job_class=None, overall_seconds=OVERALL_SECONDS):
+    """Runs `job_class` (a Job) with everything it needs started and ended
+    around it; the exit status."""
     arguments = parse_arguments()
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, end_on_signal)
+
+    def out_of_time(_number, _frame):
+        raise TimeoutError(f"display test: not done within {overall_seconds} s")
+
     signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(OVERALL_SECONDS)
+    signal.alarm(overall_seconds)
 
     work = tempfile.mkdtemp(prefix="lurien-display-")
     processes = Processes(work)
     passed = False
     try:
-        Job(arguments, work, processes).run()
+        (job_class or Job)(arguments, work, processes).run()
         passed = True
     except Exception:  # noqa: BLE001 - reported with the programs' logs
         traceback.print_exc()
@@ -144,8 +146,11 @@ class Job:
 
         # The accessibility client reads DISPLAY and the session bus at import.
         from screen import Screen
+        import pyatspi
+        self.pyatspi = pyatspi
         self.screen = Screen(display, self.arguments.screenshots,
                              os.path.basename(self.arguments.menu))
+        self.screen.forget_old_shots()
 
     @staticmethod
     def accessibility_bus_answers():
@@ -157,13 +162,6 @@ class Job:
 
     def run(self):
         self.start_everything()
-        import pyatspi
-        self.pyatspi = pyatspi
-        for old in os.listdir(self.arguments.screenshots) if os.path.isdir(
-                self.arguments.screenshots) else []:
-            if old.startswith("display_") and old.endswith(".png"):
-                os.remove(os.path.join(self.arguments.screenshots, old))
-
         self.open_form()
         self.type_date()
         rows = self.select_account()

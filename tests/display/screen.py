@@ -207,12 +207,43 @@ class Screen:
             self.shot("unreachable")
             raise Unreachable(f"{label} is not {', '.join(missing)}: a person cannot use it")
         window = top_window(node)
+        self._insist(lambda: states(window).contains(pyatspi.STATE_ACTIVE),
+                     lambda: f"{label}: its window {describe(window)} is not the active window")
+
+    def _insist(self, condition, failure):
+        """Waits a while for `condition`; then a picture and `Unreachable`
+        with the text `failure()` gives."""
         try:
-            wait_until(lambda: states(window).contains(pyatspi.STATE_ACTIVE), 10,
-                       "active window", interval=0.1)
+            wait_until(condition, 10, "a window", interval=0.1)
         except TimeoutError:
             self.shot("unreachable")
-            raise Unreachable(f"{label}: its window {describe(window)} is not the active window")
+            raise Unreachable(failure())
+
+    def topmost_title(self):
+        """The title of the window the window manager stacks over all the
+        others it manages."""
+        stacking = subprocess.run(
+            ["xprop", "-root", "-notype", "_NET_CLIENT_LIST_STACKING"], env=self._env,
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10).stdout.decode()
+        ids = re.findall(r"0x[0-9a-f]+", stacking)
+        if not ids:
+            return None
+        name = subprocess.run(
+            ["xdotool", "getwindowname", ids[-1]], env=self._env,
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10).stdout
+        return name.decode(errors="replace").rstrip("\n")
+
+    def in_front(self, window, what=None):
+        """Fails unless `window` is enabled, the active window and stacked
+        over every other window, as a window that has just opened must be."""
+        label = what or describe(window)
+        if not self.is_enabled(window):
+            self.shot("unreachable")
+            raise Unreachable(f"{label} opened disabled")
+        self._insist(lambda: states(window).contains(pyatspi.STATE_ACTIVE),
+                     lambda: f"{label} opened but is not the active window")
+        self._insist(lambda: self.topmost_title() == window.name,
+                     lambda: f"{label} opened under {self.topmost_title()!r}")
 
     # --- input ----------------------------------------------------------
 
@@ -263,6 +294,12 @@ class Screen:
         self.key(*names)
 
     # --- pictures -------------------------------------------------------
+
+    def forget_old_shots(self):
+        """Removes the pictures an earlier run left in the folder."""
+        for old in os.listdir(self.screenshots):
+            if old.startswith("display_") and old.endswith(".png"):
+                os.remove(os.path.join(self.screenshots, old))
 
     def shot(self, step, again=False):
         """The whole screen as display_NN_<step>.png; `again` takes the
