@@ -4,6 +4,8 @@
 
 #include "rtl/Variant.h"
 
+#include <algorithm>
+
 namespace exportcli
 {
 
@@ -27,6 +29,13 @@ PacketSettings packetSettingsFromEnvironment()
     settings.streamed = qEnvironmentVariableIsEmpty("LURIEN_EXPORT_PACKET_ROWS");
     settings.packetRows = environmentNumber("LURIEN_EXPORT_PACKET_ROWS", settings.packetRows);
     settings.workers = std::max(1, environmentNumber("LURIEN_EXPORT_WORKERS", settings.workers));
+    // Less memory for the rows that wait: the stream is then read only as
+    // fast as the run takes its rows.
+    const int aheadKib = environmentNumber("LURIEN_EXPORT_AHEAD_KIB", 0);
+    if (aheadKib > 0) {
+        settings.bytesAhead = qint64(aheadKib) << 10;
+        settings.streamPacketBytes = std::min(settings.streamPacketBytes, settings.bytesAhead);
+    }
     return settings;
 }
 

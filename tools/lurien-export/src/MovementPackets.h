@@ -35,8 +35,9 @@ struct PacketSettings {
 };
 
 // The packet settings of the environment: LURIEN_EXPORT_PACKET_ROWS (which
-// turns the stream off) and LURIEN_EXPORT_WORKERS, the defaults where they
-// are missing or no number.
+// turns the stream off), LURIEN_EXPORT_WORKERS and LURIEN_EXPORT_AHEAD_KIB
+// (the KiB of streamed rows that may wait, and the most a packet joins),
+// the defaults where they are missing or no number.
 PacketSettings packetSettingsFromEnvironment();
 
 class MovementPackets : public db::AppServer, public IPaquetesOrvalt
