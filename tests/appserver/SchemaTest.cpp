@@ -4,6 +4,7 @@
 #include "suitedb/BatchInsert.h"
 #include "suitedb/DemoData.h"
 #include "suitedb/Schema.h"
+#include "suitedb/SchemaUpgrade.h"
 #include "suitedb/SqlValues.h"
 
 #include "rtl/Exception.h"
@@ -88,6 +89,38 @@ TEST_P(SchemaTest, failedCreationLeavesNothingBehind)
     ASSERT_TRUE(query.exec("CREATE TABLE SV_SPROG (X INTEGER)"));
     EXPECT_THROW(suitedb::createSchema(m_db), rtl::DatabaseError);
     EXPECT_FALSE(query.exec("SELECT * FROM GN_PROGR"));
+}
+
+// A database made before the run records kept how each run ended gets the
+// column; its records keep no state, new ones do. Once up to date nothing
+// more is added.
+TEST_P(SchemaTest, anOlderDatabaseGetsTheColumnsAddedSince)
+{
+    suitedb::createSchema(m_db);
+    QSqlQuery query(m_db);
+    ASSERT_TRUE(query.exec("ALTER TABLE SV_EXPOR DROP COLUMN EST_CORR"))
+        << query.lastError().text().toStdString();
+    const QString columns = "RMT_SESI, COD_USUA, COD_PROG, COD_EMPR, FEC_PROC, FEC_INIC, FEC_FINA, "
+                            "FEC_REGI, NOM_ARCH, TAM_ARCH, HAS_ARCH, NUM_LINE, NUM_FILA, NUM_FALL, "
+                            "NUM_SNAT, TOT_DEBI, TOT_CRED, VAL_DIFE";
+    const QString values = "1, 'U', 'ZOrvalt', 1, '2001-01-01', '2001-01-01 00:00:00', "
+                           "'2001-01-01 00:00:00', '2001-01-01 00:00:00', '/x.csv', 0, 'h', 0, 0, "
+                           "0, 0, '0', '0', '0'";
+    ASSERT_TRUE(query.exec("INSERT INTO SV_EXPOR (" + columns + ") VALUES (" + values + ")"))
+        << query.lastError().text().toStdString();
+
+    EXPECT_EQ(suitedb::upgradeSchema(m_db), QStringList{"SV_EXPOR.EST_CORR"});
+    ASSERT_TRUE(
+        query.exec("INSERT INTO SV_EXPOR (" + columns + ", EST_CORR) VALUES (" + values + ", 'D')"))
+        << query.lastError().text().toStdString();
+    ASSERT_TRUE(query.exec("SELECT EST_CORR FROM SV_EXPOR ORDER BY RMT_EXPO"));
+    ASSERT_TRUE(query.next());
+    EXPECT_TRUE(query.isNull(0));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), "D");
+    query.finish();
+
+    EXPECT_TRUE(suitedb::upgradeSchema(m_db).isEmpty());
 }
 
 TEST_P(SchemaTest, demoDataCoversEveryCaseTheExportMeets)
