@@ -385,6 +385,26 @@ TEST(CompactPacket, AFailureAtTheEndIsRaisedWithItsClass)
     }
 }
 
+// A frame as the compact form writes it, and a varint, to build streams no
+// server writes.
+std::string compactFrame(char kind, const std::string &payload)
+{
+    std::string frame(1, kind);
+    for (int i = 0; i < 4; ++i)
+        frame += char(quint8(payload.size() >> (8 * i)));
+    return frame + payload;
+}
+
+std::string varint(quint64 value)
+{
+    std::string out;
+    do {
+        out += char(quint8(value & 0x7f) | (value > 0x7f ? 0x80 : 0));
+        value >>= 7;
+    } while (value);
+    return out;
+}
+
 TEST(CompactPacket, MalformedStreamsAreRefused)
 {
     const DataPacket packet = everyTypePacket();
@@ -403,6 +423,15 @@ TEST(CompactPacket, MalformedStreamsAreRefused)
         header + std::string("R\xff\xff\xff\xff", 5), // a frame larger than any packet
         wrongCount,                                   // an end that counts other rows
         shortRows,                                    // a packet whose values pass its frame
+        // More columns than any statement has, the names still to come.
+        compactFrame('H', std::string(1, '\x01') + varint(100000) + std::string(200000, '\0')),
+        // More cells in one frame than a server's packet holds, all null.
+        [&] {
+            const int columns = int(packet.fieldDefs().size());
+            const quint64 many = (quint64(8) << 20) / quint64(columns) + 1;
+            const std::size_t bitmap = std::size_t(columns + 7) / 8;
+            return header + compactFrame('R', varint(many) + std::string(many * bitmap, '\xff'));
+        }(),
     };
     for (const std::string &bytes : cases) {
         wire::CompactPacketReader reader([](DataPacket &&) { return true; });

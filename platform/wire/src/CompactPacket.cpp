@@ -31,8 +31,13 @@ enum FrameKind : char { HeaderFrame = 'H', RowsFrame = 'R', EndFrame = 'E' };
 // The end frame's first byte: 0 success, 1 failure, 2 cut by the server.
 constexpr quint8 cutEnd = 2;
 constexpr std::size_t frameHeadSize = 5;
-// Larger frames are no packet a server writes: refused before they are held.
-constexpr std::size_t maxFrameSize = std::size_t(256) << 20;
+// Larger frames, more columns, or more cells in one frame are no packet a
+// server writes (it writes packets of about 1 MiB): refused before anything
+// is held for them, so a hostile server cannot make the reader hold more
+// than a few hundred MiB.
+constexpr std::size_t maxFrameSize = std::size_t(32) << 20;
+constexpr quint64 maxColumns = 4096;
+constexpr quint64 maxCellsPerFrame = quint64(8) << 20;
 constexpr quint8 formatVersion = 1;
 
 enum FieldFlag : quint8 { FixedFlag = 1, RequiredFlag = 2, ReadOnlyFlag = 4 };
@@ -116,7 +121,7 @@ void putValue(std::string &out, const RecordStore &store, RecordId record, int c
 {
     throw rtl::DatabaseError(
         QStringLiteral("Paquete compacto mal formado del servidor de aplicaciones: %1")
-            .arg(QLatin1String(what)));
+            .arg(QString::fromUtf8(what)));
 }
 
 class Cursor
@@ -339,7 +344,7 @@ void CompactPacketReader::readFrame(char kind, const char *payload, std::size_t 
         if (in.byte() != formatVersion)
             malformed("versión desconocida");
         const quint64 fields = in.varint();
-        if (fields > size)
+        if (fields > size || fields > maxColumns)
             malformed("demasiadas columnas");
         for (quint64 i = 0; i < fields; ++i) {
             FieldDef def;
@@ -390,6 +395,8 @@ void CompactPacketReader::readFrame(char kind, const char *payload, std::size_t 
         const std::size_t bitmapSize = std::size_t(columns + 7) / 8;
         if (rows > size / std::max<std::size_t>(1, bitmapSize))
             malformed("más filas que bytes");
+        if (rows * quint64(std::max(1, columns)) > maxCellsPerFrame)
+            malformed("demasiados valores en un paquete");
         DataPacket packet(m_fieldDefs);
         RecordStore &store = packet.store();
         std::vector<StorageClass> classes;
