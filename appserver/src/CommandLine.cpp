@@ -141,6 +141,8 @@ void parseServe(Arguments &args, CommandLine &line)
             settings.httpThreads = args.numberOf(option, 4, 4096);
         else if (option == QLatin1String("--max-requests-per-peer"))
             settings.limits.requestsPerPeer = args.numberOf(option, 1, 100000);
+        else if (option == QLatin1String("--max-connections-per-peer"))
+            settings.limits.connectionsPerPeer = args.numberOf(option, 1, 100000);
         else if (option == QLatin1String("--stop-seconds"))
             settings.stopSeconds = args.numberOf(option, 0, 3600);
         else if (option == QLatin1String("--max-reply-mib"))
@@ -204,7 +206,7 @@ QString usageText()
         "      [--date-format TEXTO] [--trace] [--session-idle-minutes N]\n"
         "      [--host-session-minutes N] [--statement-timeout-seconds N]\n"
         "      [--http-threads N] [--max-requests-per-peer N] [--stop-seconds N]\n"
-        "      [--max-reply-mib N]\n"
+        "      [--max-reply-mib N] [--max-connections-per-peer N]\n"
         "      [--metrics-allow DIRECCION[,DIRECCION...]] [--metrics-token-file F]\n"
         "  --config ARCHIVO antes de la orden lee las opciones de la sección [appserver]\n"
         "      del archivo (clave = valor, sin los guiones); las de la línea mandan.\n"

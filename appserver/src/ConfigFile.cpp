@@ -22,6 +22,7 @@ const QStringList serveKeys = {
     QStringLiteral("threads"),
     QStringLiteral("http-threads"),
     QStringLiteral("max-requests-per-peer"),
+    QStringLiteral("max-connections-per-peer"),
     QStringLiteral("statement-timeout-seconds"),
     QStringLiteral("session-idle-minutes"),
     QStringLiteral("host-session-minutes"),

@@ -1,6 +1,7 @@
 #include "HttpServer.h"
 
 #include "BearerToken.h"
+#include "BoundedHttpServer.h"
 #include "ReplyStream.h"
 #include "RequestHandlers.h"
 #include "RequestRecord.h"
@@ -36,7 +37,9 @@ constexpr time_t keepAliveSeconds = 2;
 // The longest wait for the next bytes of a request (a client that stops
 // sending mid-request, a body shorter than its Content-Length).
 constexpr time_t readTimeoutSeconds = 10;
-constexpr time_t writeTimeoutSeconds = 60;
+// A client that takes no bytes of an answer for this long is cut off: a
+// compact fetch holds its database thread until its reader takes the rows.
+constexpr time_t writeTimeoutSeconds = 10;
 // A streamed answer's bytes that wait for the HTTP thread: one packet.
 constexpr std::size_t streamWaitingBytes = 1;
 
@@ -48,25 +51,23 @@ void replyError(httplib::Response &response, int status, const QString &message)
                          wire::jsonContentType);
 }
 
-std::unique_ptr<httplib::Server> newServer(const ServerSettings &settings)
+ConnectionBounds connectionBounds(const ServerSettings &settings)
 {
-    if (settings.tlsCertificate.isEmpty() != settings.tlsKey.isEmpty())
-        throw rtl::OSError(QStringLiteral("HTTPS necesita --tls-cert y --tls-key juntos"));
-    if (settings.tlsCertificate.isEmpty())
-        return std::make_unique<httplib::Server>();
-    auto server =
-        std::make_unique<httplib::SSLServer>(settings.tlsCertificate.toLocal8Bit().constData(),
-                                             settings.tlsKey.toLocal8Bit().constData());
-    if (!server->is_valid())
-        throw rtl::OSError(QStringLiteral("No se pudo cargar el certificado %1 o su clave %2")
-                               .arg(settings.tlsCertificate, settings.tlsKey));
-    return server;
+    ConnectionBounds bounds;
+    bounds.keepAliveMs = int(keepAliveSeconds * 1000);
+    bounds.readMs = bounds.headMs = bounds.firstRequestMs = int(readTimeoutSeconds * 1000);
+    bounds.writeMs = int(writeTimeoutSeconds * 1000);
+    bounds.connectionsPerPeer = settings.limits.connectionsPerPeer;
+    return bounds;
 }
 
 } // namespace
 
 HttpServer::HttpServer(ServerContext &context)
-    : m_context(context), m_server(newServer(context.settings)),
+    : m_context(context),
+      m_server(newBoundedServer(connectionBounds(context.settings),
+                                context.settings.tlsCertificate.toLocal8Bit().toStdString(),
+                                context.settings.tlsKey.toLocal8Bit().toStdString())),
       m_workers(context.settings.threads), m_peers(context.settings.limits.requestsPerPeer)
 {
     const int threads = std::max(1, context.settings.httpThreads);
@@ -162,6 +163,7 @@ void HttpServer::installLimits()
                            QStringLiteral("Una petición sin sesión debe anunciar su longitud"));
                 return httplib::Server::HandlerResponse::Handled;
             }
+            allowRequestBody(allowed);
             if (announced > allowed) {
                 replyError(response, 413,
                            QStringLiteral("La petición supera los %1 bytes permitidos%2")
@@ -276,12 +278,18 @@ void HttpServer::installRoutes()
     m_server->Post(wire::pathApply, route(handleApply, Database));
     m_server->Get(pathHealth, route(handleHealth, Database));
     m_server->Get(pathMetrics, route(handleMetrics, Inline));
-    m_server->set_error_handler([](const httplib::Request &request, httplib::Response &response) {
-        if (response.body.empty())
-            answerUnrouted(request, response);
-    });
+    m_server->set_error_handler(
+        [this](const httplib::Request &request, httplib::Response &response) {
+            if (requestBodyCut())
+                replyError(response, 413,
+                           QStringLiteral("La petición supera los %1 bytes permitidos")
+                               .arg(m_context.settings.limits.body));
+            else if (response.body.empty())
+                answerUnrouted(request, response);
+        });
     m_server->set_logger(
         [this](const httplib::Request &request, const httplib::Response &response) {
+            noteAnswer(response);
             // The answers given before routing (refusals, unknown paths,
             // malformed requests) are recorded once written.
             if (!currentRequest().recorded)

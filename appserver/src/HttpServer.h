@@ -4,8 +4,8 @@
 // given. Many HTTP threads serve the connections (an idle or slow socket
 // holds one of them for at most its time-out); the database work of every
 // request runs on the few database threads (DatabaseWorkers.h). Bodies are
-// bounded before they are read, and one peer has at most a bounded number of
-// requests under way.
+// bounded before they are read (BoundedHttpServer.h), and one peer has at
+// most a bounded number of connections and requests under way.
 
 #include "DatabaseWorkers.h"
 #include "OpenStreams.h"

@@ -32,23 +32,29 @@ void MemorySessionStore::purge(const QDateTime &now, bool force)
 QHash<QString, Session>::iterator MemorySessionStore::erase(QHash<QString, Session>::iterator it)
 {
     if (!it->loggedIn)
-        --m_pending;
+        m_pending.settled(it.key());
     return m_entries.erase(it);
 }
 
-QString MemorySessionStore::openConnection(const QString &serverObject)
+QString MemorySessionStore::openConnection(const QString &serverObject, const QString &peer)
 {
     const QString token = secrets::newToken();
     Session session;
     session.serverObject = serverObject;
     session.lastUse = m_clock();
     QMutexLocker lock(&m_mutex);
-    purge(session.lastUse, m_pending >= maxPendingConnections);
-    if (m_pending >= maxPendingConnections)
-        throw TooMany(
-            QStringLiteral("Demasiadas conexiones sin iniciar sesión; intente más tarde"));
-    m_entries.insert(secrets::sha256Hex(token), session);
-    ++m_pending;
+    purge(session.lastUse);
+    try {
+        m_pending.admit(peer, session.lastUse, m_lapse.connectionIdleSeconds);
+    } catch (const TooMany &) {
+        // A connection used since it was opened lapses later than its
+        // opening says: the entries decide.
+        purge(session.lastUse, true);
+        m_pending.admit(peer, session.lastUse, m_lapse.connectionIdleSeconds);
+    }
+    const QString key = secrets::sha256Hex(token);
+    m_entries.insert(key, session);
+    m_pending.opened(key, peer, session.lastUse);
     return token;
 }
 

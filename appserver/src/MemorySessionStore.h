@@ -2,6 +2,7 @@
 // The sessions of one server process, in its memory: the store on SQLite,
 // where one process serves the database.
 
+#include "PendingConnections.h"
 #include "SessionStore.h"
 
 #include <QHash>
@@ -16,7 +17,7 @@ public:
     MemorySessionStore(int connectionIdleSeconds, int sessionIdleSeconds,
                        Clock clock = &QDateTime::currentDateTimeUtc);
 
-    QString openConnection(const QString &serverObject) override;
+    QString openConnection(const QString &serverObject, const QString &peer) override;
     std::optional<Session> find(const QString &token) override;
     std::optional<QString> logIn(const QString &connectionToken, const Session &session) override;
     void update(const QString &token, const std::function<void(Session &)> &change) override;
@@ -33,7 +34,7 @@ private:
     QMutex m_mutex;
     QHash<QString, Session> m_entries; // by SHA-256 of the token
     QDateTime m_lastPurge;
-    int m_pending = 0; // connections not logged in
+    PendingConnections m_pending{maxPendingPerPeer, maxPendingConnections};
 };
 
 } // namespace appserver

@@ -151,22 +151,17 @@ void PgSessionStore::purgeWhenDue(const QDateTime &now, bool force)
                {stamp(now)});
 }
 
-bool PgSessionStore::insertConnection(const QString &key, const Session &session)
+void PgSessionStore::insertConnection(const QString &key, const Session &session)
 {
-    // Only while fewer than the bound wait for their login (the count stops
-    // at the bound, so that refusing costs no more than that).
     static const QByteArray statement =
         QByteArrayLiteral("INSERT INTO SV_SESIO (HAS_TOKE, ") + sessionColumns +
-        ", FEC_USO, SEG_INAC) SELECT $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13 "
-        "WHERE (SELECT COUNT(*) FROM (SELECT 1 FROM SV_SESIO WHERE NOT IND_SESI LIMIT $14) p) "
-        "< $14";
+        ", FEC_USO, SEG_INAC) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)";
     const PgValues values = PgValues{key.toLatin1()} + sessionValues(session) +
-                            PgValues{stamp(session.lastUse), number(m_lapse.idleSecondsOf(false)),
-                                     number(maxPendingConnections)};
-    return m_pool.run(statement.constData(), values).affected() == 1;
+                            PgValues{stamp(session.lastUse), number(m_lapse.idleSecondsOf(false))};
+    m_pool.run(statement.constData(), values);
 }
 
-QString PgSessionStore::openConnection(const QString &serverObject)
+QString PgSessionStore::openConnection(const QString &serverObject, const QString &peer)
 {
     const QString token = secrets::newToken();
     Session session;
@@ -174,11 +169,17 @@ QString PgSessionStore::openConnection(const QString &serverObject)
     session.lastUse = m_clock();
     purgeWhenDue(session.lastUse);
     const QString key = QString::fromLatin1(keyOf(token));
-    if (!insertConnection(key, session)) {
-        purgeWhenDue(session.lastUse, true);
-        if (!insertConnection(key, session))
-            throw TooMany(
-                QStringLiteral("Demasiadas conexiones sin iniciar sesión; intente más tarde"));
+    {
+        QMutexLocker lock(&m_pendingMutex);
+        m_pending.admit(peer, session.lastUse, m_lapse.idleSecondsOf(false));
+        m_pending.opened(key, peer, session.lastUse);
+    }
+    try {
+        insertConnection(key, session);
+    } catch (...) {
+        QMutexLocker lock(&m_pendingMutex);
+        m_pending.settled(key);
+        throw;
     }
     return token;
 }
@@ -228,6 +229,8 @@ std::optional<QString> PgSessionStore::logIn(const QString &connectionToken, con
                             PgValues{stamp(entry.lastUse), number(m_lapse.idleSecondsOf(true))};
     if (m_pool.run(statement.constData(), values).affected() != 1)
         return std::nullopt;
+    QMutexLocker lock(&m_pendingMutex);
+    m_pending.settled(QString::fromLatin1(keyOf(connectionToken)));
     return token;
 }
 
@@ -254,6 +257,8 @@ void PgSessionStore::update(const QString &token, const std::function<void(Sessi
 void PgSessionStore::close(const QString &token)
 {
     m_pool.run("DELETE FROM SV_SESIO WHERE HAS_TOKE = $1", {keyOf(token)});
+    QMutexLocker lock(&m_pendingMutex);
+    m_pending.settled(QString::fromLatin1(keyOf(token)));
 }
 
 int PgSessionStore::size()

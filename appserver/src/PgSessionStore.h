@@ -10,6 +10,7 @@
 // `lastUseStepSeconds`: a request then costs one read, and a session lapses
 // at most that much before its idle limit.
 
+#include "PendingConnections.h"
 #include "PgPool.h"
 #include "SessionStore.h"
 
@@ -39,7 +40,7 @@ public:
     // made before it existed); on the owner's connection.
     static void createTable(db::Connection &owner);
 
-    QString openConnection(const QString &serverObject) override;
+    QString openConnection(const QString &serverObject, const QString &peer) override;
     std::optional<Session> find(const QString &token) override;
     std::optional<QString> logIn(const QString &connectionToken, const Session &session) override;
     void update(const QString &token, const std::function<void(Session &)> &change) override;
@@ -48,13 +49,17 @@ public:
 
 private:
     void purgeWhenDue(const QDateTime &now, bool force = false);
-    bool insertConnection(const QString &key, const Session &session);
+    void insertConnection(const QString &key, const Session &session);
 
     PgPool m_pool;
     SessionLapse m_lapse;
     Clock m_clock;
     QMutex m_purgeMutex;
     QDateTime m_lastPurge;
+    // The connections this server handed out that wait for their login: the
+    // bounds are each server's, so one address cannot fill every server's.
+    QMutex m_pendingMutex;
+    PendingConnections m_pending{maxPendingPerPeer, maxPendingConnections};
 };
 
 } // namespace appserver

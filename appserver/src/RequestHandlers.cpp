@@ -227,7 +227,7 @@ void handleHostLogin(ServerContext &context, const httplib::Request &request,
         const HostSession session = hostLogin(
             workerConnection(context.settings.database, context.settings.client).connection(), user,
             wire::textMember(body, "password", false), context.settings.hostSessionMinutes);
-        context.loginThrottle.succeeded(user);
+        context.loginThrottle.succeeded(user, peer);
         log::info(QStringLiteral("inicio de sesión del menú: usuario %1").arg(session.user));
         reply(response, 200,
               {{"hostSession", wire::utf8(session.session)},
@@ -248,7 +248,8 @@ void handleConnect(ServerContext &context, const httplib::Request &request,
     const ServerObject &object = resolveServerObject(
         wire::textMember(body, "classId", false), wire::textMember(body, "programId", false),
         wire::textMember(body, "publicKeyToken", false));
-    const QString token = context.sessions->openConnection(object.programId);
+    const QString token = context.sessions->openConnection(
+        object.programId, QString::fromStdString(request.remote_addr));
     reply(response, 200,
           {{"connection", wire::utf8(token)},
            {"programId", wire::utf8(object.programId)},

@@ -1,7 +1,8 @@
 #pragma once
 // What one request may cost the server before it is decoded: the size of
 // its body (small before the login), how deeply its JSON nests and how many
-// values it holds; and how many requests one peer may have under way.
+// values it holds; and how many requests and connections one peer may have
+// under way.
 
 #include <QString>
 
@@ -19,6 +20,7 @@ struct RequestLimits {
     int depth = 32;                           // nested arrays and objects
     int values = 200000;                      // JSON values of one body
     int requestsPerPeer = 64;                 // under way at once
+    int connectionsPerPeer = 128;             // open at once
 };
 
 // TooLarge when the JSON text nests deeper or holds more values than the

@@ -63,10 +63,13 @@ public:
 
     virtual ~SessionStore() = default;
 
-    // A new connection to a server object; returns its token. TooMany when
-    // `maxPendingConnections` connections wait for their login already.
-    virtual QString openConnection(const QString &serverObject) = 0;
+    // A new connection to a server object for a peer address; returns its
+    // token. TooMany when `maxPendingConnections` connections that this
+    // server handed out wait for their login already, or
+    // `maxPendingPerPeer` of the peer's.
+    virtual QString openConnection(const QString &serverObject, const QString &peer) = 0;
     static constexpr int maxPendingConnections = 10000;
+    static constexpr int maxPendingPerPeer = 256;
     // The session or connection of a token, its last use set to now; nothing
     // when the token is unknown or has lapsed.
     virtual std::optional<Session> find(const QString &token) = 0;

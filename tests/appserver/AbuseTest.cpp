@@ -1,9 +1,12 @@
 // The server under abuse, as a peer without or with a session does it on
-// loopback: idle and half-sent connections, oversized and deeply nested
-// bodies, password guessing, forged log lines, and a stop while a large
-// reply is under way. Each time a legitimate client is still served.
+// loopback: idle and half-sent connections, oversized heads, oversized and
+// deeply nested bodies, chunked bodies past the bound, bodies smuggled after
+// a refusal, many connections from one address, password guessing, forged
+// log lines, and a stop while a large reply is under way. Each time a
+// legitimate client is still served, and the server's memory stays bounded.
 #include "EngineTest.h"
 #include "RawHttp.h"
+#include "RssWatch.h"
 #include "TestDatabases.h"
 
 #include "wire/RemoteHostLogin.h"
@@ -92,6 +95,126 @@ TEST_P(AbuseTest, bodiesBeyondTheBoundsAreRefusedBeforeTheyAreRead)
         EXPECT_EQ(answer.status, 413) << arg.size();
     }
     EXPECT_EQ(serverInfoStatus(port), 200);
+}
+
+// Sends `total` bytes of `piece` after `head` until the server stops taking
+// them; returns the server's answer.
+std::string sendUntilRefused(RawSocket &client, const std::string &head, const std::string &piece,
+                             std::size_t total)
+{
+    client.send(head);
+    for (std::size_t sent = 0; sent < total; sent += piece.size())
+        if (!client.sendAll(piece))
+            break;
+    return client.receive();
+}
+
+// The server's memory grows by no more than this through any case below,
+// whose attacks would each make it hold 64 MiB or more without the bounds.
+constexpr long headMemoryBoundMib = 24;
+
+TEST_P(AbuseTest, headsPastTheirBoundsAreRefusedWithinAMemoryBound)
+{
+    const int port = server().port();
+    const std::string kib4(4096, 'a');
+    const struct {
+        const char *name;
+        std::string request;
+        int status;
+    } cases[] = {
+        {"request line", "GET /v1/server?" + std::string(9000, 'q') + " HTTP/1.1\r\n\r\n", 414},
+        {"header line", "GET /v1/server HTTP/1.1\r\nX-Big: " + std::string(9000, 'h') + "\r\n\r\n",
+         431},
+        {"all headers",
+         [&] {
+             std::string head = "GET /v1/server HTTP/1.1\r\n";
+             for (int i = 0; i < 20; ++i)
+                 head += "X-H" + std::to_string(i) + ": " + kib4 + "\r\n";
+             return head + "\r\n";
+         }(),
+         431},
+        {"two lengths",
+         "POST /v1/connect HTTP/1.1\r\nContent-Length: 10\r\nContent-Length: 2\r\n\r\n{}", 400},
+        {"length and chunks",
+         "POST /v1/connect HTTP/1.1\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n{}",
+         400},
+    };
+    const RssWatch memory(server().processId());
+    for (const auto &c : cases) {
+        RawSocket client(port);
+        client.send(c.request);
+        EXPECT_EQ(statusOf(client.receive()), c.status) << c.name;
+    }
+    // A header line that never ends: refused after its first KiB, not read.
+    {
+        RawSocket client(port);
+        const std::string answer = sendUntilRefused(
+            client, "GET /v1/server HTTP/1.1\r\nX-Big: ", std::string(1 << 20, 'x'), 64u << 20);
+        EXPECT_EQ(statusOf(answer), 431);
+    }
+    EXPECT_LT(memory.grownMib(), headMemoryBoundMib);
+    EXPECT_EQ(serverInfoStatus(port), 200);
+}
+
+// A refused body is never read as the next request: the connection closes
+// after the refusal, so a request hidden in the body gets no answer.
+TEST_P(AbuseTest, aRefusedBodyIsNotReadAsTheNextRequest)
+{
+    const std::string hidden = "GET /v1/server HTTP/1.1\r\nHost: x\r\n\r\n";
+    std::string body = hidden;
+    while (body.size() < 100 * 1024)
+        body += hidden;
+    RawSocket client(server().port());
+    client.send("POST /v1/call HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                "Content-Length: " +
+                std::to_string(body.size()) + "\r\n\r\n");
+    client.sendAll(body);
+    const std::string answers = client.receive(std::size_t(4) << 20);
+    EXPECT_EQ(statusOf(answers), 413);
+    std::size_t count = 0;
+    for (auto at = answers.find("HTTP/1.1 "); at != std::string::npos;
+         at = answers.find("HTTP/1.1 ", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << answers.substr(0, 400);
+}
+
+// A chunked body with a session counts against the same bound as one that
+// announces its length.
+TEST_P(AbuseTest, aChunkedBodyPastTheBoundIsCutOff)
+{
+    const std::string token = sessionToken(server());
+    ASSERT_FALSE(token.empty());
+    const RssWatch memory(server().processId());
+    RawSocket client(server().port(), 20000);
+    const std::string chunk(1 << 20, ' ');
+    const std::string framed = "100000\r\n" + chunk + "\r\n";
+    const std::string answer =
+        sendUntilRefused(client,
+                         "POST /v1/call HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                         "Authorization: Bearer " +
+                             token + "\r\nTransfer-Encoding: chunked\r\n\r\n",
+                         framed, std::size_t(72) << 20);
+    EXPECT_EQ(statusOf(answer), 413) << answer.substr(0, 200);
+    // The bound itself (64 MiB) may be held, and copied once; not the rest.
+    EXPECT_LT(memory.grownMib(), 3 * 64 + 32);
+    EXPECT_EQ(serverInfoStatus(server().port()), 200);
+}
+
+// One address holds at most its bound of connections; others are served.
+TEST_P(AbuseTest, connectionsOfOneAddressAreBounded)
+{
+    ServerProcess own(GetParam(), postgres() ? "peers_pg" : "peers_sqlite");
+    own.start({"--max-connections-per-peer", "4"});
+    std::vector<std::unique_ptr<RawSocket>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(std::make_unique<RawSocket>(own.port()));
+        held.back()->send("GET /v1/server HTTP/1.1\r\n"); // the head never ends
+    }
+    QThread::msleep(200);
+    EXPECT_EQ(serverInfoStatus(own.port()), 429);
+    held.pop_back();
+    QThread::msleep(200);
+    EXPECT_EQ(serverInfoStatus(own.port()), 200);
 }
 
 TEST_P(AbuseTest, failedLoginsAreThrottledPerUserAndLogLinesCannotBeForged)

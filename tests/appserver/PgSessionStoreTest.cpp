@@ -66,7 +66,7 @@ TEST_F(PgSessionStoreTest, aSessionOpenedOnOneServerIsTheSameOnTheOtherUntilItCl
 {
     auto first = store();
     auto second = store();
-    const QString connection = first->openConnection("ZOrvalt.ZOrvaltDmr");
+    const QString connection = first->openConnection("ZOrvalt.ZOrvaltDmr", "10.0.0.1");
     second->update(connection, [](Session &entry) {
         entry.connectionMode = "DCOM";
         entry.appServerName = "host1:8211,host2:8212";
@@ -116,7 +116,7 @@ TEST_F(PgSessionStoreTest, aSessionOpenedOnOneServerIsTheSameOnTheOtherUntilItCl
 TEST_F(PgSessionStoreTest, unknownEmptyAndAlteredTokensFindNothing)
 {
     auto first = store();
-    const QString connection = first->openConnection("ZOrvalt.ZOrvaltDmr");
+    const QString connection = first->openConnection("ZOrvalt.ZOrvaltDmr", "10.0.0.1");
     for (const QString &token :
          {QString(), QString("x"), connection + "x", connection.chopped(1), QString("' OR ''='")})
         EXPECT_FALSE(first->find(token).has_value()) << token.toStdString();
@@ -132,8 +132,9 @@ TEST_F(PgSessionStoreTest, entriesLapseByTheirOwnRulesOnEveryServer)
 {
     auto first = store({60, 3600});
     auto second = store({600, 60});
-    const QString connection = first->openConnection("ZOrvalt.ZOrvaltDmr");
-    const auto session = first->logIn(first->openConnection("ZOrvalt.ZOrvaltDmr"), Session{});
+    const QString connection = first->openConnection("ZOrvalt.ZOrvaltDmr", "10.0.0.1");
+    const auto session =
+        first->logIn(first->openConnection("ZOrvalt.ZOrvaltDmr", "10.0.0.1"), Session{});
     ASSERT_TRUE(session.has_value());
 
     now = now.addSecs(61); // past the connections' time, within the sessions'
@@ -148,7 +149,8 @@ TEST_F(PgSessionStoreTest, entriesLapseByTheirOwnRulesOnEveryServer)
 TEST_F(PgSessionStoreTest, theLastUseIsWrittenOnlyWhenItHasMovedBySomeSeconds)
 {
     auto first = store();
-    const auto session = first->logIn(first->openConnection("ZOrvalt.ZOrvaltDmr"), Session{});
+    const auto session =
+        first->logIn(first->openConnection("ZOrvalt.ZOrvaltDmr", "10.0.0.1"), Session{});
     ASSERT_TRUE(session.has_value());
     const QDateTime opened = now;
 
@@ -167,8 +169,9 @@ TEST_F(PgSessionStoreTest, anyServerPurgesWhatHasLapsed)
     auto first = store({60, 3600});
     auto second = store();
     for (int i = 0; i < 3; ++i)
-        first->openConnection("ZOrvalt.ZOrvaltDmr");
-    const auto session = first->logIn(first->openConnection("ZOrvalt.ZOrvaltDmr"), Session{});
+        first->openConnection("ZOrvalt.ZOrvaltDmr", "10.0.0.1");
+    const auto session =
+        first->logIn(first->openConnection("ZOrvalt.ZOrvaltDmr", "10.0.0.1"), Session{});
     ASSERT_TRUE(session.has_value());
     EXPECT_EQ(rows(), 4);
 

@@ -84,7 +84,7 @@ TEST(MailboxCipher, opensOnlyForItsOwnUserAndKey)
 TEST(SessionStore, loginReplacesTheConnectionTokenAndClosingEndsIt)
 {
     appserver::MemorySessionStore store(600, 600);
-    const QString connection = store.openConnection("ZOrvalt.ZOrvaltDmr");
+    const QString connection = store.openConnection("ZOrvalt.ZOrvaltDmr", "10.0.0.1");
     ASSERT_TRUE(store.find(connection).has_value());
     EXPECT_FALSE(store.find(connection)->loggedIn);
     EXPECT_FALSE(store.find(connection + "x").has_value());
@@ -106,8 +106,8 @@ TEST(SessionStore, idleEntriesLapseAfterTheirOwnTime)
 {
     QDateTime now = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
     appserver::MemorySessionStore store(60, 3600, [&now] { return now; });
-    const QString connection = store.openConnection("ZOrvalt.ZOrvaltDmr");
-    const QString other = store.openConnection("ZOrvalt.ZOrvaltDmr");
+    const QString connection = store.openConnection("ZOrvalt.ZOrvaltDmr", "10.0.0.1");
+    const QString other = store.openConnection("ZOrvalt.ZOrvaltDmr", "10.0.0.1");
     const auto session = store.logIn(other, appserver::Session{});
     ASSERT_TRUE(session.has_value());
 
@@ -120,48 +120,73 @@ TEST(SessionStore, idleEntriesLapseAfterTheirOwnTime)
     EXPECT_FALSE(store.find(*session).has_value());
 }
 
-// Tokens minted without a login are bounded: past the bound a new one is
-// refused until old ones lapse or log in.
-TEST(SessionStore, connectionsWaitingForTheirLoginAreBounded)
+// Tokens minted without a login are bounded per peer address and in all:
+// past a bound a new one is refused until old ones lapse or log in, and one
+// address that fills its own leaves the others their places.
+TEST(SessionStore, connectionsWaitingForTheirLoginAreBoundedPerPeerAndInAll)
 {
+    using appserver::SessionStore;
     QDateTime now = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
     appserver::MemorySessionStore store(60, 3600, [&now] { return now; });
+    const auto open = [&store](const QString &peer) {
+        return store.openConnection("ZOrvalt.ZOrvaltDmr", peer);
+    };
     QString first;
-    for (int i = 0; i < appserver::SessionStore::maxPendingConnections; ++i) {
-        const QString token = store.openConnection("ZOrvalt.ZOrvaltDmr");
+    for (int i = 0; i < SessionStore::maxPendingPerPeer; ++i) {
+        const QString token = open("10.0.0.1");
         if (i == 0)
             first = token;
     }
-    EXPECT_THROW(store.openConnection("ZOrvalt.ZOrvaltDmr"), appserver::TooMany);
+    EXPECT_THROW(open("10.0.0.1"), appserver::TooMany);
+    EXPECT_NO_THROW(open("10.0.0.2"));
     ASSERT_TRUE(store.logIn(first, appserver::Session{}).has_value());
-    EXPECT_NO_THROW(store.openConnection("ZOrvalt.ZOrvaltDmr"));
-    EXPECT_THROW(store.openConnection("ZOrvalt.ZOrvaltDmr"), appserver::TooMany);
+    EXPECT_NO_THROW(open("10.0.0.1"));
+    EXPECT_THROW(open("10.0.0.1"), appserver::TooMany);
+
+    // Many addresses together reach the server's bound.
+    const int peers = SessionStore::maxPendingConnections / SessionStore::maxPendingPerPeer + 1;
+    int opened = SessionStore::maxPendingPerPeer + 1;
+    for (int peer = 3; opened < SessionStore::maxPendingConnections && peer < peers + 3; ++peer)
+        for (int i = 0;
+             i < SessionStore::maxPendingPerPeer && opened < SessionStore::maxPendingConnections;
+             ++i, ++opened)
+            open(QStringLiteral("10.0.1.%1").arg(peer));
+    EXPECT_THROW(open("10.0.9.9"), appserver::TooMany);
     now = now.addSecs(61);
-    EXPECT_NO_THROW(store.openConnection("ZOrvalt.ZOrvaltDmr"));
+    EXPECT_NO_THROW(open("10.0.0.1"));
     EXPECT_EQ(store.size(), 2); // the session and the new connection
 }
 
-TEST(LoginThrottle, locksAUserOrAPeerAfterRepeatedFailuresForAWhile)
+TEST(LoginThrottle, slowsAGuesserWithoutLockingTheUserOutOfAKnownAddress)
 {
     QDateTime now = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
     appserver::LoginThrottle throttle([&now] { return now; });
     using T = appserver::LoginThrottle;
+    throttle.succeeded("ana", "10.0.0.3"); // where Ana logs in
     for (int i = 0; i < T::userFailures - 1; ++i)
         throttle.failed("ana", "10.0.0.1");
-    EXPECT_EQ(throttle.waitSeconds("ANA", "10.0.0.2"), 0);
+    EXPECT_EQ(throttle.waitSeconds("ANA", "10.0.0.1"), 0);
     throttle.failed("ana", "10.0.0.1");
-    EXPECT_GT(throttle.waitSeconds("ANA", "10.0.0.2"), 0); // the user, from anywhere
+    EXPECT_GT(throttle.waitSeconds("ANA", "10.0.0.1"), 0); // the guessing pair
+    EXPECT_GT(throttle.waitSeconds("ANA", "10.0.0.2"), 0); // the user from a new address
+    EXPECT_EQ(throttle.waitSeconds("ana", "10.0.0.3"), 0); // not from where she logs in
     EXPECT_EQ(throttle.waitSeconds("luis", "10.0.0.1"), 0);
     now = now.addSecs(T::lockSeconds + 1);
     EXPECT_EQ(throttle.waitSeconds("ana", "10.0.0.1"), 0);
 
-    // Many users from one peer lock the peer.
+    // Many users from one peer slow the peer, but not its users' known pairs.
+    throttle.succeeded("otro", "10.0.0.9");
     for (int i = 0; i < T::peerFailures; ++i)
         throttle.failed(QStringLiteral("u%1").arg(i), "10.0.0.9");
-    EXPECT_GT(throttle.waitSeconds("otro", "10.0.0.9"), 0);
-    EXPECT_EQ(throttle.waitSeconds("otro", "10.0.0.8"), 0);
+    EXPECT_GT(throttle.waitSeconds("nuevo", "10.0.0.9"), 0);
+    EXPECT_EQ(throttle.waitSeconds("otro", "10.0.0.9"), 0);
+    EXPECT_EQ(throttle.waitSeconds("nuevo", "10.0.0.8"), 0);
 
-    // Failures spread beyond the window do not add up; a success forgets them.
+    // The pair's own failures hold back even a known pair; a success there
+    // forgets them, failures spread beyond the window do not add up.
+    for (int i = 0; i < T::userFailures; ++i)
+        throttle.failed("otro", "10.0.0.9");
+    EXPECT_GT(throttle.waitSeconds("otro", "10.0.0.9"), 0);
     for (int i = 0; i < 3 * T::userFailures; ++i) {
         throttle.failed("eva", QStringLiteral("10.1.0.%1").arg(i));
         now = now.addSecs(T::windowSeconds / (T::userFailures - 1) + 1);
@@ -169,7 +194,7 @@ TEST(LoginThrottle, locksAUserOrAPeerAfterRepeatedFailuresForAWhile)
     EXPECT_EQ(throttle.waitSeconds("eva", "10.2.0.1"), 0);
     for (int i = 0; i < T::userFailures - 1; ++i)
         throttle.failed("eva", "10.2.0.1");
-    throttle.succeeded("eva");
+    throttle.succeeded("eva", "10.2.0.1");
     throttle.failed("eva", "10.2.0.1");
     EXPECT_EQ(throttle.waitSeconds("eva", "10.2.0.1"), 0);
 }

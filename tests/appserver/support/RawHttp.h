@@ -27,6 +27,7 @@ public:
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         timeval timeout{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
         ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(uint16_t(port));
@@ -41,6 +42,20 @@ public:
     void send(const std::string &text)
     {
         (void)::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL);
+    }
+    // Every byte, unless the peer stops taking them (closed, or nothing
+    // taken within the time-out): false then.
+    bool sendAll(const std::string &text)
+    {
+        std::size_t offset = 0;
+        while (offset < text.size()) {
+            const ssize_t sent =
+                ::send(m_fd, text.data() + offset, text.size() - offset, MSG_NOSIGNAL);
+            if (sent <= 0)
+                return false;
+            offset += std::size_t(sent);
+        }
+        return true;
     }
     // What arrives until the peer closes, the time-out passes or `enough` bytes came.
     std::string receive(size_t enough = 1 << 20)
