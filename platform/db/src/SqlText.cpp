@@ -142,4 +142,71 @@ bool staysWithinStatement(const QString &fragment)
     return true;
 }
 
+QStringList fragmentWords(const QString &fragment)
+{
+    QStringList words;
+    for (const QString &token : detail::sqlTokens(fragment)) {
+        if (token.front().isDigit() || !detail::isWordChar(token.front()))
+            continue;
+        for (const QString &part : token.split(QLatin1Char('.'), Qt::SkipEmptyParts))
+            words.append(part);
+    }
+    return words;
+}
+
+namespace
+{
+
+bool isEngineQuote(QChar c)
+{
+    return c == QLatin1Char('`') || c == QLatin1Char('[') || c == QLatin1Char(']') ||
+           c == QLatin1Char('$');
+}
+
+// An E right before a quote, not ending a longer word: PostgreSQL reads
+// backslash escapes in that literal, which the other engines do not.
+bool opensEscapedLiteral(const QString &text, qsizetype quote)
+{
+    if (quote < 1 || text.at(quote) != QLatin1Char('\'') ||
+        text.at(quote - 1).toUpper() != QLatin1Char('E'))
+        return false;
+    if (quote < 2)
+        return true;
+    const QChar before = text.at(quote - 2);
+    return !before.isLetterOrNumber() && before != QLatin1Char('_') && before != QLatin1Char('$');
+}
+
+} // namespace
+
+GroupEscape groupEscape(const QString &condition)
+{
+    int depth = 0;
+    qsizetype i = 0;
+    while (i < condition.size()) {
+        const QChar c = condition.at(i);
+        bool closed = true;
+        const qsizetype skipped = detail::skipLiteralOrComment(condition, i, &closed);
+        if (skipped != i) {
+            if (c == QLatin1Char('-') || c == QLatin1Char('/'))
+                return GroupEscape::Comment;
+            if (!closed)
+                return GroupEscape::OpenQuote;
+            if (opensEscapedLiteral(condition, i))
+                return GroupEscape::EngineQuote;
+            i = skipped;
+            continue;
+        }
+        if (c == QLatin1Char(';'))
+            return GroupEscape::Semicolon;
+        if (isEngineQuote(c))
+            return GroupEscape::EngineQuote;
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')') && --depth < 0)
+            return GroupEscape::ClosingParenthesis;
+        ++i;
+    }
+    return depth > 0 ? GroupEscape::OpenParenthesis : GroupEscape::None;
+}
+
 } // namespace db
