@@ -86,30 +86,54 @@ TEST(ExportCommandLine, WrongLinesAreRefusedWithTheUsage)
     }
 }
 
-TEST(ExportCriterion, StatementsAreRefusedConditionsPass)
+TEST(ExportCriterion, ComposedAsAGroupOfItsOwnOrRefused)
 {
-    const QList<std::pair<QString, bool>> cases{
-        {"", true},
-        {"AND VAL_TRAN > 1000", true},
-        {"and (UPPER(OBS_ERVA) like UPPER('%nómina%')) order by COD_CUEN", true},
-        {"AND NAT_TRAN = 'D' OR NIT_TERC IS NULL", true},
-        {"AND COD_CUEN = 'UPDATED'", true},
-        {"AND 1=1; DROP TABLE NM_SAPMC", false},
-        {"AND NIT_TERC IN (select COD_TERC from GN_TERCE)", false},
-        {"AND 1=1 UNION SELECT * FROM SV_USUAR", false},
-        {"AND 1=1 -- the rest", false},
-        {"AND /* hidden */ 1=1", false},
-        {"AND delete", false},
+    // The composed text, or the start of the refusal after "--where no admite ".
+    struct Case {
+        QString criterion;
+        QString composed;
+        QString refusal;
     };
-    for (const auto &[criterion, accepted] : cases) {
-        bool passed = true;
+    const QList<Case> cases{
+        {"", "", {}},
+        {"   ", "", {}},
+        {"AND", "", {}},
+        {"AND VAL_TRAN > 1000", " AND (VAL_TRAN > 1000)", {}},
+        {"  and  VAL_TRAN > 1000 ", " AND (VAL_TRAN > 1000)", {}},
+        {"VAL_TRAN > 1000", " AND (VAL_TRAN > 1000)", {}},
+        {"AND(VAL_TRAN > 1)", " AND ((VAL_TRAN > 1))", {}},
+        {"ANDINO = 1", " AND (ANDINO = 1)", {}},
+        {"AND NAT_TRAN = 'D' OR NIT_TERC IS NULL", " AND (NAT_TRAN = 'D' OR NIT_TERC IS NULL)", {}},
+        {"AND 1=0 OR 1=1", " AND (1=0 OR 1=1)", {}},
+        {"AND OBS_ERVA LIKE '%UNION TEMPORAL%'", " AND (OBS_ERVA LIKE '%UNION TEMPORAL%')", {}},
+        {"AND OBS_ERVA LIKE '%--%'", " AND (OBS_ERVA LIKE '%--%')", {}},
+        {"AND COD_CUEN = 'UPDATED'", " AND (COD_CUEN = 'UPDATED')", {}},
+        {"AND OBS_ERVA = ') OR (1=1'", " AND (OBS_ERVA = ') OR (1=1')", {}},
+        {"OR COD_EMPR=2", {}, "este criterio (empieza con OR)"},
+        {"or 1=1", {}, "este criterio (empieza con OR)"},
+        {") OR (1=1", {}, "este criterio (tiene un paréntesis de cierre que no abrió)"},
+        {"AND 1=1) OR (COD_EMPR=2", {}, "este criterio (tiene un paréntesis de cierre"},
+        {"AND (1=1", {}, "este criterio (tiene un paréntesis sin cerrar)"},
+        {"AND OBS_ERVA = 'x", {}, "este criterio (tiene comillas sin cerrar)"},
+        {"AND 1=1 -- the rest", {}, "este criterio (tiene un comentario"},
+        {"AND /* hidden */ 1=1", {}, "este criterio (tiene un comentario"},
+        {"AND 1=1; DROP TABLE NM_SAPMC", {}, "este criterio (tiene un punto y coma)"},
+        {"AND NIT_TERC IN (select COD_TERC from GN_TERCE)", {}, "\"select\""},
+        {"AND 1=1 UNION SELECT * FROM SV_USUAR", {}, "\"UNION\""},
+        {"AND VAL_TRAN > 1 ORDER BY COD_CUEN", {}, "\"ORDER\""},
+        {"AND delete", {}, "\"delete\""},
+    };
+    for (const Case &c : cases) {
         try {
-            checkCriterion(criterion);
+            const QString composed = criterionClause(c.criterion);
+            EXPECT_TRUE(c.refusal.isEmpty()) << "accepted: " << c.criterion.toStdString();
+            EXPECT_EQ(composed, c.composed) << c.criterion.toStdString();
         } catch (const RunnerError &error) {
-            passed = false;
             EXPECT_EQ(error.status(), ExitRefused);
+            EXPECT_FALSE(c.refusal.isEmpty()) << "refused: " << c.criterion.toStdString();
+            EXPECT_TRUE(error.message().startsWith("--where no admite " + c.refusal))
+                << c.criterion.toStdString() << ": " << error.message().toStdString();
         }
-        EXPECT_EQ(passed, accepted) << criterion.toStdString();
     }
 }
 

@@ -140,6 +140,45 @@ TEST_P(ExportProgramTest, WhereNarrowsTheRowsAfterTheCompanyClause)
     EXPECT_TRUE(lines.at(1).contains("limpia tres"));
 }
 
+TEST_P(ExportProgramTest, WhereCannotReachAnotherCompanyOrDate)
+{
+    // Company 2 has a row of the same date, and company 1 rows of other dates:
+    // an OR inside the criterion's parentheses reaches none of them, an OR
+    // outside them is refused before anything is read.
+    struct Case {
+        QString where;
+        int exitCode;
+        QStringList remarks; // of the lines written
+    };
+    const QList<Case> cases{
+        {"AND NAT_TRAN = 'D' OR COD_EMPR = 2", 0, {"empresa uno"}},
+        {"AND 1=0 OR 1=1", 0, {"empresa uno"}},
+        {"AND OBS_ERVA LIKE '%dos%' OR FEC_PROC <> FEC_PROC OR 1=0", 1, {}},
+        {"OR COD_EMPR=2", 2, {}},
+        {"OR 1=1", 2, {}},
+        {") OR (1=1", 2, {}},
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case &c = cases.at(i);
+        exportcli::ExportOptions options =
+            demoOptions(server(), sameCodeDate, outPath(QStringLiteral("where_%1.csv").arg(i)));
+        options.where = c.where;
+        const ProgramResult result = runProgram(programArguments(options));
+        EXPECT_EQ(result.exitCode, c.exitCode)
+            << c.where.toStdString() << ": " << result.standardError.toStdString();
+        if (c.exitCode == 2) {
+            EXPECT_TRUE(result.standardError.contains("--where no admite este criterio"))
+                << result.standardError.toStdString();
+        }
+        QStringList remarks;
+        if (QFile::exists(options.outPath)) {
+            for (const QString &line : fileLines(options.outPath))
+                remarks << line.section(u',', 11, 11).trimmed();
+        }
+        EXPECT_EQ(remarks, c.remarks) << c.where.toStdString();
+    }
+}
+
 TEST_P(ExportProgramTest, SuitePathMapsBelowTheSuiteRoot)
 {
     const QString root = outPath("root");

@@ -38,8 +38,8 @@ struct DataModules {
 
 // Opens cdsOrvalt for the date as the form's selection button does: its
 // statement already has a WHERE clause (tag 1), the company clause follows,
-// then the criterion text.
-void openMovement(SClientDataSet &cdsOrvalt, const ExportOptions &options)
+// then the criterion clause (" AND (...)", or empty).
+void openMovement(SClientDataSet &cdsOrvalt, const ExportOptions &options, const QString &criterion)
 {
     TConsultaQBE selection;
     selection.setDataset(&cdsOrvalt);
@@ -50,9 +50,8 @@ void openMovement(SClientDataSet &cdsOrvalt, const ExportOptions &options)
     selection.OnSetupParametros = [&cdsOrvalt, date] {
         cdsOrvalt.params().paramByName(QStringLiteral("PDTFEC_PROC")).setAsDate(date);
     };
-    const QString criterion = options.where.trimmed();
     try {
-        selection.Kquery(criterion.isEmpty() ? QString() : u' ' + criterion);
+        selection.Kquery(criterion);
     } catch (const rtl::Exception &failure) {
         throw RunnerError(failure.message(), ExitRefused);
     }
@@ -81,7 +80,7 @@ QStringList errorList(db::ClientDataSet &errors)
 ExportOutcome runExport(const ExportOptions &options, const QString &password,
                         const BatchForm::ProgressFactory &progressFactory)
 {
-    checkCriterion(options.where);
+    const QString criterion = criterionClause(options.where);
     QString path;
     try {
         path = RutaArchivoExportacion(options.outPath);
@@ -117,7 +116,7 @@ ExportOutcome runExport(const ExportOptions &options, const QString &password,
     // The names of the company's third parties come beside the movement.
     orvalt.AnticiparTerceros(options.company);
 
-    openMovement(*orvalt.cdsOrvalt, options);
+    openMovement(*orvalt.cdsOrvalt, options, criterion);
     if (movement.TotalDeFilas() == 0) {
         orvalt.cdsOrvalt->close();
         leaveSession(connection);
