@@ -20,6 +20,7 @@
 #include "framework/UGnSesion.h"
 #include "notes/ZNotas.h"
 #include "qbe/ZDBQBE.h"
+#include "qbe/ZDBQBEGrupo.h"
 
 #include "db/Definition.h"
 #include "db/Field.h"
@@ -428,16 +429,25 @@ void TFrmFormaProcesos::InicializarSeleccion()
     cmbEmpresaChange();
     if (!gBoCondicionQbe)
         return;
-    // The condition goes on the statement the selection captured: the company
-    // change has just left the "1=0" of an empty selection on the data set.
+    gBoCondicionQbe = false;
+    // The condition goes on the statement the selection captured, in
+    // parentheses of its own so that it cannot reach other companies: the
+    // company change has just left the "1=0" of an empty selection on the
+    // data set, which stays when the condition is refused.
+    const TCondicionAgrupada lCondicion = AgruparCondicion(gStCondicion);
+    if (!lCondicion.Motivo.isEmpty()) {
+        ui::messageBox(QStringLiteral("La condición de selección «%1» no se aplicó: %2.")
+                           .arg(gStCondicion.trimmed(), lCondicion.Motivo),
+                       ui::MessageKind::Warning, ui::MessageButton::Ok, Aplicacion().title());
+        return;
+    }
     if (auto *lSeleccion = qobject_cast<db::ClientDataSet *>(ZSDBQbe1->Dataset())) {
         const QString lStEnlace = ZSDBQbe1->Tag() != 0 ? QStringLiteral(" AND COD_EMPR = ")
                                                        : QStringLiteral(" WHERE COD_EMPR = ");
-        lSeleccion->setCommandText(ZSDBQbe1->SQLOrig().trimmed() + lStEnlace + gStCodEmpr + u' ' +
-                                   gStCondicion);
+        lSeleccion->setCommandText(ZSDBQbe1->SQLOrig().trimmed() + lStEnlace + gStCodEmpr +
+                                   lCondicion.Clausula);
         lSeleccion->open();
     }
-    gBoCondicionQbe = false;
 }
 
 void TFrmFormaProcesos::CursorAyudaYPrograma()

@@ -809,10 +809,18 @@ void TZQBE::AvisarCriteriosIgnorados() const
 {
     // A text in apostrophes would end the quoting of the condition, so the
     // composition leaves it out; the user learns which row and how to write it.
+    // A condition that would reach past its parentheses is left out too.
     QStringList lLineas;
     for (int r = 1; r < FUi->StringGrid1->rowCount(); ++r) {
         const QString lStEntrada = Entrada(r);
-        if (!TextoConApostrofe(lStEntrada, Celda(FUi->StringGrid1, r, kColTipo)))
+        const QString lStTipo = Celda(FUi->StringGrid1, r, kColTipo);
+        const QString lStMotivo = MotivoCriterioFueraDeGrupo(lStEntrada, lStTipo);
+        if (!lStMotivo.isEmpty() && !EntradaSinCriterio(lStEntrada, FStFormatoSesion)) {
+            lLineas << QStringLiteral("El criterio de «%1» se ignoró: %2.")
+                           .arg(Celda(FUi->StringGrid1, r, kColDescripcion).trimmed(), lStMotivo);
+            continue;
+        }
+        if (!TextoConApostrofe(lStEntrada, lStTipo))
             continue;
         QString lStLinea = QStringLiteral("El criterio de «%1» se ignoró: un texto se escribe sin "
                                           "comillas simples.")

@@ -1,5 +1,6 @@
 #include "qbe/UGNDLGSql.h"
 
+#include "qbe/ZDBQBEGrupo.h"
 #include "qbe/ZDBQBETexto.h"
 
 #include <QRegularExpression>
@@ -118,6 +119,11 @@ bool TieneParMascaraFecha(const QString &pStTexto, QChar pChSeparador)
     return false;
 }
 
+QString MotivoCriterioFueraDeGrupo(const QString &pStEntrada, const QString &pStTipo)
+{
+    return MotivoCondicionFueraDeGrupo(condicion(pStEntrada, pStTipo, QStringLiteral("CAMPO")));
+}
+
 bool TextoConApostrofe(const QString &pStEntrada, const QString &pStTipo)
 {
     return pStTipo == u"S" && pStEntrada.contains(u'\'') && !pStEntrada.toUpper().contains(u"EXPR");
@@ -148,13 +154,20 @@ void AsignarSQL(TListaCampos &nombres1, qint16 clauswhere, int CantCampos, QStri
         if (esSentenciaProhibida(fila.Expresion) || seOmite(fila.Expresion, fila.Tipo, pGrilla))
             continue;
 
+        // A condition that would reach past its parentheses (as "1) OR (1=1"
+        // would) could widen the selection beyond the company clause.
+        const QString condicionFila =
+            condicion(fila.Expresion, fila.Tipo, conPrefijo(prefijo, fila.Campo));
+        if (!MotivoCondicionFueraDeGrupo(condicionFila).isEmpty())
+            continue;
+
         QString conector = QStringLiteral(" and ");
         if (clauswhere == 1 && !escrita) {
             texto += QStringLiteral(" where ");
             conector = QStringLiteral(" ");
             escrita = true;
         }
-        texto += conector + condicion(fila.Expresion, fila.Tipo, conPrefijo(prefijo, fila.Campo));
+        texto += conector + condicionFila;
     }
     texto += ordenamiento(pGrilla.Ordenamiento, prefijo);
     SQL = texto;

@@ -52,6 +52,12 @@ bool TieneParMascaraFecha(const QString &pStTexto, QChar pChSeparador);
 // leaves it out, and the dialog tells the user so when it is accepted.
 bool TextoConApostrofe(const QString &pStEntrada, const QString &pStTipo);
 
+// Why the entry, composed into its row's condition, would reach past the
+// condition's parentheses (an unbalanced or early closing parenthesis, an open
+// quote, a comment, a ";"); empty when it would not. The composition leaves
+// such a row out, and the dialog tells the user so when it is accepted.
+QString MotivoCriterioFueraDeGrupo(const QString &pStEntrada, const QString &pStTipo);
+
 // The table text the dialog prefixes columns with: empty when the table name
 // holds a comma or no offered column is an employee code (COD_EMPL), else the
 // name followed by ".".

@@ -1,5 +1,6 @@
 #include "qbe/ZDBQBEFiltros.h"
 
+#include "qbe/ZDBQBEGrupo.h"
 #include "qbe/ZDBQBETexto.h"
 
 #include <QStringList>
@@ -136,16 +137,20 @@ void AgregarFiltro(const QString &pStTabla, QString &pStJoin, const QString &pSt
         return;
     const QString columna = pStTabla + u'.' + pStCampo;
     const TClaseFiltro clase = claseDe(pStCampo);
-    if (clase == Like) {
-        pStJoin += QStringLiteral(" AND (UPPER (") + columna + QStringLiteral(") LIKE UPPER (") +
-                   Entrecomillar(pStValor) + QStringLiteral("))");
-    } else if (!EmpiezaConDigito(pStValor)) {
-        pStJoin += QStringLiteral(" AND (") + columna + u' ' + pStValor + u')';
-    } else if (clase == Fecha) {
-        pStJoin += QStringLiteral(" AND (") + columna + u'=' + Entrecomillar(pStValor) + u')';
-    } else {
-        pStJoin += QStringLiteral(" AND (") + columna + u'=' + pStValor + u')';
-    }
+    QString condicion;
+    if (clase == Like)
+        condicion = QStringLiteral("(UPPER (") + columna + QStringLiteral(") LIKE UPPER (") +
+                    Entrecomillar(pStValor) + QStringLiteral("))");
+    else if (!EmpiezaConDigito(pStValor))
+        condicion = u'(' + columna + u' ' + pStValor + u')';
+    else if (clase == Fecha)
+        condicion = u'(' + columna + u'=' + Entrecomillar(pStValor) + u')';
+    else
+        condicion = u'(' + columna + u'=' + pStValor + u')';
+    // A value that would reach past the condition's parentheses (as
+    // "1) OR (1=1" would) could widen the selection beyond the company.
+    if (MotivoCondicionFueraDeGrupo(condicion).isEmpty())
+        pStJoin += QStringLiteral(" AND ") + condicion;
 }
 
 QString ListaIndicadoresEstado(const QString &pStValorIndicador)

@@ -62,8 +62,9 @@ struct TFiltrosAdicionales {
     bool EnUso() const;
 };
 
-// Appends " AND (condition)" for one filter value to pStJoin; an empty value
-// adds nothing. The column's kind decides the condition's form.
+// Appends " AND (condition)" for one filter value to pStJoin; an empty value,
+// or one that would reach past the condition's parentheses, adds nothing.
+// The column's kind decides the condition's form.
 void AgregarFiltro(const QString &pStTabla, QString &pStJoin, const QString &pStCampo,
                    const QString &pStValor);
 

@@ -8,6 +8,8 @@
 #include "export/IPaquetesOrvalt.h"
 #include "export/UOrvalt.h"
 #include "library/UGnLibre.h"
+#include "qbe/UGNDLGSql.h"
+#include "qbe/ZDBQBE.h"
 
 #include "RemoteSession.h"
 #include "ServerProcess.h"
@@ -192,6 +194,64 @@ TEST_P(DOrvaltServidorTest, LooksUpTheThirdPartyAndBuildsTheLine)
     dtm.CdsTerce->open();
     EXPECT_TRUE(
         dtm.generarlinea(QStringLiteral(";")).endsWith(QStringLiteral("; ;              ")));
+}
+
+// The form's selection button on the movement: a criterion with OR, in a
+// row of the dialog, reads only rows of the process date and the company
+// (tag 1, company clause, then the criterion), never company 2's row of the
+// same date nor company 1's rows of other dates.
+TEST_P(DOrvaltServidorTest, TheSelectionWithAnOrReadsOnlyTheDatesRowsOfTheCompany)
+{
+    {
+        QSqlDatabase lBase =
+            testdb::openExisting(GetParam(), testserver::sharedServer(GetParam()).databaseUrl());
+        QSqlQuery lQuery(lBase);
+        lQuery.prepare(QStringLiteral(
+            "INSERT INTO NM_SAPMC (COD_EMPR, FEC_PROC, COD_UNEG, COD_CUEN, VAL_TRAN, NAT_TRAN, "
+            "OBS_ERVA) VALUES (2, ?, '99', '5105', 1500, 'D', 'Otra empresa')"));
+        lQuery.addBindValue(testdb::dateParameter(GetParam(), kFechaProceso));
+        ASSERT_TRUE(lQuery.exec()) << lQuery.lastError().text().toStdString();
+        lQuery.finish();
+        testdb::close(lBase);
+    }
+    TZSDBQbe &lBoton = *forma.ZSDBQbe1;
+    lBoton.setDataset(dtm.cdsOrvalt);
+    lBoton.FCodEmpr = QStringLiteral("1");
+    forma.gDtFecProc = rtl::DateTime::fromQDate(kFechaProceso);
+    lBoton.Inicializar(false);
+    ASSERT_EQ(lBoton.Tag(), 1);
+
+    struct Caso {
+        TFilaCriterio fila;
+        QStringList unidades; // COD_UNEG of the rows read
+    };
+    const QList<Caso> casos{
+        {{"1500 OR VAL_TRAN = 10", "I", "VAL_TRAN"}, {"01", "03"}},
+        {{"1 OR 1=1", "I", "VAL_TRAN"}, {"01", "02", "03"}},
+        {{"IS NULL OR 1=1", "S", "COD_CCOS"}, {"01", "02", "03"}},
+        {{"1) OR (1=1", "I", "VAL_TRAN"}, {"01", "02", "03"}},
+        {{"expr (VAL_TRAN = 1500) OR (1=1)", "I", "VAL_TRAN"}, {"01", "02", "03"}},
+        {{"expr (VAL_TRAN = 1500 OR COD_UNEG = '99')", "I", "VAL_TRAN"}, {"01"}},
+    };
+    for (const Caso &c : casos) {
+        lBoton.CargarCampos();
+        TGrillaCriterios lGrilla;
+        lGrilla.Filas = {c.fila};
+        lGrilla.MascaraFecha = QStringLiteral("dd/mm/yyyy");
+        lGrilla.Tabla = TablaQBE(lBoton.TabEmpr(), lBoton.Campos());
+        TListaCampos lCampos = lBoton.Campos();
+        QString lStCriterio;
+        AsignarSQL(lCampos, 0, 1, lStCriterio, lGrilla);
+        lBoton.Kquery(lStCriterio);
+
+        QStringList lUnidades;
+        for (dtm.cdsOrvalt->first(); !dtm.cdsOrvalt->eof(); dtm.cdsOrvalt->next())
+            lUnidades
+                << dtm.cdsOrvalt->fieldByName(QStringLiteral("COD_UNEG"))->asString().trimmed();
+        lUnidades.sort();
+        EXPECT_EQ(lUnidades, c.unidades)
+            << c.fila.Expresion.toStdString() << ": " << dtm.cdsOrvalt->commandText().toStdString();
+    }
 }
 
 // The names fetched beside the movement are taken once; a code they did not

@@ -365,23 +365,48 @@ public:
 
 TEST_P(FormaProcesosServidorTest, TheHostsConditionOpensTheSelectionOnTheCompany)
 {
-    m_aplicacion->free(m_forma);
-    auto *lForma = m_aplicacion->createForm<TFrmConSeleccion>();
-    m_forma = lForma;
-    Entrada(QStringLiteral("DEMOC"), QStringLiteral("1C"));
-    gStCondicion = QStringLiteral("AND NAT_TRAN = 'D'");
-    Mostrar();
+    // The condition stands in parentheses of its own: an OR in it cannot
+    // reach company 2's rows; one that would close them early is refused and
+    // the selection stays empty.
+    struct Caso {
+        QString condicion;
+        QString sentencia; // the command text after the selection's SQL
+        QString natural;   // NAT_TRAN of every row read; empty: no row
+    };
+    const QList<Caso> casos{
+        {"AND NAT_TRAN = 'D'", " WHERE COD_EMPR = 1 AND (NAT_TRAN = 'D')", "D"},
+        {"AND NAT_TRAN = 'D' OR COD_EMPR = 2",
+         " WHERE COD_EMPR = 1 AND (NAT_TRAN = 'D' OR COD_EMPR = 2)", "D"},
+        {"AND NAT_TRAN = 'D') OR (COD_EMPR = 2", " And  1=0", {}},
+    };
+    for (const Caso &c : casos) {
+        Reiniciar();
+        m_aplicacion->free(m_forma);
+        auto *lForma = m_aplicacion->createForm<TFrmConSeleccion>();
+        m_forma = lForma;
+        Entrada(QStringLiteral("DEMOC"), QStringLiteral("1C"));
+        gStCondicion = c.condicion;
+        Mostrar();
 
-    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
-    EXPECT_TRUE(m_guion->modals().isEmpty());
-    EXPECT_FALSE(gBoCondicionQbe);
-    EXPECT_EQ(lForma->Movimiento->commandText().trimmed(),
-              "SELECT COD_EMPR, NAT_TRAN FROM NM_SAPMC WHERE COD_EMPR = 1 AND NAT_TRAN = 'D'");
-    ASSERT_TRUE(lForma->Movimiento->active());
-    EXPECT_GT(lForma->Movimiento->recordCount(), 0);
-    for (lForma->Movimiento->first(); !lForma->Movimiento->eof(); lForma->Movimiento->next()) {
-        EXPECT_EQ(lForma->Movimiento->fieldByName("COD_EMPR")->asInteger(), 1);
-        EXPECT_EQ(lForma->Movimiento->fieldByName("NAT_TRAN")->asString(), "D");
+        const QString lStCaso = c.condicion;
+        EXPECT_TRUE(m_guion->modals().isEmpty());
+        EXPECT_FALSE(gBoCondicionQbe);
+        EXPECT_TRUE(lForma->Movimiento->commandText().trimmed().endsWith(c.sentencia))
+            << lStCaso.toStdString() << ": " << lForma->Movimiento->commandText().toStdString();
+        ASSERT_TRUE(lForma->Movimiento->active()) << lStCaso.toStdString();
+        if (c.natural.isEmpty()) {
+            EXPECT_EQ(Mensajes(),
+                      QStringList{"La condición de selección «" + c.condicion +
+                                  "» no se aplicó: tiene un paréntesis de cierre que no abrió."});
+            EXPECT_EQ(lForma->Movimiento->recordCount(), 0);
+            continue;
+        }
+        EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(u'|').toStdString();
+        EXPECT_GT(lForma->Movimiento->recordCount(), 0) << lStCaso.toStdString();
+        for (lForma->Movimiento->first(); !lForma->Movimiento->eof(); lForma->Movimiento->next()) {
+            EXPECT_EQ(lForma->Movimiento->fieldByName("COD_EMPR")->asInteger(), 1);
+            EXPECT_EQ(lForma->Movimiento->fieldByName("NAT_TRAN")->asString(), c.natural);
+        }
     }
 }
 

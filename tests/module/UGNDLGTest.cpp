@@ -450,7 +450,16 @@ INSTANTIATE_TEST_SUITE_P(
         CasoComillas{"510530", " and (UPPER(COD_CUEN) like UPPER('510530')) and (VAL_TRAN=100)",
                      nullptr},
         CasoComillas{"expr (COD_CUEN = '510530')", " and (COD_CUEN = '510530') and (VAL_TRAN=100)",
-                     nullptr}));
+                     nullptr},
+        // A row whose condition would end its parentheses early could reach
+        // other companies: left out and told the same way.
+        CasoComillas{"IS NULL) OR (1=1", " and (VAL_TRAN=100)",
+                     "El criterio de «Cuenta» se ignoró: tiene un paréntesis de cierre que no "
+                     "abrió."},
+        CasoComillas{"expr (COD_CUEN = '1' -- )", " and (VAL_TRAN=100)",
+                     "El criterio de «Cuenta» se ignoró: tiene un comentario (-- o /*)."},
+        CasoComillas{"expr (COD_CUEN = '1' OR 1=1)",
+                     " and (COD_CUEN = '1' OR 1=1) and (VAL_TRAN=100)", nullptr}));
 
 TEST_F(ZQBE, FiltersGoOutOnAcceptAndEmptyGroupsTurnOff)
 {
