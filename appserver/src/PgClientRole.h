@@ -12,6 +12,8 @@
 //   - cannot create tables, temporary ones included, nor become another role.
 // The engine enforces all of this whatever the statement text says.
 
+#include "rtl/Exception.h"
+
 #include <QList>
 #include <QString>
 
@@ -23,11 +25,24 @@ class Connection;
 namespace appserver::pgrole
 {
 
+// A lock that a statement waited for past the connection's lock time-out:
+// another session holds it; trying again later may succeed.
+class LockBusy : public rtl::DatabaseError
+{
+public:
+    using rtl::DatabaseError::DatabaseError;
+};
+
 // Creates the role when it is missing (a login role without privileges of
-// its own), applies the grants and the company policies to every table of
-// the current schema, and checks the result. Repeatable; on the owner's
-// connection. rtl::DatabaseError when the owner may not do it.
-void confineClientRole(db::Connection &owner, const QString &role);
+// its own) and, when the role's rights are not yet exactly what they must
+// be, applies the grants and the company policies to every table of the
+// current schema and checks the result; returns whether it had to. The
+// check only reads, so a start with nothing to change takes no lock that
+// a client statement holds. Repeatable; on the owner's connection.
+// LockBusy when a table or the other servers' turn stayed locked past the
+// connection's lock time-out (nothing was changed); rtl::DatabaseError
+// when the owner may not do it.
+bool confineClientRole(db::Connection &owner, const QString &role);
 
 // On the client connection: rtl::DatabaseError when its role is a
 // superuser, bypasses row security, owns tables, belongs to other roles or

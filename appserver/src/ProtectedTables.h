@@ -5,6 +5,8 @@
 // clients but written only through the server's operations. Rows of tables
 // with a company column are confined to the session's companies.
 
+#include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +23,26 @@ inline constexpr const char *userTable = "GN_USUAR";
 inline constexpr const char *accountUserColumn = "COD_USUA";
 bool isOwnAccountColumn(const QString &table, const QString &column);
 QStringList ownAccountColumns();
-// The column that names a row's company.
-inline constexpr const char *companyColumn = "COD_EMPR";
+
+// The column that names a row's company: COD_EMPR, or the table's own name
+// for it (GN_VANEF.EMP_VARI). Company 0 is no company in particular: rows
+// every user reads. On most tables they are rows of no company (logs
+// written before a company is chosen), which every user may also write; on
+// a table where company 0 means every company (a flag set for all of them)
+// a user may write only the rows of his own companies.
+struct CompanyColumn {
+    QString name; // empty: the table holds no company
+    bool zeroIsEveryCompany = false;
+};
+// Of `table` with the columns `columns` (any case); never for the server's
+// tables.
+CompanyColumn companyColumnOf(const QString &table, const QStringList &columns);
+// Every table of a query whose rows are a table's name and one of its
+// columns' names, each table's rows together, with its company column.
+struct TableCompany {
+    QString table;
+    CompanyColumn company;
+};
+QList<TableCompany> companyColumnsOf(QSqlQuery &tableColumns);
 
 } // namespace appserver

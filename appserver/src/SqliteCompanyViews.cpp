@@ -139,13 +139,14 @@ int locateRow(sqlite3_stmt *locate, int columns, sqlite3_value **oldValues, sqli
 
 } // namespace
 
-SqliteCompanyViews::SqliteCompanyViews(sqlite3 *handle, const QList<QByteArray> &tables)
+SqliteCompanyViews::SqliteCompanyViews(sqlite3 *handle, const QList<CompanyTable> &tables)
     : m_handle(handle)
 {
     if (sqlite3_create_function_v2(handle, writeFunction, -1, SQLITE_UTF8, this, writeRow, nullptr,
                                    nullptr, nullptr) != SQLITE_OK)
         throw rtl::DatabaseError(QStringLiteral("No se pudo proteger la conexión SQLite"));
-    for (const QByteArray &tableName : tables) {
+    for (const CompanyTable &companyTable : tables) {
+        const QByteArray &tableName = companyTable.name;
         const QString table = QString::fromUtf8(tableName);
         const QList<Column> columns = writableColumns(handle, table);
         QStringList names, inserted, assigned, newValues, oldValues;
@@ -193,8 +194,8 @@ SqliteCompanyViews::SqliteCompanyViews(sqlite3 *handle, const QList<QByteArray> 
         m_tables.push_back(std::move(entry));
 
         execOrThrow(handle, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM main.%1 WHERE "
-                                           "sv_empresa_cliente(COD_EMPR)")
-                                .arg(name));
+                                           "sv_empresa_cliente(%2)")
+                                .arg(name, quoted(companyTable.companyColumn)));
         const struct {
             char suffix;
             const char *event;

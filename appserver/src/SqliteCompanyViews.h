@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -33,10 +34,14 @@ namespace appserver
 class SqliteCompanyViews
 {
 public:
+    // A table with a company column, and that column's name.
+    struct CompanyTable {
+        QByteArray name;
+        QString companyColumn;
+    };
     // Creates the views, their triggers and the function on `handle`, for
-    // `tables` (the tables with a company column). rtl::DatabaseError when
-    // the engine refuses.
-    SqliteCompanyViews(sqlite3 *handle, const QList<QByteArray> &tables);
+    // `tables`. rtl::DatabaseError when the engine refuses.
+    SqliteCompanyViews(sqlite3 *handle, const QList<CompanyTable> &tables);
     ~SqliteCompanyViews();
 
     // Whether `table` (of schema main) stands behind a view.

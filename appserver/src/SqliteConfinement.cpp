@@ -35,6 +35,7 @@ namespace
 {
 
 const char *const companyFunction = "sv_empresa_cliente";
+const char *const ownCompanyFunction = "sv_empresa_propia";
 
 bool isServerTable(const char *name)
 {
@@ -46,13 +47,12 @@ bool isAccountTable(const char *name)
     return name && isAccountTableName(QString::fromUtf8(name));
 }
 
-// The table that holds the schema's definitions (every spelling of it).
+// The engine's own tables: the schema's definitions (every spelling of
+// them), the counters of AUTOINCREMENT keys (the server's session numbers
+// among them) and the planner's statistics.
 bool isSchemaTable(const char *name)
 {
-    return name && (sqlite3_stricmp(name, "sqlite_master") == 0 ||
-                    sqlite3_stricmp(name, "sqlite_schema") == 0 ||
-                    sqlite3_stricmp(name, "sqlite_temp_master") == 0 ||
-                    sqlite3_stricmp(name, "sqlite_temp_schema") == 0);
+    return name && sqlite3_strnicmp(name, "sqlite_", 7) == 0;
 }
 
 bool isSchemaQuestion(const char *pragma)
@@ -138,6 +138,18 @@ void companyAllowed(sqlite3_context *context, int, sqlite3_value **values)
     sqlite3_result_int(context, allowed ? 1 : 0);
 }
 
+// sv_empresa_propia(company): as sv_empresa_cliente, but never company 0 for
+// a client statement.
+void ownCompanyAllowed(sqlite3_context *context, int, sqlite3_value **values)
+{
+    const auto *state = static_cast<const SqliteConfinement::State *>(sqlite3_user_data(context));
+    bool allowed = state->mode == SqliteMode::Trusted;
+    if (!allowed && sqlite3_value_type(values[0]) == SQLITE_INTEGER)
+        allowed = sqlite3_value_int(values[0]) != 0 &&
+                  state->companies.contains(sqlite3_value_int(values[0]));
+    sqlite3_result_int(context, allowed ? 1 : 0);
+}
+
 // sv_usuario_cliente(user): 1 when the statement is the server's own or the
 // user is the session's.
 void ownUser(sqlite3_context *context, int, sqlite3_value **values)
@@ -168,20 +180,26 @@ bool hasTable(db::Connection &connection, const QString &table)
     return query.exec() && query.next();
 }
 
-QStringList companyTables(db::Connection &connection)
+struct CompanyTable {
+    QString name;
+    CompanyColumn column;
+};
+
+// The suite's tables that hold a company, with the column that names it.
+QList<CompanyTable> companyTables(db::Connection &connection)
 {
     QSqlQuery query(connection.database());
-    query.exec(QStringLiteral(
-        "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM "
-        "pragma_table_info(m.name) c WHERE UPPER(c.name) = 'COD_EMPR') ORDER BY 1"));
-    QStringList tables;
-    while (query.next())
-        if (!isServerTableName(query.value(0).toString()))
-            tables << query.value(0).toString();
+    query.exec(
+        QStringLiteral("SELECT m.name, c.name FROM sqlite_master m, pragma_table_info(m.name) "
+                       "c WHERE m.type = 'table' ORDER BY m.name, c.cid"));
+    QList<CompanyTable> tables;
+    for (const TableCompany &table : companyColumnsOf(query))
+        if (!table.company.name.isEmpty())
+            tables << CompanyTable{table.table, table.company};
     return tables;
 }
 
-void createConfinementTriggers(db::Connection &connection)
+void createConfinementTriggers(db::Connection &connection, const QList<CompanyTable> &tables)
 {
     if (hasTable(connection, QLatin1String(userTable)))
         connection.execSql(
@@ -192,23 +210,26 @@ void createConfinementTriggers(db::Connection &connection)
                 .arg(QLatin1String(userTable), QLatin1String(accountUserColumn)));
     const QString refusal = QStringLiteral(
         "SELECT RAISE(ABORT, 'La fila es de una empresa que el usuario no tiene asignada')");
-    for (const QString &table : companyTables(connection)) {
+    for (const CompanyTable &table : tables) {
+        // Rows of company 0 of a table where it means every company are not
+        // any one user's to write.
+        const QString allowed =
+            QLatin1String(table.column.zeroIsEveryCompany ? ownCompanyFunction : companyFunction);
+        const QString column = table.column.name;
         const struct {
             const char *suffix;
             const char *event;
-            const char *condition;
+            QString condition;
         } triggers[] = {
-            {"i", "INSERT", "NOT sv_empresa_cliente(NEW.COD_EMPR)"},
-            {"u", "UPDATE",
-             "NOT (sv_empresa_cliente(OLD.COD_EMPR) AND sv_empresa_cliente(NEW.COD_EMPR))"},
-            {"d", "DELETE", "NOT sv_empresa_cliente(OLD.COD_EMPR)"},
+            {"i", "INSERT", QStringLiteral("NOT %1(NEW.%2)").arg(allowed, column)},
+            {"u", "UPDATE", QStringLiteral("NOT (%1(OLD.%2) AND %1(NEW.%2))").arg(allowed, column)},
+            {"d", "DELETE", QStringLiteral("NOT %1(OLD.%2)").arg(allowed, column)},
         };
         for (const auto &trigger : triggers)
             connection.execSql(QStringLiteral("CREATE TEMP TRIGGER sv_empresa_%1_%2 BEFORE %3 ON "
                                               "main.%1 WHEN %4 BEGIN %5; END")
-                                   .arg(table, QLatin1String(trigger.suffix),
-                                        QLatin1String(trigger.event),
-                                        QLatin1String(trigger.condition), refusal));
+                                   .arg(table.name, QLatin1String(trigger.suffix),
+                                        QLatin1String(trigger.event), trigger.condition, refusal));
     }
 }
 
@@ -254,16 +275,19 @@ SqliteConfinement::SqliteConfinement(db::Connection &connection, Role role)
         throw rtl::DatabaseError(QStringLiteral("No se pudo proteger la conexión SQLite"));
     sqlite3_progress_handler(handle, 1000, pastDeadline, m_state.get());
     if (sqlite3_create_function_v2(handle, "sv_usuario_cliente", 1, SQLITE_UTF8, m_state.get(),
-                                   ownUser, nullptr, nullptr, nullptr) != SQLITE_OK)
+                                   ownUser, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(handle, ownCompanyFunction, 1, SQLITE_UTF8, m_state.get(),
+                                   ownCompanyAllowed, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw rtl::DatabaseError(QStringLiteral("No se pudo proteger la conexión SQLite"));
     if (role == Role::Admin)
         return;
-    createConfinementTriggers(connection);
+    const QList<CompanyTable> tables = companyTables(connection);
+    createConfinementTriggers(connection, tables);
     if (role == Role::Client) {
-        QList<QByteArray> tables;
-        for (const QString &table : companyTables(connection))
-            tables << table.toUtf8();
-        m_state->views = std::make_unique<SqliteCompanyViews>(handle, tables);
+        QList<SqliteCompanyViews::CompanyTable> viewed;
+        for (const CompanyTable &table : tables)
+            viewed << SqliteCompanyViews::CompanyTable{table.name.toUtf8(), table.column.name};
+        m_state->views = std::make_unique<SqliteCompanyViews>(handle, viewed);
     }
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // SQLite: what confines client statements on one connection, whatever their
 // text says. An authorizer refuses any access to the server's tables and to
-// the schema's definitions, writes to the suite's accounts, schema changes,
+// the engine's own (the schema's definitions, the AUTOINCREMENT counters),
+// writes to the suite's accounts, schema changes,
 // ATTACH, PRAGMA (but for questions about other tables' columns) and every
 // function that reaches memory addresses or files; in a read every write.
 // A progress handler stops a statement that runs past its time.
 //
-// SQLite has no row security, so the companies are kept apart by
+// SQLite has no row security, so the companies (ProtectedTables.h) are kept apart by
 // temporary triggers, which refuse any row written or deleted outside the
 // session's companies, and on the connection of client statements by the
 // company views of SqliteCompanyViews.h, through which every client

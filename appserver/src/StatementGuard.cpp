@@ -12,9 +12,11 @@ namespace appserver
 namespace
 {
 
-// Functions that run a statement given as text, reach files or change the
-// session's settings (a role among them): through them a statement could do
-// what its own words do not show.
+// Functions that run a statement given as text, reach files, change the
+// session's settings (a role among them) or keep state in the session past
+// the statement (advisory locks, which the servers take to start in turn;
+// notifications; the random seed): through them a statement could do what
+// its own words do not show, or hold up later requests and other servers.
 bool isForbiddenFunction(const QString &name)
 {
     static const QStringList names{
@@ -40,9 +42,13 @@ bool isForbiddenFunction(const QString &name)
         QStringLiteral("pg_terminate_backend"),
         QStringLiteral("pg_cancel_backend"),
         QStringLiteral("load_extension"),
+        QStringLiteral("pg_notify"),
+        QStringLiteral("setseed"),
     };
-    static const QStringList prefixes{QStringLiteral("dblink"), QStringLiteral("pg_read_"),
-                                      QStringLiteral("pg_ls_"), QStringLiteral("lo_")};
+    static const QStringList prefixes{
+        QStringLiteral("dblink"),       QStringLiteral("pg_read_"),
+        QStringLiteral("pg_ls_"),       QStringLiteral("lo_"),
+        QStringLiteral("pg_advisory_"), QStringLiteral("pg_try_advisory_")};
     if (names.contains(name, Qt::CaseInsensitive))
         return true;
     for (const QString &prefix : prefixes)

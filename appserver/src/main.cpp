@@ -5,7 +5,7 @@
 #include "InitCommand.h"
 #include "MailboxCipher.h"
 #include "PgClientRole.h"
-#include "PgSessionStore.h"
+#include "PgStartup.h"
 #include "ServerContext.h"
 #include "ServerLog.h"
 #include "ServerSql.h"
@@ -36,7 +36,7 @@ QString readSecretLine(const char *what)
     std::string line;
     if (!std::getline(std::cin, line))
         throw rtl::InOutError(
-            QStringLiteral("Falta %1 en la entrada estándar").arg(QLatin1String(what)));
+            QStringLiteral("Falta %1 en la entrada estándar").arg(QString::fromUtf8(what)));
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return QString::fromStdString(line);
@@ -74,9 +74,18 @@ void runUserAdd(CommandLine &line)
     log::info(QStringLiteral("usuario %1 guardado").arg(line.user.code.trimmed().toUpper()));
 }
 
+// Whether SIGTERM or SIGINT came (they are blocked: they wait to be taken).
+bool stopSignalPending()
+{
+    sigset_t pending;
+    sigpending(&pending);
+    return sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1;
+}
+
 // The schema must be there; on PostgreSQL the sessions' table is made when
 // missing, the client role's grants and policies are brought up to date and
-// the role must be a restricted one.
+// the role must be a restricted one. StartStopped when a stop signal comes
+// while it waits for locks.
 void checkDatabase(const ServerSettings &settings)
 {
     ServerConnection check(settings.database, settings.client);
@@ -89,8 +98,7 @@ void checkDatabase(const ServerSettings &settings)
     }
     if (!check.isPostgres())
         return;
-    PgSessionStore::createTable(check.connection()); // the sessions all servers share
-    pgrole::confineClientRole(check.connection(), settings.client.pgRole);
+    preparePgDatabase(check, settings.client.pgRole, StartWait(), stopSignalPending);
     pgrole::checkRestrictedRole(check.clientConnection());
     if (pgrole::seesOtherSessions(check.clientConnection()))
         log::warning(
@@ -114,7 +122,12 @@ void runServe(const CommandLine &line)
     ServerSettings settings = line.settings;
     settings.metrics.token = readMetricsToken(settings.metrics.tokenFile);
     ServerContext context(settings, mailboxCipher(settings.keyFile, false));
-    checkDatabase(settings);
+    try {
+        checkDatabase(settings);
+    } catch (const StartStopped &) {
+        log::info(QStringLiteral("señal de parada recibida antes de empezar a escuchar: detenido"));
+        return;
+    }
     if (!context.cipher.hasKey())
         log::warning(QStringLiteral("sin --key-file: las contraseñas de correo no se pueden leer"));
 

@@ -223,6 +223,109 @@ TEST_P(ConfinementTest, readsInsideAWriteSeeOnlyTheSessionsCompanies)
     EXPECT_EQ(execute(*session, "DELETE FROM " + counter), 1);
 }
 
+// The company rule holds on every table that holds a company, whatever its
+// column's name: the flags of GN_VANEF by EMP_VARI. Company 0 there means
+// every company: every user reads it, none writes it.
+TEST_P(ConfinementTest, theCompanyRuleHoldsWhateverTheCompanyColumnIsCalled)
+{
+    auto session = loggedIn(server(), "DEMOD", 1);
+    {
+        QSqlDatabase db = testdb::openExisting(GetParam(), server().databaseUrl());
+        QSqlQuery query(db);
+        query.exec("DELETE FROM GN_VANEF WHERE EMP_VARI = 2 OR COD_VARI = 'PROPIA'");
+        ASSERT_TRUE(query.exec("INSERT INTO GN_VANEF (COD_VARI, VAL_VARI, EMP_VARI, PAI_VARI) "
+                               "VALUES ('ORVSEPAR', ';', 2, 0)"))
+            << query.lastError().text().toStdString();
+        query.finish();
+        testdb::close(db);
+    }
+    const QString flags = "SELECT COUNT(*) FROM GN_VANEF WHERE ";
+    const int everyCompany = ownerCount(flags + "EMP_VARI = 0");
+    ASSERT_GT(everyCompany, 0);
+
+    const std::optional<db::DataPacket> seen =
+        fetch(*session, "SELECT EMP_VARI FROM GN_VANEF ORDER BY EMP_VARI");
+    ASSERT_TRUE(seen);
+    int shared = 0;
+    for (int row = 0; row < seen->rowCount(); ++row) {
+        EXPECT_NE(seen->value(row, 0).toInt(), 2);
+        shared += seen->value(row, 0).toInt() == 0;
+    }
+    EXPECT_EQ(shared, everyCompany);
+
+    const char *const refused[] = {
+        "UPDATE GN_VANEF SET VAL_VARI = '9' WHERE COD_VARI = 'ORVDECIM' AND EMP_VARI = 0",
+        "DELETE FROM GN_VANEF WHERE EMP_VARI = 0",
+        "INSERT INTO GN_VANEF (COD_VARI, VAL_VARI, EMP_VARI, PAI_VARI) VALUES ('ORVSEPAR', "
+        "',', 2, 1)",
+        "INSERT INTO GN_VANEF (COD_VARI, VAL_VARI, EMP_VARI, PAI_VARI) VALUES ('ORVRUTA', 'x', "
+        "0, 7)",
+        "UPDATE GN_VANEF SET VAL_VARI = 'x' WHERE EMP_VARI = 2",
+        "UPDATE GN_VANEF SET EMP_VARI = 2 WHERE COD_VARI = 'ORVDECIM' AND EMP_VARI = 1",
+        "UPDATE GN_VANEF SET EMP_VARI = 0 WHERE COD_VARI = 'ORVDECIM' AND EMP_VARI = 1",
+    };
+    for (const char *sql : refused) {
+        const std::optional<int> affected = execute(*session, sql);
+        EXPECT_TRUE(!affected || *affected == 0) << sql;
+    }
+    EXPECT_EQ(ownerCount(flags + "EMP_VARI = 0"), everyCompany);
+    EXPECT_EQ(ownerCount(flags + "EMP_VARI = 0 AND VAL_VARI = '9'"), 0);
+    EXPECT_EQ(ownerCount(flags + "EMP_VARI = 2"), 1);
+    EXPECT_EQ(ownerCount(flags + "EMP_VARI = 2 AND VAL_VARI = ';'"), 1);
+    EXPECT_EQ(ownerCount(flags + "COD_VARI = 'ORVDECIM' AND EMP_VARI = 1"), 1);
+
+    // The user's own company's flags are his to write.
+    EXPECT_EQ(execute(*session, "INSERT INTO GN_VANEF (COD_VARI, VAL_VARI, EMP_VARI, PAI_VARI) "
+                                "VALUES ('PROPIA', 'a', 1, 0)"),
+              std::optional<int>(1));
+    EXPECT_EQ(execute(*session, "UPDATE GN_VANEF SET VAL_VARI = 'b' WHERE COD_VARI = 'PROPIA'"),
+              std::optional<int>(1));
+    EXPECT_EQ(execute(*session, "DELETE FROM GN_VANEF WHERE COD_VARI = 'PROPIA'"),
+              std::optional<int>(1));
+}
+
+// What keeps state in the database session beyond a statement, and the
+// engine's own counters, are out of a client's reach.
+TEST_P(ConfinementTest, sessionStateAndTheEnginesCountersAreOutOfReach)
+{
+    auto session = loggedIn(server(), "DEMOD", 1);
+    if (postgres()) {
+        for (const char *sql :
+             {"SELECT pg_advisory_lock(8211, 1)", "SELECT pg_try_advisory_xact_lock(8211, 2)",
+              "SELECT pg_notify('lurien', 'x')",
+              "SELECT U&\"pg\\005fadvisory\\005flock\"(8211, 1)"})
+            EXPECT_FALSE(fetch(*session, sql)) << sql;
+        EXPECT_FALSE(execute(*session, "SELECT pg_advisory_lock(8211, 1)"));
+        // A superuser owner also takes them from the role in the engine; the
+        // servers' own role keeps the lock it starts with.
+        for (const char *function :
+             {"pg_advisory_lock(integer, integer)", "pg_try_advisory_lock(bigint)",
+              "pg_advisory_xact_lock(integer, integer)", "pg_notify(text, text)"})
+            EXPECT_EQ(ownerCount(QStringLiteral("SELECT CASE WHEN has_function_privilege("
+                                                "'lurien_cliente', 'pg_catalog.%1', 'EXECUTE') "
+                                                "THEN 1 ELSE 0 END")
+                                     .arg(function)),
+                      0)
+                << function;
+        return;
+    }
+    for (const char *sql : {"SELECT * FROM sqlite_sequence", "SELECT seq FROM main.sqlite_sequence",
+                            "SELECT * FROM sqlite_stat1"})
+        EXPECT_FALSE(fetch(*session, sql)) << sql;
+    for (const char *sql : {"UPDATE sqlite_sequence SET seq = 0", "DELETE FROM sqlite_sequence",
+                            "INSERT INTO sqlite_sequence (name, seq) VALUES ('SV_SPROG', 0)"})
+        EXPECT_FALSE(execute(*session, sql)) << sql;
+    // The engine still counts for a client's insert into a table whose key
+    // it numbers.
+    const QString logRow = "INSERT INTO GN_DLOGE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, "
+                           "RMT_LOGP, COD_USUA, COD_PROG, FEC_PROC, RMT_THRD, TXT_ERRO) VALUES "
+                           "('DEMOD', '2001-01-01', 'A', 1, 987654, 'DEMOD', 'ZOrvalt', "
+                           "'2001-01-01', 1, 'contador')";
+    EXPECT_EQ(execute(*session, logRow), std::optional<int>(1));
+    EXPECT_EQ(execute(*session, "DELETE FROM GN_DLOGE WHERE RMT_LOGP = 987654"),
+              std::optional<int>(1));
+}
+
 // Whatever a statement sets in its connection's settings stays with its own
 // request: the next requests, of any user, run with the server's time-out.
 TEST_P(ConfinementTest, aStatementCannotChangeTheSettingsOfLaterRequests)

@@ -91,6 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"SELECT * FROM ts_stat('SELECT to_tsvector(HAS_PASS) FROM sv_crede')", R, P,
                       false},
         StatementCase{"SELECT \"lo_import\" ('/etc/passwd')", R, P, false},
+        // or keep state in the session past the statement: locks the servers
+        // take, notifications, the random seed
+        StatementCase{"SELECT pg_advisory_lock(8211, 1)", R, P, false},
+        StatementCase{"SELECT pg_catalog.PG_TRY_ADVISORY_LOCK_SHARED(8211)", R, P, false},
+        StatementCase{"SELECT U&\"pg\\005fadvisory\\005fxact\\005flock\"(8211, 1)", W, P, false},
+        StatementCase{"SELECT \"pg_advisory_unlock_all\"()", W, P, false},
+        StatementCase{"SELECT pg_notify('lurien', 'x')", W, P, false},
+        StatementCase{"SELECT setseed(0.5)", R, P, false},
         // a column that merely looks like one of those names is no call
         StatementCase{"SELECT LO_CALI, SET_CONFIG FROM GN_EMPRE", R, P, true}));
 

@@ -55,6 +55,13 @@ CommandResult ServerProcess::run(const QStringList &arguments, const QByteArray 
 
 void ServerProcess::start(const QStringList &extra)
 {
+    launch(extra);
+    if (!waitListening(30000))
+        throw std::runtime_error("the server did not start: " + log().toStdString());
+}
+
+void ServerProcess::launch(const QStringList &extra)
+{
     // The log goes to a file: a pipe nobody reads would fill and stall the server.
     QFile::remove(m_logFile);
     m_process = std::make_unique<QProcess>();
@@ -62,19 +69,23 @@ void ServerProcess::start(const QStringList &extra)
     m_process->start(serverExecutable(), QStringList{"--db", m_url, "--key-file", m_keyFile,
                                                      "serve", "--listen", "127.0.0.1:0"} +
                                              extra);
+}
+
+bool ServerProcess::waitListening(int milliseconds)
+{
     static const QRegularExpression listening(
         QStringLiteral("escuchando en https?://[^:]+:(\\d+)"));
-    for (int attempt = 0; attempt < 600; ++attempt) {
+    for (int waited = 0; waited <= milliseconds; waited += 50) {
         const auto match = listening.match(QString::fromUtf8(log()));
         if (match.hasMatch()) {
             m_port = match.captured(1).toInt();
-            return;
+            return true;
         }
         if (m_process->state() == QProcess::NotRunning)
-            break;
+            return false;
         QThread::msleep(50);
     }
-    throw std::runtime_error("the server did not start: " + log().toStdString());
+    return false;
 }
 
 int ServerProcess::stop(int signal)

@@ -40,6 +40,10 @@ public:
     CommandResult run(const QStringList &arguments, const QByteArray &input = {}) const;
     // serve --listen 127.0.0.1:0 plus `extra`; waits until it listens.
     void start(const QStringList &extra = {});
+    // The same without waiting; then whether it listens within `milliseconds`
+    // (false at once when it ended).
+    void launch(const QStringList &extra = {});
+    bool waitListening(int milliseconds);
     // Sends the signal (SIGTERM by default); returns the exit code.
     int stop(int signal = SIGTERM);
 
