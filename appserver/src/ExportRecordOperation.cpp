@@ -2,8 +2,11 @@
 // client gives the company, date, times, file and totals; the user, program
 // and session come from the session and the moment of recording from the
 // server's clock, so a client can record only its own runs, on its own
-// companies. Client statements never reach SV_EXPOR.
+// companies, when its rights let it run the program, a bounded number a
+// minute, and only figures that agree with each other. Client statements
+// never reach SV_EXPOR.
 #include "Operations.h"
+#include "RunRecordChecks.h"
 #include "ServerLog.h"
 #include "ServerSql.h"
 #include "VariantArgs.h"
@@ -69,13 +72,13 @@ QString amountAt(const rtl::Variant &request, Element position)
     return value;
 }
 
-QString momentAt(const rtl::Variant &request, Element position)
+QDateTime momentAt(const rtl::Variant &request, Element position)
 {
     const QDateTime moment =
         QDateTime::fromString(textAt(request, position, 40), Qt::ISODateWithMs);
     if (!moment.isValid())
         refuse(QStringLiteral("el elemento %1 no es un momento ISO 8601").arg(position));
-    return sql::utcStamp(moment);
+    return moment;
 }
 
 } // namespace
@@ -84,6 +87,11 @@ rtl::Variant registrarExportacion(CallContext &context, QList<rtl::Variant> &arg
 {
     const rtl::Variant request = args[0];
     try {
+        if (!context.session.mayWrite)
+            refuse(QStringLiteral("los derechos del usuario no le permiten ejecutar el programa"));
+        if (!context.server.runRecords.admit(context.session.number,
+                                             QDateTime::currentDateTimeUtc()))
+            refuse(QStringLiteral("demasiados registros en esta sesión; espere un minuto"));
         if (elementCount(request) != ElementCount)
             refuse(QStringLiteral("la solicitud debe traer %1 elementos").arg(int(ElementCount)));
         const int company = element(request, Company).toInt();
@@ -97,6 +105,21 @@ rtl::Variant registrarExportacion(CallContext &context, QList<rtl::Variant> &arg
         if (!sha256.match(hash).hasMatch())
             refuse(QStringLiteral("el SHA-256 del archivo no son 64 cifras hexadecimales"));
 
+        RunFigures run{date,
+                       momentAt(request, Started),
+                       momentAt(request, Finished),
+                       textAt(request, FileName, 1024),
+                       countAt(request, Lines),
+                       countAt(request, RowsRead),
+                       countAt(request, RowsFailed),
+                       countAt(request, RowsWithoutNature),
+                       amountAt(request, Debit),
+                       amountAt(request, Credit),
+                       amountAt(request, Difference)};
+        const QString contradiction = contradictionIn(run, QDateTime::currentDateTimeUtc());
+        if (!contradiction.isEmpty())
+            refuse(contradiction);
+
         sql::run(context.database.connection(),
                  QStringLiteral(
                      "INSERT INTO SV_EXPOR (RMT_SESI, COD_USUA, COD_PROG, COD_EMPR, FEC_PROC, "
@@ -104,12 +127,10 @@ rtl::Variant registrarExportacion(CallContext &context, QList<rtl::Variant> &arg
                      "NUM_FILA, NUM_FALL, NUM_SNAT, TOT_DEBI, TOT_CRED, VAL_DIFE) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {context.session.number, context.session.user, context.session.program, company,
-                  date.toString(Qt::ISODate), momentAt(request, Started),
-                  momentAt(request, Finished), sql::nowStamp(), textAt(request, FileName, 1024),
-                  countAt(request, FileSize), hash, countAt(request, Lines),
-                  countAt(request, RowsRead), countAt(request, RowsFailed),
-                  countAt(request, RowsWithoutNature), amountAt(request, Debit),
-                  amountAt(request, Credit), amountAt(request, Difference)});
+                  date.toString(Qt::ISODate), sql::utcStamp(run.started),
+                  sql::utcStamp(run.finished), sql::nowStamp(), run.fileName,
+                  countAt(request, FileSize), hash, run.lines, run.rowsRead, run.rowsFailed,
+                  run.rowsWithoutNature, run.debit, run.credit, run.difference});
         args[1] = QString();
         return rtl::Variant(1);
     } catch (const rtl::Exception &error) {

@@ -7,6 +7,7 @@
 #include "MailboxCipher.h"
 #include "ServerMetrics.h"
 #include "ServerSettings.h"
+#include "SessionRate.h"
 #include "SessionStore.h"
 
 #include <memory>
@@ -28,6 +29,9 @@ struct ServerContext {
     MailboxCipher cipher;
     LoginThrottle loginThrottle;
     ServerMetrics metrics;
+    // Export runs a session records (RegistrarExportacion): a run takes
+    // minutes, so this many a minute is far beyond any real client.
+    SessionRate runRecords{20, 60};
 };
 
 // What the session's client statements are confined to: the user's

@@ -1,5 +1,6 @@
 // RegistrarExportacion on both engines: the record of an export run is kept
-// with the session's user, on the user's companies only, and client
+// with the session's user, on the user's companies only, when its figures
+// agree and the user may run the program, a bounded number a minute; client
 // statements can neither read nor change the records.
 #include "EngineTest.h"
 #include "TestDatabases.h"
@@ -25,13 +26,20 @@ const QString kHash =
 class ExportRecordTest : public EngineTest
 {
 protected:
-    // The request of a run on `company` with the file's SHA-256 `hash`.
-    static Variant request(int company, const QString &hash, const QString &debit = "10.5")
+    // The request of a run on `company` with the file's SHA-256 `hash`, whose
+    // debit and credit are both `amount`.
+    static Variant request(int company, const QString &hash, const QString &amount = "10.5")
     {
         return Variant::arrayOf({Variant(qint16(company)), "2001-09-01", "2001-09-02T10:00:00.000Z",
                                  "2001-09-02T10:00:01.250Z", "/srv/export.csv", hash,
                                  Variant(qint64(1234)), Variant(4), Variant(5), Variant(1),
-                                 Variant(0), debit, "10.5", "0"});
+                                 Variant(0), amount, amount, "0"});
+    }
+    // The same request with element `position` set to `value`.
+    static Variant with(Variant req, int position, const Variant &value)
+    {
+        req[position] = value;
+        return req;
     }
     // The status and error text of the call.
     static std::pair<int, QString> record(wire::RemoteConnection &session, const Variant &req)
@@ -71,7 +79,7 @@ TEST_P(ExportRecordTest, TheSessionsRunIsRecordedAndNothingElse)
     EXPECT_EQ(ownerRows("SELECT COD_USUA, COD_PROG, COD_EMPR, NUM_LINE, NUM_FILA, NUM_FALL, "
                         "TAM_ARCH, HAS_ARCH, NOM_ARCH, TOT_CRED FROM SV_EXPOR WHERE TOT_DEBI = '" +
                         debit + "'"),
-              QStringList{"DEMOD|ZOrvalt|1|4|5|1|1234|" + kHash + "|/srv/export.csv|10.5"});
+              QStringList{"DEMOD|ZOrvalt|1|4|5|1|1234|" + kHash + "|/srv/export.csv|" + debit});
 
     struct Case {
         const char *what;
@@ -90,6 +98,91 @@ TEST_P(ExportRecordTest, TheSessionsRunIsRecordedAndNothingElse)
     }
     EXPECT_TRUE(
         ownerRows("SELECT RMT_EXPO FROM SV_EXPOR WHERE TOT_DEBI IN ('99.1', '1e5')").isEmpty());
+}
+
+// Figures that cannot all be true of one run: each refused with its reason,
+// none kept. Figures that agree, however large, are kept.
+TEST_P(ExportRecordTest, FiguresThatContradictEachOtherAreRefused)
+{
+    auto session = loggedIn(server(), "DEMOD", 1);
+    const QString mark = QStringLiteral("%1").arg(QDateTime::currentMSecsSinceEpoch());
+    const QString file = "/srv/" + mark + ".csv";
+    const Variant base = with(request(1, kHash, mark), 4, file);
+    enum { Start = 2, End = 3, Name = 4, Lines = 7, Rows = 8, Failed = 9, NoNature = 10 };
+    enum { Debit = 11, Credit = 12, Difference = 13 };
+    const struct {
+        const char *what;
+        Variant request;
+        const char *reason;
+    } refused[] = {
+        {"an end before the start", with(base, End, "2001-09-02T09:59:59.000Z"), "anterior"},
+        {"a run in the year 9999",
+         with(with(base, Start, "9999-01-01T00:00:00.000Z"), End, "9999-01-01T00:00:01.000Z"),
+         "futuro"},
+        {"a process date in the year 9999", with(base, 1, "9999-12-31"), "futuro"},
+        {"more lines than rows read", with(base, Lines, Variant(1000000000)), "filas leídas"},
+        {"lines and failures beyond the rows", with(base, Failed, Variant(2)), "filas leídas"},
+        {"more rows without nature than lines", with(base, NoNature, Variant(5)), "sin naturaleza"},
+        {"a difference that is not debit minus credit",
+         with(with(base, Debit, "1000000"), Credit, "1"), "diferencia"},
+        {"a difference of the wrong sign", with(with(base, Credit, mark + ".5"), Difference, "0.5"),
+         "diferencia"},
+        {"CR LF in the file name", with(base, Name, file + "\r\nforjada"), "control"},
+        {"a tab in the file name", with(base, Name, file + "\t"), "control"},
+    };
+    for (const auto &c : refused) {
+        const auto [status, error] = record(*session, c.request);
+        EXPECT_EQ(status, 0) << c.what;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason)))
+            << c.what << ": " << error.toStdString();
+    }
+    EXPECT_TRUE(
+        ownerRows("SELECT RMT_EXPO FROM SV_EXPOR WHERE NOM_ARCH LIKE '%" + mark + "%'").isEmpty());
+
+    // Agreeing figures at the bounds: equal start and end, every row a line,
+    // a 39-digit debit against a negative credit.
+    const QString big = QString(39, u'9') + ".25";
+    const Variant agreeing =
+        with(with(with(with(with(base, End, "2001-09-02T10:00:00.000Z"), Lines, Variant(5)), Failed,
+                       Variant(0)),
+                  Credit, "-0.75"),
+             Difference, "1" + QString(39, u'0') + ".00");
+    EXPECT_EQ(record(*session, with(agreeing, Debit, big)).first, 1);
+    EXPECT_EQ(ownerRows("SELECT VAL_DIFE FROM SV_EXPOR WHERE TOT_DEBI = '" + big + "'").size(), 1);
+}
+
+// Only a user whose rights let him run the program records runs, and a
+// session records a bounded number a minute.
+TEST_P(ExportRecordTest, RecordsComeFromUsersWhoMayRunAndAreBoundedPerSession)
+{
+    ASSERT_EQ(server()
+                  .run({"user", "add", "SOLOLEE", "--name", "Solo consulta", "--company", "1",
+                        "--type", "C", "--rights", "SN", "--password-stdin"},
+                       "clave-lectura\n")
+                  .exitCode,
+              0);
+    auto reader = loggedIn(server(), "SOLOLEE", 1, "clave-lectura");
+    const auto [status, error] = record(*reader, request(1, kHash, "77.7"));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(error.contains("derechos")) << error.toStdString();
+    EXPECT_TRUE(ownerRows("SELECT RMT_EXPO FROM SV_EXPOR WHERE TOT_DEBI = '77.7'").isEmpty());
+
+    auto session = loggedIn(server(), "DEMOD", 1);
+    const QString mark = QStringLiteral("%1.5").arg(QDateTime::currentMSecsSinceEpoch());
+    int recorded = 0;
+    QString last;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const auto [done, text] = record(*session, request(1, kHash, mark));
+        recorded += done;
+        last = text;
+    }
+    EXPECT_EQ(recorded, 20);
+    EXPECT_TRUE(last.contains("demasiados")) << last.toStdString();
+    EXPECT_EQ(ownerRows("SELECT RMT_EXPO FROM SV_EXPOR WHERE TOT_DEBI = '" + mark + "'").size(),
+              20);
+    // Another session of the same user is not held up by this one.
+    auto other = loggedIn(server(), "DEMOD", 1);
+    EXPECT_EQ(record(*other, request(1, kHash, mark)).first, 1);
 }
 
 TEST_P(ExportRecordTest, ClientStatementsReachNoRecord)
