@@ -141,6 +141,8 @@ void TFrmNotas::showEvent(QShowEvent *event)
 
 void TFrmNotas::done(int r)
 {
+    if (!PreguntarCambiosPendientes())
+        return;
     ui::runGuarded(this, [this] { FormClose(); });
     QDialog::done(r);
 }
@@ -188,6 +190,7 @@ void TFrmNotas::PGenerarNotas(QObject *, SDCOMConnection *pDCServidor,
 {
     PrepararVentana(pDCServidor, pCodigoUsuario, pNombreForma, pNombreCampo, pTemaCampo);
     FTituloForma = pTituloForma;
+    FTituloCampo = pTituloCampo;
     PrepararNotasEnAlcance(*QryGnNotas, pDCServidor,
                            {pCodigoUsuario, pNombreForma, pNombreCampo, pTemaCampo});
     QryGnNotas->open();
@@ -204,6 +207,7 @@ void TFrmNotas::PGenerarNotaUnica(QObject *, SDCOMConnection *pDCServidor,
 {
     PrepararVentana(pDCServidor, pCodigoUsuario, pNombreForma, pNombreCampo, pTemaCampo);
     FTituloForma = pTituloForma;
+    FTituloCampo = pTituloCampo;
     // The printing library reads the note's number from the alias.
     FAliasName = QString::number(pRmtNota);
     FUi->DBNvgNotas->setBotonesVisibles({TBotonNavegador::Borrar, TBotonNavegador::Editar,

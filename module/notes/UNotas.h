@@ -72,6 +72,9 @@ public:
     void QryGnNotasAfterDelete();
     void QryGnNotasAfterOpen();
     void QryGnNotasAfterScroll();
+    // With a note being written or edited, asks whether to save it, discard
+    // it or go back to it; false: go back (nothing changes).
+    bool PreguntarCambiosPendientes();
     // The e-mail of the current note, from the current user's mailbox to
     // the alternate user's.
     void PEnviarMail();
@@ -115,6 +118,7 @@ public:
     QString FTemaCampo;
     QString FAliasName;
     QString FTituloForma;
+    QString FTituloCampo;
     int FRMT_NOTA = 0;
     bool gBoModificado = false;
 
@@ -134,10 +138,23 @@ private:
     // The server's date and time (BuscarFechaServidor).
     rtl::Variant FechaHoraServidor() const;
     QString NombreEmpleado(double pDbCodEmpl, bool pBoSoloActivo, qint16 *pSmCodEmpr) const;
+    // The saved note goes to the server. When the server refuses it (or
+    // cannot be reached) nothing stays pending: the note is written again as
+    // the user left it, in insert or edit state, and the window says why.
+    // Returns whether the server kept it.
+    bool GuardarEnServidor();
+    // A record-level note needs its record's key, whole, in CON_CAMP.
+    void ValidarClaveRegistro() const;
+    // The delete question of the window, for notes and attachments.
+    bool ConfirmarBorrado() const;
 
     std::unique_ptr<Ui::TFrmNotas> FUi;
     std::unique_ptr<TEnlaceBotonEditar> FEnlaceBotonEditar;
     SDCOMConnection *FServidor = nullptr;
+    // The note being saved was new (set before it is posted).
+    bool FBoNotaNueva = false;
+    // The server's refusal of the last change sent; empty when none.
+    QString FStRechazo;
 };
 
 // Makes TFrmNotas the window of the notes buttons.

@@ -92,12 +92,19 @@ void TFrmNotas::DBGrid2EditButtonClick()
         lOpciones.title = QStringLiteral("Archivo a Adicionar");
         lOpciones.fileName = lRuta.isNull() ? QString() : lRuta.asString().trimmed();
         const QString lStArchivo = ui::openFileDialog(lOpciones);
-        if (lStArchivo.isEmpty())
+        const QString lStRuta = lStArchivo.trimmed();
+        if (lStRuta.isEmpty())
             return;
+        // A path cut to the column's width would name another file.
+        if (!lRuta.textFits(lStRuta)) {
+            ui::messageBox(lRuta.textTooLongMessage(lStRuta), ui::MessageKind::Warning,
+                           ui::MessageButton::Ok, FTituloForma);
+            return;
+        }
         if (QryGnNfile->state() != db::DataSetState::Edit &&
             QryGnNfile->state() != db::DataSetState::Insert)
             QryGnNfile->edit();
-        lRuta.setAsString(lStArchivo.trimmed());
+        lRuta.setAsString(lStRuta);
     } catch (const rtl::Exception &e) {
         MostrarError(QStringLiteral("Error al Eliminar la Especificación del Archivo: "), e);
     }

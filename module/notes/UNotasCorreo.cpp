@@ -14,6 +14,8 @@
 
 #include <QFileInfo>
 
+#include <new>
+
 namespace
 {
 
@@ -75,6 +77,9 @@ TConfigCorreo LeerConfigCorreo(const QString &pStArchivo)
     lConfig.USEAEXCHANGE = EsSi(lIni, QStringLiteral("USEAEXCHANGE"));
     lConfig.USETLS = EsSi(lIni, QStringLiteral("USETLS"));
     lConfig.CAFILE = lIni.readString(kSeccion, QStringLiteral("CAFILE"));
+    const int lInMaximo =
+        lIni.readInteger(kSeccion, QStringLiteral("MAXADJUNTO"), kInMaxAdjuntoPorOmision);
+    lConfig.MAXADJUNTO = lInMaximo > 0 ? lInMaximo : kInMaxAdjuntoPorOmision;
     return lConfig;
 }
 
@@ -144,8 +149,40 @@ mail::SmtpSettings ConexionCorreo(const TConfigCorreo &pConfig, const TBuzonCorr
         lConexion.password = pRemitente.PAS_MBOX;
     }
     lConexion.caFile = pConfig.CAFILE;
+    lConexion.maxAttachmentBytes = qint64(pConfig.MAXADJUNTO) * 1024 * 1024;
     return lConexion;
 }
+
+void MostrarErrorEnvio(const QString &pStClase, const QString &pStTexto, const QString &pStTitulo)
+{
+    ui::messageBox(QStringLiteral("Error enviando correo electrónico. \n") + pStClase +
+                       QStringLiteral(": ") + pStTexto,
+                   ui::MessageKind::Error, ui::MessageButton::Ok, pStTitulo);
+}
+
+namespace
+{
+
+// The error being handled, in the send error box: the platform's with its
+// class, no memory left, the standard library's and any other.
+void MostrarErrorEnvioActual(const QString &pStTitulo)
+{
+    try {
+        throw;
+    } catch (const rtl::Exception &e) {
+        MostrarErrorEnvio(e.className(), e.message(), pStTitulo);
+    } catch (const std::bad_alloc &) {
+        MostrarErrorEnvio(QStringLiteral("EOutOfMemory"),
+                          QStringLiteral("Memoria insuficiente para enviar el correo."), pStTitulo);
+    } catch (const std::exception &e) {
+        MostrarErrorEnvio(QStringLiteral("Exception"), QString::fromUtf8(e.what()), pStTitulo);
+    } catch (...) {
+        MostrarErrorEnvio(QStringLiteral("Exception"), QStringLiteral("Error desconocido."),
+                          pStTitulo);
+    }
+}
+
+} // namespace
 
 void EnviarNotaCorreo(const TNotaCorreo &pNota, const TBuzonCorreo &pRemitente,
                       const QString &pStDestinatario, const TConfigCorreo &pConfig,
@@ -153,16 +190,14 @@ void EnviarNotaCorreo(const TNotaCorreo &pNota, const TBuzonCorreo &pRemitente,
 {
     if (pRemitente.SinCuenta())
         return;
-    const mail::SmtpClient lCliente(ConexionCorreo(pConfig, pRemitente));
     try {
+        const mail::SmtpClient lCliente(ConexionCorreo(pConfig, pRemitente));
         lCliente.send(MensajeCorreo(pNota, pRemitente, pStDestinatario));
     } catch (const mail::SmtpConnectError &e) {
         throw rtl::Exception(QStringLiteral("Imposible conectar con el servidor \"") +
                              pConfig.SERVIDOR + QLatin1Char('"') + kCR + e.message());
-    } catch (const rtl::Exception &e) {
-        ui::messageBox(QStringLiteral("Error enviando correo electrónico. \n") + e.className() +
-                           QStringLiteral(": ") + e.message(),
-                       ui::MessageKind::Error, ui::MessageButton::Ok, pStTitulo);
+    } catch (...) {
+        MostrarErrorEnvioActual(pStTitulo);
     }
 }
 
@@ -178,5 +213,7 @@ void PEnviarMail(db::AppServer *pConexion, const QString &pStUsuario, const TNot
                          pStTitulo);
     } catch (const rtl::Exception &e) {
         ui::messageBox(e.message(), ui::MessageKind::None, ui::MessageButton::Ok, pStTitulo);
+    } catch (...) {
+        MostrarErrorEnvioActual(pStTitulo);
     }
 }

@@ -17,6 +17,8 @@ namespace db
 class AppServer;
 }
 
+inline constexpr int kInMaxAdjuntoPorOmision = 25;
+
 // Section CORREO of Textos.ini.
 struct TConfigCorreo {
     QString SERVIDOR;
@@ -27,6 +29,9 @@ struct TConfigCorreo {
     // PEM file of the authorities that sign the mail server's certificate;
     // empty trusts the system's roots.
     QString CAFILE;
+    // The largest attachment sent, in MiB ("MAXADJUNTO"); a larger one is
+    // refused before sending. Missing or not above 0: the default.
+    int MAXADJUNTO = kInMaxAdjuntoPorOmision;
 };
 
 // Textos.ini under the suite's root.
@@ -78,12 +83,18 @@ mail::SmtpSettings ConexionCorreo(const TConfigCorreo &pConfig, const TBuzonCorr
 
 // Sends the note. A sender without account sends nothing. An unreachable
 // server raises "Imposible conectar con el servidor ..."; every other
-// refusal is shown in an error box captioned pStTitulo.
+// failure (a refusal of the server, an attachment unreadable or over the
+// limit, no memory left) is shown in the send error box captioned pStTitulo.
 void EnviarNotaCorreo(const TNotaCorreo &pNota, const TBuzonCorreo &pRemitente,
                       const QString &pStDestinatario, const TConfigCorreo &pConfig,
                       const QString &pStTitulo);
 
+// "Error enviando correo electrónico. " with the error's class and text, in
+// an error box captioned pStTitulo.
+void MostrarErrorEnvio(const QString &pStClase, const QString &pStTexto, const QString &pStTitulo);
+
 // The whole send after a note is saved: settings, accounts, message and
-// delivery; an error before the delivery is shown in a plain message box.
+// delivery. An error of the platform before the delivery is shown in a plain
+// message box, any other error in the send error box; nothing is raised.
 void PEnviarMail(db::AppServer *pConexion, const QString &pStUsuario, const TNotaCorreo &pNota,
                  const QString &pStTitulo);

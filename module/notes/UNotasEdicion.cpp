@@ -1,6 +1,6 @@
 // TFrmNotas: writing a note. The defaults of a new note, the alert rule and
-// the alert controls, the tests and numbering before a save, the e-mail after
-// it, the stamps of an edit and the questions of a deletion.
+// the alert controls, the tests and numbering before a save, the e-mail once
+// the server kept it, the stamps of an edit and the questions of a deletion.
 #include "notes/UNotas.h"
 
 #include "ui_UNotas.h"
@@ -69,9 +69,12 @@ void TFrmNotas::QryGnNotasNewRecord()
     Campo(*QryGnNotas, "ACT_HORA").setAsDateTime(lAhora);
     if (!FNombreCampo.isEmpty())
         Campo(*QryGnNotas, "CAM_NOTA").setAsString(FNombreCampo);
-    if (!FTemaCampo.isEmpty()) {
-        Campo(*QryGnNotas, "TEM_NOTA").setAsString(FTemaCampo);
-        Campo(*QryGnNotas, "CON_CAMP").setAsString(FTemaCampo);
+    // A key too long for a column is not cut into it: the subject is left
+    // for the user to write and the save refuses the key (ValidarClaveRegistro).
+    for (const char *lColumna : {"TEM_NOTA", "CON_CAMP"}) {
+        db::Field &lCampo = Campo(*QryGnNotas, lColumna);
+        if (!FTemaCampo.isEmpty() && lCampo.textFits(FTemaCampo))
+            lCampo.setAsString(FTemaCampo);
     }
 }
 
@@ -136,6 +139,9 @@ void TFrmNotas::QryGnNotasBeforePost()
     }
     if (Vacio(Campo(*QryGnNotas, "TEM_NOTA")))
         throw rtl::Exception(QStringLiteral("No Existe Tema/Objeto de NOTA/ALERTA!!!"));
+    FBoNotaNueva = QryGnNotas->state() == db::DataSetState::Insert;
+    if (FBoNotaNueva)
+        ValidarClaveRegistro();
     db::Field &lNumero = Campo(*QryGnNotas, "RMT_NOTA");
     if (lNumero.isNull())
         lNumero.setAsInteger(
@@ -143,8 +149,24 @@ void TFrmNotas::QryGnNotasBeforePost()
     FRMT_NOTA = lNumero.asInteger();
 }
 
+void TFrmNotas::ValidarClaveRegistro() const
+{
+    if (FNombreCampo.trimmed().isEmpty())
+        return;
+    if (FTemaCampo.isEmpty())
+        throw rtl::Exception(
+            QStringLiteral("El registro no tiene valor en el campo %1: la nota no se puede "
+                           "guardar.")
+                .arg(FTituloCampo.isEmpty() ? FNombreCampo : FTituloCampo));
+    Campo(*QryGnNotas, "CON_CAMP").checkTextFits(FTemaCampo);
+}
+
+// The e-mail announces only what the server kept: it leaves once the row
+// has been accepted.
 void TFrmNotas::QryGnNotasAfterPost()
 {
+    if (!GuardarEnServidor())
+        return;
     {
         const ControlesDeshabilitados lDeshabilitados(*QryGnNotas);
         if (Campo(*QryGnNotas, "COR_ALER").asString() == kSi)
@@ -177,9 +199,15 @@ void TFrmNotas::QryGnNotasAfterEdit()
     Campo(*QryGnNotas, "ACT_HORA").setValue(FechaHoraServidor());
 }
 
+bool TFrmNotas::ConfirmarBorrado() const
+{
+    return ui::confirm(QStringLiteral("Desea Eliminar el Registro?"), FTituloForma);
+}
+
 void TFrmNotas::QryGnNotasBeforeDelete()
 {
-    if (!ui::confirm(QStringLiteral("Desea Eliminar el Registro?"), FTituloForma))
+    FStRechazo.clear();
+    if (!ConfirmarBorrado())
         throw rtl::Abort(QString());
     if (!QryGnNfile->active() || QryGnNfile->isEmpty())
         return;
@@ -196,5 +224,10 @@ void TFrmNotas::QryGnNotasBeforeDelete()
 
 void TFrmNotas::QryGnNotasAfterDelete()
 {
+    if (!FStRechazo.isEmpty()) {
+        ui::messageBox(QStringLiteral("La nota no fue eliminada.\n") + FStRechazo,
+                       ui::MessageKind::Error, ui::MessageButton::Ok, FTituloForma);
+        return;
+    }
     gBoModificado = true;
 }

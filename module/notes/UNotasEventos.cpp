@@ -8,6 +8,7 @@
 #include "data/USClientDataSet.h"
 #include "data/USDataSource.h"
 #include "db/Field.h"
+#include "rtl/Exception.h"
 #include "ui/Guard.h"
 
 #include <QLabel>
@@ -30,7 +31,29 @@ void TFrmNotas::ConectarEventos()
         {TBotonNavegador::Primero, TBotonNavegador::Anterior, TBotonNavegador::Siguiente,
          TBotonNavegador::Ultimo, TBotonNavegador::Insertar, TBotonNavegador::Borrar,
          TBotonNavegador::Editar, TBotonNavegador::Aplicar, TBotonNavegador::Cancelar});
+    // Leaving a note that is being written asks first.
+    FUi->DBNvgNotas->BeforeAction = [this](TNavegadorDatos &, TBotonNavegador pBoton) {
+        switch (pBoton) {
+        case TBotonNavegador::Primero:
+        case TBotonNavegador::Anterior:
+        case TBotonNavegador::Siguiente:
+        case TBotonNavegador::Ultimo:
+        case TBotonNavegador::Insertar:
+        case TBotonNavegador::Refrescar:
+            if (!PreguntarCambiosPendientes())
+                throw rtl::Abort(QString());
+            break;
+        default:
+            break;
+        }
+    };
     FUi->ZNavegador2->setDataSource(DtsGnNfile);
+    // The attachments are deleted after the window's own question.
+    FUi->ZNavegador2->setConfirmDelete(false);
+    FUi->ZNavegador2->BeforeAction = [this](TNavegadorDatos &, TBotonNavegador pBoton) {
+        if (pBoton == TBotonNavegador::Borrar && !ConfirmarBorrado())
+            throw rtl::Abort(QString());
+    };
     FUi->ZNavegador2->setBotonesVisibles({TBotonNavegador::Insertar, TBotonNavegador::Borrar,
                                           TBotonNavegador::Editar, TBotonNavegador::Aplicar,
                                           TBotonNavegador::Cancelar});
@@ -111,6 +134,20 @@ void TFrmNotas::ConectarEventos()
             DBChckBxAlertaClick();
     };
 
+    // Texts longer than their columns are refused, never cut.
+    for (const char *lCampo :
+         {"TEM_NOTA", "CON_CAMP", "DES_NOT1", "DES_NOT2", "DES_NOT3", "DES_NOT4", "DES_NOT5"})
+        QryGnNotas->fieldByName(QString::fromLatin1(lCampo))->setRefusesLongText(true);
+    for (const char *lCampo : {"RUT_FILE", "DES_FILE"})
+        QryGnNfile->fieldByName(QString::fromLatin1(lCampo))->setRefusesLongText(true);
+
+    // A change the server refuses is undone in the data set; the window
+    // writes the note again and says why (GuardarEnServidor).
+    QryGnNotas->onReconcileError = [this](db::DataSet &, db::ReconcileError &pError, db::UpdateKind,
+                                          db::ReconcileAction &pAccion) {
+        FStRechazo = pError.message();
+        pAccion = db::ReconcileAction::Cancel;
+    };
     QryGnNotas->onNewRecord = [this](db::DataSet &) { QryGnNotasNewRecord(); };
     QryGnNotas->fieldByName(QStringLiteral("ALE_NOTA"))->onChange = [this](db::Field &) {
         ALE_NOTAChange();

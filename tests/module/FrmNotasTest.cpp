@@ -8,6 +8,7 @@
 #include "DialogScreenshot.h"
 #include "EngineTest.h"
 #include "NotasSupport.h"
+#include "PersonInput.h"
 #include "SmtpTestServer.h"
 #include "TestDatabases.h"
 
@@ -451,6 +452,8 @@ TEST_P(FrmNotasTest, AttachmentsAreAddedByPathAndAMissingFileReportsNothing)
         EXPECT_EQ(frm.QryGnNfile->recordCount(), 2);
     });
     ASSERT_EQ(guion.messages().size(), 1); // the list's own delete question
+    EXPECT_EQ(guion.messages().first().text, QStringLiteral("Desea Eliminar el Registro?"));
+    EXPECT_EQ(guion.messages().first().caption, QStringLiteral("Exportación de movimientos"));
     ASSERT_EQ(guion.openedFiles().size(), 1);
     EXPECT_EQ(guion.openedFiles().first(), QStringLiteral("/datos/uno.pdf"));
     ASSERT_EQ(guion.fileDialogs().size(), 1);
@@ -518,7 +521,7 @@ TEST_P(FrmNotasTest, TheBothViewsAndThePrintedPageArePictured)
 }
 
 // A note saved with "Correo" goes from the author's mailbox to the alternate
-// user's, with its body, before the row reaches the server.
+// user's, with its body, once the server has accepted the row.
 TEST_P(FrmNotasTest, ANoteSavedWithCorreoReachesTheMailServerWithItsBody)
 {
     for (const char *lCodigo : {"NOTACOR1", "NOTACOR2"})
@@ -569,7 +572,7 @@ TEST_P(FrmNotasTest, ANoteSavedWithCorreoReachesTheMailServerWithItsBody)
         qputenv("LURIEN_ROOT", lRaizAnterior);
 
     EXPECT_TRUE(guion.messages().isEmpty());
-    EXPECT_EQ(lEnviadosAlGuardar, 1);
+    EXPECT_EQ(lEnviadosAlGuardar, 0) << "the e-mail leaves once the server has the row";
     const QList<QJsonObject> lRecibidos = lSmtp.received();
     ASSERT_EQ(lRecibidos.size(), 1);
     const QJsonObject m = lRecibidos.first();
@@ -586,6 +589,262 @@ TEST_P(FrmNotasTest, ANoteSavedWithCorreoReachesTheMailServerWithItsBody)
                      "COR_ALER = 'S' AND USU_NOTA = 'NOTACOR1'",
                      {kForma}),
               1);
+}
+
+// Mail settings of the suite's root for the loopback SMTP server, with the
+// root put back when it goes.
+class RaizConCorreo
+{
+public:
+    explicit RaizConCorreo(const SmtpTestServer &pSmtp) : m_anterior(qgetenv("LURIEN_ROOT"))
+    {
+        QDir(m_raiz.path()).mkpath(QStringLiteral("Version"));
+        QFile lIni(QDir(m_raiz.path()).filePath(QStringLiteral("Version/Textos.ini")));
+        EXPECT_TRUE(lIni.open(QIODevice::WriteOnly));
+        lIni.write(QStringLiteral("[CORREO]\nSERVIDOR=127.0.0.1\nPORT=%1\nUSETLS=S\nCAFILE=%2\n")
+                       .arg(pSmtp.port())
+                       .arg(pSmtp.caFile())
+                       .toUtf8());
+        qputenv("LURIEN_ROOT", m_raiz.path().toLocal8Bit());
+    }
+    ~RaizConCorreo()
+    {
+        if (m_anterior.isEmpty())
+            qunsetenv("LURIEN_ROOT");
+        else
+            qputenv("LURIEN_ROOT", m_anterior);
+    }
+
+private:
+    QTemporaryDir m_raiz;
+    QByteArray m_anterior;
+};
+
+// A save the server refuses (a user without the write right, a trigger)
+// sends no e-mail, leaves nothing pending and keeps what the user typed on
+// screen in insert state; closing then asks to save, discard or go back.
+TEST_P(FrmNotasTest, ARefusedSaveSendsNothingAndKeepsTheTypedNoteUntilTheUserDecides)
+{
+    server().run({"user", "add", "NOTALEC", "--name", "Usuario consulta", "--company", "1",
+                  "--type", "C", "--rights", "SN", "--password-stdin", "--mailbox",
+                  "notalec@lurien.test", "--mailbox-password-stdin"},
+                 "clave-NOTALEC\nbuzon-NOTALEC\n");
+    server().run({"user", "add", "NOTAESC", "--name", "Usuario escritor", "--company", "1",
+                  "--type", "D", "--rights", "SS", "--password-stdin", "--mailbox",
+                  "notaesc@lurien.test", "--mailbox-password-stdin"},
+                 "clave-NOTAESC\nbuzon-NOTAESC\n");
+    const bool lBoSqlite = GetParam() == suitedb::Dialect::Sqlite;
+    if (lBoSqlite) {
+        Ejecutar("DROP TRIGGER IF EXISTS TRG_NOTA_RECHAZADA");
+        Ejecutar("CREATE TRIGGER TRG_NOTA_RECHAZADA BEFORE INSERT ON GN_NOTAS "
+                 "WHEN NEW.TEM_NOTA LIKE 'Prohibida%' "
+                 "BEGIN SELECT RAISE(ABORT, 'Tema de nota no permitido'); END");
+    } else {
+        Ejecutar("CREATE OR REPLACE FUNCTION FN_NOTA_RECHAZADA() RETURNS trigger AS $$ BEGIN "
+                 "IF NEW.TEM_NOTA LIKE 'Prohibida%' THEN RAISE EXCEPTION 'Tema de nota no "
+                 "permitido'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        Ejecutar("DROP TRIGGER IF EXISTS TRG_NOTA_RECHAZADA ON GN_NOTAS");
+        Ejecutar("CREATE TRIGGER TRG_NOTA_RECHAZADA BEFORE INSERT ON GN_NOTAS FOR EACH ROW "
+                 "EXECUTE FUNCTION FN_NOTA_RECHAZADA()");
+    }
+    struct Caso {
+        const char *nombre;
+        QString usuario;
+        QString tema;
+        QString motivo; // part of the server's reason that the window shows
+    };
+    const Caso lCasos[] = {
+        {"no write right", QStringLiteral("NOTALEC"), QStringLiteral("Nota rechazada"), QString()},
+        {"trigger", QStringLiteral("NOTAESC"), QStringLiteral("Prohibida por regla"),
+         QStringLiteral("Tema de nota no permitido")},
+    };
+    for (const Caso &c : lCasos) {
+        SCOPED_TRACE(c.nombre);
+        SmtpTestServer lSmtp(ServerMode::StartTls, c.usuario.toLower() + "@lurien.test",
+                             "buzon-" + c.usuario);
+        const RaizConCorreo lRaiz(lSmtp);
+        m_conexion = notastest::Conectar(server(), c.usuario, "clave-" + c.usuario);
+        TFrmNotas lFrm;
+        const qsizetype lAntes = guion.messages().size();
+        bool lBoVisibleTrasVolver = false;
+        guion.answerModal([&](QDialog &) {
+            auto lControl = [&lFrm](const char *pNombre) {
+                return lFrm.findChild<QWidget *>(QString::fromLatin1(pNombre));
+            };
+            auto *lNavegador = lFrm.findChild<TZNavegador *>(QStringLiteral("DBNvgNotas"));
+            person::click(lNavegador->Boton(TBotonNavegador::Insertar));
+            person::type(lControl("DBEdtTema"), c.tema);
+            person::type(lControl("DBEdtNota1"), QStringLiteral("Lo que escribió"));
+            person::click(lControl("DBChckBxAlerta"));
+            lFrm.QryGnNotas->fieldByName("FEC_ALER")
+                ->setAsDateTime(rtl::DateTime::encodeDate(2027, 1, 15));
+            person::click(lControl("DBChckBxCorreo"));
+            lFrm.QryGnNotas->fieldByName("USU_ALTE")->setAsString(QStringLiteral("NOTAESC"));
+            guion.answer(ui::MessageButton::Ok);
+            person::click(lNavegador->Boton(TBotonNavegador::Aplicar));
+
+            EXPECT_EQ(lFrm.QryGnNotas->state(), db::DataSetState::Insert);
+            EXPECT_EQ(lFrm.QryGnNotas->changeCount(), 0);
+            EXPECT_EQ(qobject_cast<QLineEdit *>(lControl("DBEdtTema"))->text(), c.tema);
+            EXPECT_EQ(qobject_cast<QLineEdit *>(lControl("DBEdtNota1"))->text(),
+                      QStringLiteral("Lo que escribió"));
+            EXPECT_EQ(lFrm.QryGnNotas->fieldByName("COR_ALER")->asString(), QStringLiteral("S"));
+
+            // Closing asks; "Cancelar" goes back to the note, "No" discards it.
+            guion.answer(ui::MessageButton::Cancel);
+            person::press(lControl("DBEdtTema"), Qt::Key_Escape);
+            lBoVisibleTrasVolver = lFrm.isVisible();
+            EXPECT_EQ(lFrm.QryGnNotas->state(), db::DataSetState::Insert);
+            guion.answer(ui::MessageButton::No);
+            person::press(lControl("DBEdtTema"), Qt::Key_Escape);
+            EXPECT_FALSE(lFrm.isVisible());
+            return int(QDialog::Rejected);
+        });
+        lFrm.PGenerarNotas(nullptr, m_conexion.get(), c.usuario, kForma,
+                           QStringLiteral("Exportación de movimientos"), QString(), QString(),
+                           QString());
+        EXPECT_TRUE(lBoVisibleTrasVolver);
+        const QList<ui::ShownMessage> lMensajes = guion.messages().mid(lAntes);
+        ASSERT_EQ(lMensajes.size(), 3);
+        EXPECT_TRUE(lMensajes[0].text.startsWith(
+            QStringLiteral("La nota no fue guardada y sigue en edición.\n")))
+            << lMensajes[0].text.toStdString();
+        EXPECT_GT(lMensajes[0].text.size(), 45) << "the server's reason follows";
+        if (!c.motivo.isEmpty()) {
+            EXPECT_TRUE(lMensajes[0].text.contains(c.motivo)) << lMensajes[0].text.toStdString();
+        }
+        EXPECT_EQ(lMensajes[0].caption, QStringLiteral("Exportación de movimientos"));
+        for (int i = 1; i < 3; ++i) {
+            EXPECT_EQ(lMensajes[i].text,
+                      QStringLiteral("La nota tiene cambios que no se han guardado.\n"
+                                     "Desea guardarlos?"));
+            EXPECT_EQ(lMensajes[i].buttons,
+                      ui::MessageButton::Yes | ui::MessageButton::No | ui::MessageButton::Cancel);
+        }
+        EXPECT_TRUE(lSmtp.received().isEmpty()) << "no e-mail announces a note not kept";
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_NOTAS WHERE FOR_NOTA = ? AND TEM_NOTA = ?",
+                         {kForma, c.tema}),
+                  0);
+        EXPECT_FALSE(lFrm.gBoModificado);
+    }
+    if (lBoSqlite)
+        Ejecutar("DROP TRIGGER TRG_NOTA_RECHAZADA");
+    else
+        Ejecutar("DROP TRIGGER TRG_NOTA_RECHAZADA ON GN_NOTAS");
+}
+
+// Out of memory while an attachment is read for the e-mail: the save stays,
+// the send error box says why.
+TEST_P(FrmNotasTest, AMailThatRunsOutOfMemoryKeepsTheSave)
+{
+    server().run({"user", "add", "NOTAMEM", "--name", "Usuario memoria", "--company", "1", "--type",
+                  "D", "--rights", "SS", "--password-stdin", "--mailbox", "notamem@lurien.test",
+                  "--mailbox-password-stdin"},
+                 "clave-NOTAMEM\nbuzon-NOTAMEM\n");
+    Ejecutar("UPDATE GN_NOTAS SET USU_NOTA = 'NOTAMEM' WHERE FOR_NOTA = ? AND RMT_NOTA = 4",
+             {kForma});
+    SmtpTestServer lSmtp(ServerMode::StartTls, QStringLiteral("notamem@lurien.test"),
+                         QStringLiteral("buzon-NOTAMEM"));
+    const RaizConCorreo lRaiz(lSmtp);
+    m_conexion =
+        notastest::Conectar(server(), QStringLiteral("NOTAMEM"), QStringLiteral("clave-NOTAMEM"));
+    const notastest::AdjuntosQueFallan lSinMemoria(notastest::AdjuntosQueFallan::Falla::SinMemoria,
+                                                   64 * 1024);
+    guion.answerModal([&](QDialog &) {
+        frm.show();
+        EXPECT_TRUE(frm.QryGnNotas->locate(QStringLiteral("RMT_NOTA"), rtl::Variant(4)));
+        Clic(TBotonNavegador::Editar);
+        Nota("ALE_NOTA").setAsString(QStringLiteral("S"));
+        Nota("FEC_ALER").setAsDateTime(rtl::DateTime::encodeDate(2027, 1, 15));
+        Nota("COR_ALER").setAsString(QStringLiteral("S"));
+        Nota("USU_ALTE").setAsString(QStringLiteral("DEMOC"));
+        Nota("DES_NOT2").setAsString(QStringLiteral("Guardada sin memoria"));
+        Clic(TBotonNavegador::Aplicar);
+        EXPECT_EQ(frm.QryGnNotas->state(), db::DataSetState::Browse);
+        return int(QDialog::Accepted);
+    });
+    frm.PGenerarNotas(nullptr, m_conexion.get(), QStringLiteral("NOTAMEM"), kForma,
+                      QStringLiteral("Exportación de movimientos"), QString(), QString(),
+                      QString());
+    // Both are checked before sending; the first read runs out of memory.
+    EXPECT_EQ(lSinMemoria.abiertos(),
+              (QStringList{"/datos/uno.pdf", "/datos/dos.xls", "/datos/uno.pdf"}));
+    ASSERT_EQ(guion.messages().size(), 1);
+    EXPECT_EQ(guion.messages().first().text,
+              QStringLiteral("Error enviando correo electrónico. \nEOutOfMemory: Memoria "
+                             "insuficiente para enviar el correo."));
+    EXPECT_EQ(guion.messages().first().caption, QStringLiteral("Exportación de movimientos"));
+    EXPECT_TRUE(lSmtp.received().isEmpty());
+    EXPECT_TRUE(frm.gBoModificado);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_NOTAS WHERE FOR_NOTA = ? AND RMT_NOTA = 4 AND "
+                     "DES_NOT2 = 'Guardada sin memoria' AND COR_ALER = 'S'",
+                     {kForma}),
+              1);
+}
+
+// Nothing is cut without a word: a key longer than its column, a record
+// without a key and a path longer than its column are refused, naming the
+// field, and nothing is stored.
+TEST_P(FrmNotasTest, LongValuesAndANullKeyAreRefusedAndNothingCutIsStored)
+{
+    const QString lStClaveLarga = QString(300, QLatin1Char('7'));
+    struct Caso {
+        const char *nombre;
+        QString clave;
+        QString aviso;
+    };
+    const Caso lCasos[] = {
+        {"key of 300", lStClaveLarga,
+         QStringLiteral("El campo CON_CAMP admite 255 caracteres y el valor tiene 300.")},
+        {"null key", QString(),
+         QStringLiteral("El registro no tiene valor en el campo Identificación: la nota no se "
+                        "puede guardar.")},
+    };
+    for (const Caso &c : lCasos) {
+        SCOPED_TRACE(c.nombre);
+        const qsizetype lAntes = guion.messages().size();
+        QString lStTemaInicial;
+        TFrmNotas lFrm;
+        guion.answerModal([&](QDialog &) {
+            auto *lNavegador = lFrm.findChild<TZNavegador *>(QStringLiteral("DBNvgNotas"));
+            person::click(lNavegador->Boton(TBotonNavegador::Insertar));
+            lStTemaInicial = lFrm.QryGnNotas->fieldByName("TEM_NOTA")->asString();
+            person::type(lFrm.findChild<QWidget *>(QStringLiteral("DBEdtTema")),
+                         QStringLiteral("Clave del registro"));
+            person::click(lNavegador->Boton(TBotonNavegador::Aplicar));
+            EXPECT_EQ(lFrm.QryGnNotas->state(), db::DataSetState::Insert);
+            lFrm.QryGnNotas->cancel();
+            return int(QDialog::Rejected);
+        });
+        lFrm.PGenerarNotas(nullptr, m_conexion.get(), kUsuario, kFormaVacia,
+                           QStringLiteral("Exportación"), QStringLiteral("COD_EMPL"),
+                           QStringLiteral("Identificación"), c.clave);
+        EXPECT_TRUE(lStTemaInicial.isEmpty()) << "no subject cut from the key";
+        const QList<ui::ShownMessage> lMensajes = guion.messages().mid(lAntes);
+        ASSERT_EQ(lMensajes.size(), 1);
+        EXPECT_EQ(lMensajes[0].text, c.aviso);
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_NOTAS WHERE FOR_NOTA = ?", {kFormaVacia}), 0);
+
+    const QString lStRutaLarga =
+        QStringLiteral("/datos/") + QString(290, QLatin1Char('a')) + QStringLiteral(".pdf");
+    ASSERT_EQ(lStRutaLarga.size(), 301);
+    const qsizetype lAntes = guion.messages().size();
+    ConVentana([&] {
+        ASSERT_TRUE(frm.QryGnNotas->locate(QStringLiteral("RMT_NOTA"), rtl::Variant(4)));
+        frm.QryGnNfile->append();
+        guion.answerFile(lStRutaLarga);
+        frm.DBGrid2EditButtonClick();
+        EXPECT_TRUE(frm.QryGnNfile->fieldByName("RUT_FILE")->isNull());
+        frm.QryGnNfile->cancel();
+    });
+    const QList<ui::ShownMessage> lMensajes = guion.messages().mid(lAntes);
+    ASSERT_EQ(lMensajes.size(), 1);
+    EXPECT_EQ(lMensajes[0].text,
+              QStringLiteral("El campo Archivos (RUT_FILE) admite 250 caracteres y el valor "
+                             "tiene 301."));
+    EXPECT_EQ(lMensajes[0].caption, QStringLiteral("Exportación de movimientos"));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM GN_NFILE WHERE FOR_NOTA = ?", {kForma}), 2);
 }
 
 TEST_P(FrmNotasTest, OneNoteOfTheCallerIsShownAndPrintedAlone)

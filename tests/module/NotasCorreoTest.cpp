@@ -1,6 +1,7 @@
 #include "notes/UNotasCorreo.h"
 
 #include "EngineTest.h"
+#include "NotasSupport.h"
 #include "SmtpTestServer.h"
 
 #include "mail/MimeComposer.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -52,16 +55,18 @@ TEST(NotasCorreoConfig, ReadsTheMailSectionWithItsDefaults)
         QString servidor;
         int puerto;
         bool ssl, exchange, tls;
+        int maxAdjunto;
     };
     const Caso casos[] = {
-        {"", QString(), 0, false, false, false},
-        {"[correo]\nservidor = smtp.lurien.test\nport=587\nusetls=S\n",
-         QStringLiteral("smtp.lurien.test"), 587, false, false, true},
-        {"[CORREO]\nSERVIDOR=10.0.0.5\nPORT=465\nUSEASSL=S\nUSEAEXCHANGE=S\nUSETLS=N\n",
-         QStringLiteral("10.0.0.5"), 465, true, true, false},
-        // only an upper-case S switches an option on
-        {"[CORREO]\nPORT=x\nUSEASSL=s\nUSEAEXCHANGE=SI\nUSETLS=1\n", QString(), 0, false, false,
-         false},
+        {"", QString(), 0, false, false, false, 25},
+        {"[correo]\nservidor = smtp.lurien.test\nport=587\nusetls=S\nmaxadjunto=10\n",
+         QStringLiteral("smtp.lurien.test"), 587, false, false, true, 10},
+        {"[CORREO]\nSERVIDOR=10.0.0.5\nPORT=465\nUSEASSL=S\nUSEAEXCHANGE=S\nUSETLS=N\n"
+         "MAXADJUNTO=0\n",
+         QStringLiteral("10.0.0.5"), 465, true, true, false, 25},
+        // only an upper-case S switches an option on; a limit must be a number
+        {"[CORREO]\nPORT=x\nUSEASSL=s\nUSEAEXCHANGE=SI\nUSETLS=1\nMAXADJUNTO=mucho\n", QString(), 0,
+         false, false, false, 25},
     };
     for (const Caso &c : casos) {
         QTemporaryDir lDir;
@@ -72,6 +77,9 @@ TEST(NotasCorreoConfig, ReadsTheMailSectionWithItsDefaults)
         EXPECT_EQ(lConfig.USEASSL, c.ssl);
         EXPECT_EQ(lConfig.USEAEXCHANGE, c.exchange);
         EXPECT_EQ(lConfig.USETLS, c.tls);
+        EXPECT_EQ(lConfig.MAXADJUNTO, c.maxAdjunto);
+        EXPECT_EQ(ConexionCorreo(lConfig, Remitente()).maxAttachmentBytes,
+                  qint64(c.maxAdjunto) * 1024 * 1024);
     }
 }
 
@@ -279,6 +287,87 @@ TEST_F(NotasCorreoEnvio, RefusalsAfterConnectingShowTheSendErrorBox)
         EXPECT_FALSE(lMensaje.text.contains(QStringLiteral("otra")));
         EXPECT_EQ(lMensaje.kind, ui::MessageKind::Error);
         EXPECT_EQ(lMensaje.caption, QStringLiteral("Exportación de movimientos"));
+    }
+    EXPECT_TRUE(lServidor.received().isEmpty());
+}
+
+// A file larger than several reading blocks arrives whole and in order.
+TEST_F(NotasCorreoEnvio, ABigAttachmentIsSentPieceByPieceAndArrivesWhole)
+{
+    SmtpTestServer lServidor(ServerMode::StartTls, kRemitente, kClave);
+    QTemporaryDir lDir;
+    QByteArray lContenido;
+    for (int i = 0; lContenido.size() < 3 * 1024 * 1024 + 17; ++i)
+        lContenido += QByteArray::number(i) + ' ';
+    QFile lArchivo(lDir.filePath(QStringLiteral("grande.bin")));
+    ASSERT_TRUE(lArchivo.open(QIODevice::WriteOnly));
+    lArchivo.write(lContenido);
+    lArchivo.close();
+    TNotaCorreo lNota = NotaMinima();
+    lNota.Archivos = {{lArchivo.fileName(), QStringLiteral("Grande")}};
+
+    EnviarNotaCorreo(lNota, Remitente(), QStringLiteral("ana@lurien.test"),
+                     ConfigPara(lServidor, false), QStringLiteral("Notas"));
+
+    EXPECT_TRUE(mensajes.messages().isEmpty());
+    const QList<QJsonObject> lRecibidos = lServidor.received();
+    ASSERT_EQ(lRecibidos.size(), 1);
+    const QJsonArray lPartes = lRecibidos.first()[QStringLiteral("attachments")].toArray();
+    ASSERT_EQ(lPartes.size(), 1);
+    EXPECT_EQ(QByteArray::fromBase64(
+                  lPartes[0].toObject()[QStringLiteral("content")].toString().toLatin1()),
+              lContenido);
+}
+
+// Whatever fails on the way (a file over the limit, no memory left while an
+// attachment is read, a read error), the send error box says so and nothing
+// half-made reaches the server.
+TEST_F(NotasCorreoEnvio, AttachmentFailuresShowTheSendErrorBoxAndSendNothing)
+{
+    SmtpTestServer lServidor(ServerMode::StartTls, kRemitente, kClave);
+    QTemporaryDir lDir;
+    QFile lGrande(lDir.filePath(QStringLiteral("grande.bin")));
+    ASSERT_TRUE(lGrande.open(QIODevice::WriteOnly));
+    lGrande.write(QByteArray(1024 * 1024 + 1, 'x'));
+    lGrande.close();
+    using F = notastest::AdjuntosQueFallan::Falla;
+    struct Caso {
+        const char *nombre;
+        std::optional<F> falla;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"over the limit", std::nullopt,
+         QStringLiteral("ESmtpSendError: El archivo adjunto \"") + lGrande.fileName() +
+             QStringLiteral("\" ocupa 1,0 MiB y supera el límite de 1 MiB de los archivos "
+                            "adjuntos.")},
+        {"out of memory", F::SinMemoria,
+         QStringLiteral("EOutOfMemory: Memoria insuficiente para enviar el correo.")},
+        {"read error", F::Lectura,
+         QStringLiteral("ESmtpSendError: No se puede leer el archivo adjunto \"") +
+             lGrande.fileName() + QStringLiteral("\": Error de entrada/salida")},
+    };
+    TConfigCorreo lConfig = ConfigPara(lServidor, false);
+    lConfig.MAXADJUNTO = 1;
+    TNotaCorreo lNota = NotaMinima();
+    lNota.Archivos = {{lGrande.fileName(), QString()}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::optional<notastest::AdjuntosQueFallan> lLector;
+        if (c.falla)
+            lLector.emplace(*c.falla, 4 * 1024);
+        const qsizetype lAntes = mensajes.messages().size();
+        EnviarNotaCorreo(lNota, Remitente(), QStringLiteral("ana@lurien.test"), lConfig,
+                         QStringLiteral("Exportación de movimientos"));
+        ASSERT_EQ(mensajes.messages().size(), lAntes + 1);
+        const ui::ShownMessage &lMensaje = mensajes.messages().last();
+        EXPECT_EQ(lMensaje.text,
+                  QStringLiteral("Error enviando correo electrónico. \n") + c.mensaje);
+        EXPECT_EQ(lMensaje.kind, ui::MessageKind::Error);
+        EXPECT_EQ(lMensaje.caption, QStringLiteral("Exportación de movimientos"));
+        if (lLector) {
+            EXPECT_FALSE(lLector->abiertos().isEmpty());
+        }
     }
     EXPECT_TRUE(lServidor.received().isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "ServerProcess.h"
 
 #include "data/USDCOMConnection.h"
+#include "mail/AttachmentReader.h"
 
 #include <QString>
 #include <QVariantList>
@@ -26,5 +27,22 @@ void Ejecutar(testserver::ServerProcess &pServidor, const QString &pStSql,
 // The first column of the first row of a query; an invalid value when none.
 QVariant Consultar(testserver::ServerProcess &pServidor, const QString &pStSql,
                    const QVariantList &pValores = {});
+
+// While it lives, every attachment opens as a device of the size given whose
+// reading fails: with std::bad_alloc (a process out of memory) or with a
+// read error (a disk that fails midway).
+class AdjuntosQueFallan
+{
+public:
+    enum class Falla { SinMemoria, Lectura };
+    AdjuntosQueFallan(Falla pFalla, qint64 pInTamano);
+    ~AdjuntosQueFallan();
+    // The paths the mail code opened, in order.
+    const QStringList &abiertos() const { return m_abiertos; }
+
+private:
+    mail::AttachmentOpener m_anterior;
+    QStringList m_abiertos;
+};
 
 } // namespace notastest

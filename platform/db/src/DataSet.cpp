@@ -731,6 +731,8 @@ void DataSet::setFieldValue(Field *field, const rtl::Variant &value)
     if ((field->dataType() == FieldType::String || field->dataType() == FieldType::WideString) &&
         field->size() > 0 && !value.isNull() && !value.isEmpty()) {
         QString text = value.toString();
+        if (field->refusesLongText())
+            field->checkTextFits(text);
         if (text.size() > field->size())
             text.truncate(field->size());
         stored = text;

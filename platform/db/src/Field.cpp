@@ -101,6 +101,29 @@ void Field::setSize(int size)
     m_size = size;
 }
 
+bool Field::textFits(const QString &text) const
+{
+    return (m_type != FieldType::String && m_type != FieldType::WideString) || m_size <= 0 ||
+           text.size() <= m_size;
+}
+
+QString Field::textTooLongMessage(const QString &text) const
+{
+    const QString name = displayLabel() == m_fieldName
+                             ? m_fieldName
+                             : QStringLiteral("%1 (%2)").arg(displayLabel(), m_fieldName);
+    return QStringLiteral("El campo %1 admite %2 caracteres y el valor tiene %3.")
+        .arg(name)
+        .arg(m_size)
+        .arg(text.size());
+}
+
+void Field::checkTextFits(const QString &text) const
+{
+    if (!textFits(text))
+        throw rtl::DatabaseError(textTooLongMessage(text));
+}
+
 QString Field::displayLabel() const
 {
     return m_displayLabel.isEmpty() ? m_fieldName : m_displayLabel;

@@ -1,11 +1,9 @@
 #include "mail/MimeComposer.h"
 
+#include "mail/AttachmentReader.h"
 #include "mail/MailErrors.h"
 
-#include "rtl/SystemErrorText.h"
-
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -110,33 +108,19 @@ QByteArray partFileName(const QString &path)
     return '"' + name.toLatin1() + '"';
 }
 
-QByteArray readAttachment(const QString &path)
+// Bytes of a file read at a time: a whole number of base64 groups of a
+// line, so that the folded lines of consecutive blocks join seamlessly.
+constexpr qint64 kAttachmentBlock = 57 * 1024;
+static_assert(kAttachmentBlock % 57 == 0);
+
+QString mebibytes(qint64 bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SmtpSendError(QStringLiteral("No se puede leer el archivo adjunto \"%1\": %2")
-                                .arg(path, rtl::fileErrorText(file)));
-    return file.readAll();
+    const double value = double(bytes) / (1024.0 * 1024.0);
+    QString text = QString::number(value, 'f', value == double(qint64(value)) ? 0 : 1);
+    return text.replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(" MiB");
 }
 
-} // namespace
-
-QByteArray formatMailbox(const Mailbox &mailbox)
-{
-    const QByteArray address = "<" + mailbox.address.trimmed().toUtf8() + ">";
-    const QString name = mailbox.name.trimmed();
-    if (name.isEmpty())
-        return address;
-    if (isPlainAscii(name)) {
-        QString quoted = name;
-        quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-        quoted.replace(QLatin1Char('"'), QLatin1String("\\\""));
-        return '"' + quoted.toLatin1() + "\" " + address;
-    }
-    return encodeHeaderText(name) + " " + address;
-}
-
-QByteArray composeMime(const MailMessage &message, const QByteArray &boundary)
+QByteArray messageHead(const MailMessage &message, const QByteArray &boundary)
 {
     QByteArray out;
     out += "Date: " + rfc5322Date() + "\r\n";
@@ -156,20 +140,105 @@ QByteArray composeMime(const MailMessage &message, const QByteArray &boundary)
                                 foldedBase64(withCrLf(message.body).toUtf8());
     if (message.attachments.isEmpty())
         return out + bodyPart;
+    out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
+    return out + "--" + boundary + "\r\n" + bodyPart;
+}
 
-    const QByteArray mark = boundary.isEmpty() ? randomBoundary() : boundary;
-    out += "Content-Type: multipart/mixed; boundary=\"" + mark + "\"\r\n\r\n";
-    out += "--" + mark + "\r\n" + bodyPart;
-    for (const QString &path : message.attachments) {
-        const QByteArray fileName = partFileName(path);
-        out += "--" + mark + "\r\n";
-        out += "Content-Type: application/octet-stream; name=" + fileName + "\r\n";
-        out += "Content-Transfer-Encoding: base64\r\n";
-        out += "Content-Disposition: attachment; filename=" + fileName + "\r\n\r\n";
-        out += foldedBase64(readAttachment(path));
+QByteArray attachmentHead(const QString &path, const QByteArray &boundary)
+{
+    const QByteArray fileName = partFileName(path);
+    return "--" + boundary + "\r\n" + "Content-Type: application/octet-stream; name=" + fileName +
+           "\r\n" + "Content-Transfer-Encoding: base64\r\n" +
+           "Content-Disposition: attachment; filename=" + fileName + "\r\n\r\n";
+}
+
+} // namespace
+
+QByteArray formatMailbox(const Mailbox &mailbox)
+{
+    const QByteArray address = "<" + mailbox.address.trimmed().toUtf8() + ">";
+    const QString name = mailbox.name.trimmed();
+    if (name.isEmpty())
+        return address;
+    if (isPlainAscii(name)) {
+        QString quoted = name;
+        quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        quoted.replace(QLatin1Char('"'), QLatin1String("\\\""));
+        return '"' + quoted.toLatin1() + "\" " + address;
     }
-    out += "--" + mark + "--\r\n";
+    return encodeHeaderText(name) + " " + address;
+}
+
+MimeStream::MimeStream(const MailMessage &message, const QByteArray &boundary)
+    : m_message(message), m_boundary(boundary.isEmpty() ? randomBoundary() : boundary)
+{
+    m_pending = messageHead(m_message, m_boundary);
+    m_finished = m_message.attachments.isEmpty();
+}
+
+MimeStream::~MimeStream() = default;
+
+bool MimeStream::atEnd() const
+{
+    return m_finished && m_pending.isEmpty();
+}
+
+// One more piece: the next attachment's part head, a block of the open
+// attachment, or the closing boundary after the last one.
+void MimeStream::fill()
+{
+    if (m_attachment) {
+        QByteArray block;
+        while (block.size() < kAttachmentBlock && !m_attachment->atEnd()) {
+            const QByteArray more = m_attachment->read(kAttachmentBlock - block.size());
+            if (more.isEmpty() && !m_attachment->atEnd())
+                throw SmtpSendError(QStringLiteral("No se puede leer el archivo adjunto \"%1\": %2")
+                                        .arg(m_attachmentPath, attachmentErrorText(*m_attachment)));
+            block += more;
+        }
+        m_pending += foldedBase64(block);
+        if (m_attachment->atEnd())
+            m_attachment.reset();
+        return;
+    }
+    if (m_nextAttachment < m_message.attachments.size()) {
+        m_attachmentPath = m_message.attachments.at(m_nextAttachment++);
+        m_attachment = openAttachment(m_attachmentPath);
+        m_pending += attachmentHead(m_attachmentPath, m_boundary);
+        return;
+    }
+    m_pending += "--" + m_boundary + "--\r\n";
+    m_finished = true;
+}
+
+QByteArray MimeStream::read(qsizetype maxBytes)
+{
+    while (!m_finished && m_pending.size() < maxBytes)
+        fill();
+    const QByteArray piece = m_pending.left(maxBytes);
+    m_pending.remove(0, piece.size());
+    return piece;
+}
+
+QByteArray composeMime(const MailMessage &message, const QByteArray &boundary)
+{
+    MimeStream stream(message, boundary);
+    QByteArray out;
+    while (!stream.atEnd())
+        out += stream.read(kAttachmentBlock);
     return out;
+}
+
+void checkAttachments(const MailMessage &message, qint64 maxBytes)
+{
+    for (const QString &path : message.attachments) {
+        const std::unique_ptr<QIODevice> device = openAttachment(path);
+        if (maxBytes > 0 && device->size() > maxBytes)
+            throw SmtpSendError(
+                QStringLiteral("El archivo adjunto \"%1\" ocupa %2 y supera el límite de %3 "
+                               "de los archivos adjuntos.")
+                    .arg(path, mebibytes(device->size()), mebibytes(maxBytes)));
+    }
 }
 
 } // namespace mail

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <cstring>
+#include <exception>
 #include <memory>
 
 namespace mail
@@ -23,20 +24,25 @@ void ensureCurlGlobal()
     static CurlGlobal global;
 }
 
+// The message handed to libcurl piece by piece. An error while a piece is
+// made (an unreadable file, no memory left) must not cross libcurl's C
+// frames: it is kept, the transfer is aborted and the error raised after.
 struct Upload {
-    QByteArray data;
-    qsizetype offset = 0;
+    MimeStream stream;
+    std::exception_ptr error;
 };
 
 size_t readUpload(char *buffer, size_t size, size_t count, void *user)
 {
     auto *upload = static_cast<Upload *>(user);
-    const size_t room = size * count;
-    const size_t left = static_cast<size_t>(upload->data.size() - upload->offset);
-    const size_t n = left < room ? left : room;
-    std::memcpy(buffer, upload->data.constData() + upload->offset, n);
-    upload->offset += static_cast<qsizetype>(n);
-    return n;
+    try {
+        const QByteArray piece = upload->stream.read(qsizetype(size * count));
+        std::memcpy(buffer, piece.constData(), size_t(piece.size()));
+        return size_t(piece.size());
+    } catch (...) {
+        upload->error = std::current_exception();
+        return CURL_READFUNC_ABORT;
+    }
 }
 
 bool isConnectionFailure(CURLcode code)
@@ -103,7 +109,8 @@ void SmtpClient::send(const MailMessage &message) const
     QByteArrayList rcpt;
     for (const Mailbox &box : recipients)
         rcpt += envelopeAddress(box.address);
-    Upload upload{composeMime(wire)};
+    checkAttachments(wire, m_settings.maxAttachmentBytes);
+    Upload upload{MimeStream(wire), nullptr};
 
     ensureCurlGlobal();
     CurlHandle curl(curl_easy_init(), &curl_easy_cleanup);
@@ -141,12 +148,13 @@ void SmtpClient::send(const MailMessage &message) const
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(h, CURLOPT_READFUNCTION, &readUpload);
     curl_easy_setopt(h, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.data.size()));
 
     char detail[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
 
     const CURLcode code = curl_easy_perform(h);
+    if (upload.error)
+        std::rethrow_exception(upload.error);
     if (code == CURLE_OK)
         return;
     QString text = QString::fromUtf8(detail[0] ? detail : curl_easy_strerror(code));

@@ -64,6 +64,16 @@ public:
     void setSize(int size);
     bool fixedChar() const { return m_fixedChar; }
     void setFixedChar(bool fixed) { m_fixedChar = fixed; }
+    // A text longer than the size is cut to it unless the field refuses long
+    // texts: then assigning one raises the error of checkTextFits.
+    bool refusesLongText() const { return m_refusesLongText; }
+    void setRefusesLongText(bool refuses) { m_refusesLongText = refuses; }
+    // Whether `text` fits the field: always for fields without a text size.
+    bool textFits(const QString &text) const;
+    // The refusal of a text that does not fit, naming the field and its size.
+    QString textTooLongMessage(const QString &text) const;
+    // Raises rtl::DatabaseError with that refusal when `text` does not fit.
+    void checkTextFits(const QString &text) const;
     bool required() const { return m_required; }
     void setRequired(bool required) { m_required = required; }
     bool readOnly() const { return m_readOnly; }
@@ -181,6 +191,7 @@ private:
     QString m_fieldName;
     int m_size = 0;
     bool m_fixedChar = false;
+    bool m_refusesLongText = false;
     bool m_required = false;
     bool m_readOnly = false;
     bool m_visible = true;

@@ -27,6 +27,9 @@ struct SmtpSettings {
     QString caFile;
     bool verifyCertificate = true;
     int timeoutSeconds = 60;
+    // The largest attachment sent, in bytes; a larger one is refused before
+    // connecting. 0: no limit.
+    qint64 maxAttachmentBytes = 0;
 };
 
 class SmtpClient
@@ -38,7 +41,9 @@ public:
 
     // Throws SmtpConnectError when the server cannot be reached and
     // SmtpSendError for every other refusal (no addressee, login, addresses,
-    // unreadable attachment).
+    // an attachment unreadable or over the limit). Attachments are read a
+    // block at a time while the message goes out; an error of their reading
+    // (std::bad_alloc included) ends the send and is raised as it was.
     void send(const MailMessage &message) const;
 
 private:
