@@ -38,6 +38,7 @@ enum Element {
     Debit,
     Credit,
     Difference,
+    RunState,
     ElementCount
 };
 
@@ -79,6 +80,16 @@ QDateTime momentAt(const rtl::Variant &request, Element position)
     if (!moment.isValid())
         refuse(QStringLiteral("el elemento %1 no es un momento ISO 8601").arg(position));
     return moment;
+}
+
+// How the run ended: "C" complete, "D" stopped on request, "A" the file
+// could not take every line.
+QString runStateAt(const rtl::Variant &request)
+{
+    const QString value = textAt(request, RunState, 1);
+    if (value != u"C" && value != u"D" && value != u"A")
+        refuse(QStringLiteral("el estado de la corrida \"%1\" no es C, D ni A").arg(value));
+    return value;
 }
 
 } // namespace
@@ -124,13 +135,14 @@ rtl::Variant registrarExportacion(CallContext &context, QList<rtl::Variant> &arg
                  QStringLiteral(
                      "INSERT INTO SV_EXPOR (RMT_SESI, COD_USUA, COD_PROG, COD_EMPR, FEC_PROC, "
                      "FEC_INIC, FEC_FINA, FEC_REGI, NOM_ARCH, TAM_ARCH, HAS_ARCH, NUM_LINE, "
-                     "NUM_FILA, NUM_FALL, NUM_SNAT, TOT_DEBI, TOT_CRED, VAL_DIFE) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     "NUM_FILA, NUM_FALL, NUM_SNAT, TOT_DEBI, TOT_CRED, VAL_DIFE, EST_CORR) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {context.session.number, context.session.user, context.session.program, company,
                   date.toString(Qt::ISODate), sql::utcStamp(run.started),
                   sql::utcStamp(run.finished), sql::nowStamp(), run.fileName,
                   countAt(request, FileSize), hash, run.lines, run.rowsRead, run.rowsFailed,
-                  run.rowsWithoutNature, run.debit, run.credit, run.difference});
+                  run.rowsWithoutNature, run.debit, run.credit, run.difference,
+                  runStateAt(request)});
         args[1] = QString();
         return rtl::Variant(1);
     } catch (const rtl::Exception &error) {

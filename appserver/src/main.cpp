@@ -13,8 +13,10 @@
 #include "UserAdmin.h"
 #include "WorkerDatabase.h"
 
+#include "db/Connection.h"
 #include "rtl/Exception.h"
 #include "rtl/VersionInfo.h"
+#include "suitedb/SchemaUpgrade.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -82,10 +84,11 @@ bool stopSignalPending()
     return sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1;
 }
 
-// The schema must be there; on PostgreSQL the sessions' table is made when
-// missing, the client role's grants and policies are brought up to date and
-// the role must be a restricted one. StartStopped when a stop signal comes
-// while it waits for locks.
+// The schema must be there, and gets the columns added since it was made;
+// on PostgreSQL the sessions' table is made when missing, the client role's
+// grants and policies are brought up to date and the role must be a
+// restricted one. StartStopped when a stop signal comes while it waits for
+// locks.
 void checkDatabase(const ServerSettings &settings)
 {
     ServerConnection check(settings.database, settings.client);
@@ -96,6 +99,9 @@ void checkDatabase(const ServerSettings &settings)
             QStringLiteral("%1 no tiene el esquema del servidor: ejecute init primero")
                 .arg(settings.database.displayText));
     }
+    QSqlDatabase database = check.connection().database();
+    for (const QString &column : suitedb::upgradeSchema(database))
+        log::info(QStringLiteral("columna %1 añadida al esquema").arg(column));
     if (!check.isPostgres())
         return;
     preparePgDatabase(check, settings.client.pgRole, StartWait(), stopSignalPending);

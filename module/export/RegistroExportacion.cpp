@@ -17,6 +17,15 @@ namespace
 
 using TContextoHash = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 
+// How the run ended, as its record keeps it: "A" the file could not take
+// every line, "D" stopped on request, "C" every row went through.
+QString EstadoDeCorrida(const TCorridaExportacion &pCorrida, const TTotalesControl &pTotales)
+{
+    if (pTotales.ArchivoIncompleto())
+        return QStringLiteral("A");
+    return pCorrida.detenida ? QStringLiteral("D") : QStringLiteral("C");
+}
+
 } // namespace
 
 // Through OpenSSL, which uses the processor's SHA instructions where it has
@@ -84,6 +93,7 @@ void RegistrarExportacion(wire::RemoteConnection &pConexion, const TCorridaExpor
         lImporte(pTotales.TotalDebito()),
         lImporte(pTotales.TotalCredito()),
         lImporte(pTotales.Diferencia()),
+        EstadoDeCorrida(pCorrida, pTotales),
     };
     rtl::Variant lVaSolicitud = rtl::Variant::array(0, int(lValores.size()) - 1);
     for (int i = 0; i < lValores.size(); ++i)

@@ -47,7 +47,9 @@ QString Sha256DelArchivo(const QString &pStRuta);
 // regular file is there.
 void LeerArchivoExportado(TCorridaExportacion &pCorrida);
 
-// Calls the server's RegistrarExportacion; raises "No se pudo registrar la
-// exportación en el servidor: " and the server's text when it refuses.
+// Calls the server's RegistrarExportacion with the run, its totals and how
+// it ended (complete, stopped, or a file short of lines); raises "No se pudo
+// registrar la exportación en el servidor: " and the server's text when it
+// refuses.
 void RegistrarExportacion(wire::RemoteConnection &pConexion, const TCorridaExportacion &pCorrida,
                           const TTotalesControl &pTotales);

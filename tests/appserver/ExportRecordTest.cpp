@@ -22,18 +22,20 @@ namespace
 
 const QString kHash =
     QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
+// The request's element that says how the run ended.
+constexpr int runState = 14;
 
 class ExportRecordTest : public EngineTest
 {
 protected:
-    // The request of a run on `company` with the file's SHA-256 `hash`, whose
-    // debit and credit are both `amount`.
+    // The request of a complete run on `company` with the file's SHA-256
+    // `hash`, whose debit and credit are both `amount`.
     static Variant request(int company, const QString &hash, const QString &amount = "10.5")
     {
         return Variant::arrayOf({Variant(qint16(company)), "2001-09-01", "2001-09-02T10:00:00.000Z",
                                  "2001-09-02T10:00:01.250Z", "/srv/export.csv", hash,
                                  Variant(qint64(1234)), Variant(4), Variant(5), Variant(1),
-                                 Variant(0), amount, amount, "0"});
+                                 Variant(0), amount, amount, "0", "C"});
     }
     // The same request with element `position` set to `value`.
     static Variant with(Variant req, int position, const Variant &value)
@@ -50,9 +52,10 @@ protected:
         return {status, rtl::varToStr(args.at(1))};
     }
     // What the database's owner reads, outside the server.
-    QStringList ownerRows(const QString &sql)
+    QStringList ownerRows(const QString &sql) { return ownerRows(server(), sql); }
+    QStringList ownerRows(const ServerProcess &of, const QString &sql)
     {
-        QSqlDatabase db = testdb::openExisting(GetParam(), server().databaseUrl());
+        QSqlDatabase db = testdb::openExisting(GetParam(), of.databaseUrl());
         QStringList rows;
         {
             QSqlQuery query(db);
@@ -76,10 +79,21 @@ TEST_P(ExportRecordTest, TheSessionsRunIsRecordedAndNothingElse)
     // A debit of this run alone, whatever runs came before on the server.
     const QString debit = QStringLiteral("%1.25").arg(QDateTime::currentMSecsSinceEpoch());
     ASSERT_EQ(record(*session, request(1, kHash, debit)).first, 1);
-    EXPECT_EQ(ownerRows("SELECT COD_USUA, COD_PROG, COD_EMPR, NUM_LINE, NUM_FILA, NUM_FALL, "
-                        "TAM_ARCH, HAS_ARCH, NOM_ARCH, TOT_CRED FROM SV_EXPOR WHERE TOT_DEBI = '" +
-                        debit + "'"),
-              QStringList{"DEMOD|ZOrvalt|1|4|5|1|1234|" + kHash + "|/srv/export.csv|" + debit});
+    EXPECT_EQ(
+        ownerRows("SELECT COD_USUA, COD_PROG, COD_EMPR, NUM_LINE, NUM_FILA, NUM_FALL, "
+                  "TAM_ARCH, HAS_ARCH, NOM_ARCH, TOT_CRED, EST_CORR FROM SV_EXPOR WHERE "
+                  "TOT_DEBI = '" +
+                  debit + "'"),
+        QStringList{"DEMOD|ZOrvalt|1|4|5|1|1234|" + kHash + "|/srv/export.csv|" + debit + "|C"});
+    // A stopped run and one whose file could not take every line are told
+    // apart from a complete one.
+    for (const auto &[state, digit] : {std::pair{"D", "1"}, std::pair{"A", "2"}}) {
+        const QString ownDebit = debit + digit;
+        ASSERT_EQ(record(*session, with(request(1, kHash, ownDebit), runState, state)).first, 1)
+            << state;
+        EXPECT_EQ(ownerRows("SELECT EST_CORR FROM SV_EXPOR WHERE TOT_DEBI = '" + ownDebit + "'"),
+                  QStringList{state});
+    }
 
     struct Case {
         const char *what;
@@ -90,6 +104,8 @@ TEST_P(ExportRecordTest, TheSessionsRunIsRecordedAndNothingElse)
         {"no SHA-256", request(1, "not a hash", "99.1")},
         {"an amount that is no decimal", request(1, kHash, "1e5")},
         {"too few elements", Variant::arrayOf({Variant(qint16(1))})},
+        {"an unknown run state", with(request(1, kHash, "99.1"), runState, "X")},
+        {"no run state", with(request(1, kHash, "99.1"), runState, "")},
     };
     for (const Case &c : refused) {
         const auto [status, error] = record(*session, c.request);
@@ -215,6 +231,23 @@ TEST_P(ExportRecordTest, ClientStatementsReachNoRecord)
     }
     EXPECT_EQ(ownerRows("SELECT RMT_EXPO FROM SV_EXPOR").size(), before);
     EXPECT_TRUE(ownerRows("SELECT RMT_EXPO FROM SV_EXPOR WHERE HAS_ARCH = 'x'").isEmpty());
+}
+
+// A database made before runs were recorded with how they ended gets the
+// column when a server starts on it; the runs recorded then keep it.
+TEST_P(ExportRecordTest, AServerStartedOnAnOlderDatabaseAddsTheRunState)
+{
+    ServerProcess older(GetParam(), GetParam() == suitedb::Dialect::Sqlite
+                                        ? QStringLiteral("export_record_older_sqlite")
+                                        : QStringLiteral("export_record_older_pg"));
+    ownerRows(older, "ALTER TABLE SV_EXPOR DROP COLUMN EST_CORR");
+    older.start();
+    EXPECT_TRUE(older.log().contains("columna SV_EXPOR.EST_CORR añadida al esquema"))
+        << older.log().toStdString();
+    auto session = loggedIn(older, "DEMOD", 1);
+    ASSERT_EQ(record(*session, with(request(1, kHash, "7.5"), runState, "D")).first, 1);
+    EXPECT_EQ(ownerRows(older, "SELECT EST_CORR FROM SV_EXPOR WHERE TOT_DEBI = '7.5'"),
+              QStringList{"D"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportRecordTest,

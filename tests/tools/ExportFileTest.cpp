@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <csignal>
@@ -62,6 +63,22 @@ void expectRowsInOrder(const QStringList &lines)
 class ExportFileTest : public ExportTest
 {
 protected:
+    // How the runs the server recorded for `file` ended, oldest first.
+    QStringList recordedStates(const QString &file)
+    {
+        QSqlDatabase db = testdb::openExisting(GetParam(), server().databaseUrl());
+        QStringList states;
+        {
+            QSqlQuery query(db);
+            query.prepare("SELECT EST_CORR FROM SV_EXPOR WHERE NOM_ARCH = ? ORDER BY RMT_EXPO");
+            query.addBindValue(file);
+            EXPECT_TRUE(query.exec());
+            while (query.next())
+                states << query.value(0).toString();
+        }
+        testdb::close(db);
+        return states;
+    }
     QStringList arguments(const QDate &date, const QString &out)
     {
         return programArguments(demoOptions(server(), date, out));
@@ -108,6 +125,7 @@ TEST_P(ExportFileTest, FullDiskEndsTheRunWithItsErrorAndTheLinesTheFileHolds)
         EXPECT_TRUE(fileBytes(target).endsWith("\r\n")) << "no line cut in the middle";
         expectRowsInOrder(lines);
         EXPECT_FALSE(QFile::exists(hiddenFileOf(target)));
+        EXPECT_EQ(recordedStates(target), QStringList{"A"}) << "recorded as a file short of lines";
     }
     if (!small.mounted())
         GTEST_SKIP() << small.failure().toStdString() << " (only /dev/full was tried)";
@@ -135,6 +153,7 @@ TEST_P(ExportFileTest, KilledRunLeavesTheTargetAsItWasAndTheNextRunCleansUp)
     EXPECT_EQ(next.exitCode, 0) << next.standardOutput.toStdString();
     EXPECT_EQ(fileLines(out).size(), longRunRows);
     EXPECT_FALSE(QFile::exists(hidden));
+    EXPECT_EQ(recordedStates(out), QStringList{"C"}) << "the killed run recorded nothing";
 }
 
 TEST_P(ExportFileTest, StopSignalEndsTheRunBeforeTheNextRowAndSaysSo)
@@ -157,6 +176,7 @@ TEST_P(ExportFileTest, StopSignalEndsTheRunBeforeTheNextRowAndSaysSo)
         EXPECT_LT(lines.size(), longRunRows);
         expectRowsInOrder(lines);
         EXPECT_FALSE(QFile::exists(hiddenFileOf(out)));
+        EXPECT_EQ(recordedStates(out), QStringList{"D"}) << "recorded as stopped";
     }
 }
 

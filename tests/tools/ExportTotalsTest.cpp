@@ -32,13 +32,13 @@ protected:
         {
             QSqlQuery query(db);
             query.prepare("SELECT COD_USUA, COD_EMPR, FEC_PROC, NUM_LINE, NUM_FILA, NUM_FALL, "
-                          "NUM_SNAT, TOT_DEBI, TOT_CRED, VAL_DIFE, TAM_ARCH, HAS_ARCH "
+                          "NUM_SNAT, TOT_DEBI, TOT_CRED, VAL_DIFE, TAM_ARCH, HAS_ARCH, EST_CORR "
                           "FROM SV_EXPOR WHERE NOM_ARCH = ? ORDER BY RMT_EXPO");
             query.addBindValue(file);
             EXPECT_TRUE(query.exec());
             while (query.next()) {
                 QStringList columns;
-                for (int i = 0; i < 12; ++i)
+                for (int i = 0; i < 13; ++i)
                     columns << query.value(i).toString().trimmed();
                 rows << columns.join(u'|');
             }
@@ -113,10 +113,12 @@ TEST_P(ExportTotalsTest, TotalsFollowTheFinalMessageAndTheJsonDescribesTheFile)
     EXPECT_EQ(without.at(0).toObject().value("amount").toString(), "5");
     EXPECT_EQ(totals.value("accounts").toArray().size(), 1);
 
-    // The server keeps the record of the run with the file's SHA-256.
-    EXPECT_EQ(records(out), QStringList{QStringLiteral("DEMOC|1|2001-09-01|4|4|0|1|0.3|0.3|0|%1|%2")
-                                            .arg(bytes.size())
-                                            .arg(file.value("sha256").toString())});
+    // The server keeps the record of the run with the file's SHA-256, as
+    // a complete one.
+    EXPECT_EQ(records(out),
+              QStringList{QStringLiteral("DEMOC|1|2001-09-01|4|4|0|1|0.3|0.3|0|%1|%2|C")
+                              .arg(bytes.size())
+                              .arg(file.value("sha256").toString())});
 }
 
 TEST_P(ExportTotalsTest, RequireBalanceFailsAPostingThatDoesNotBalance)
