@@ -3,7 +3,7 @@
 #   lurien-appserver  the application server, its systemd unit and settings file
 #   lurien-export     the batch runner, which needs no display stack
 #   lurien-client     the menu host, the module and the suite libraries
-#   lurien-dev        the platform's headers
+#   lurien-dev        the headers of the libraries in lurien-libs
 # The installed tree mirrors the build tree under /usr/lib/lurien (programs in
 # bin/, libraries in lib/), so the run path $ORIGIN/../lib and the module's
 # search for the suite libraries beside it work unchanged; /usr/bin holds
@@ -51,12 +51,51 @@ lurien_install_libraries(client lurien_ui lurien_report lurien_mail lurien_soap
 lurien_install_programs(client lurien-menu)
 lurien_install_programs(batch lurien-export)
 
-foreach(lib rtl db wire ui report mail soap)
+# The headers of the libraries lurien-libs holds: a program built on them
+# needs no display stack.
+foreach(lib rtl db wire)
   if(TARGET lurien_${lib})
     install(DIRECTORY ${CMAKE_SOURCE_DIR}/platform/${lib}/include/
             DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lurien COMPONENT dev
             FILES_MATCHING PATTERN "*.h")
   endif()
+endforeach()
+
+# Debian's documentation of every package: the copyright file and the
+# changelog, compressed as the policy asks (gzip -9n: no name, no time).
+set(LURIEN_PACKAGE_DOC_DIR ${CMAKE_BINARY_DIR}/package-doc)
+file(MAKE_DIRECTORY ${LURIEN_PACKAGE_DOC_DIR}/man)
+string(TIMESTAMP LURIEN_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${LURIEN_PACKAGE_DOC_DIR}/changelog @ONLY)
+
+function(lurien_gzip source target)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  execute_process(COMMAND gzip -9n -c ${source} OUTPUT_FILE ${target}
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "gzip ${source}: ${status}")
+  endif()
+endfunction()
+
+lurien_gzip(${LURIEN_PACKAGE_DOC_DIR}/changelog ${LURIEN_PACKAGE_DOC_DIR}/changelog.gz)
+foreach(component_package libs:lurien-libs server:lurien-appserver batch:lurien-export
+                          client:lurien-client dev:lurien-dev)
+  string(REPLACE ":" ";" pair ${component_package})
+  list(GET pair 0 component)
+  list(GET pair 1 package)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${LURIEN_PACKAGE_DOC_DIR}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+endforeach()
+
+# A manual page for each program, in the program's package.
+foreach(program_component lurien-appserver:server lurien-export:batch lurien-menu:client)
+  string(REPLACE ":" ";" pair ${program_component})
+  list(GET pair 0 program)
+  list(GET pair 1 component)
+  lurien_gzip(${CMAKE_SOURCE_DIR}/packaging/man/${program}.1
+              ${LURIEN_PACKAGE_DOC_DIR}/man/${program}.1.gz)
+  install(FILES ${LURIEN_PACKAGE_DOC_DIR}/man/${program}.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
 endforeach()
 
 set(CPACK_GENERATOR DEB)
@@ -82,10 +121,23 @@ set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_LIBS_PACKAGE_NAME lurien-libs)
 # Qt loads its database drivers as plug-ins, which the programs do not name.
 set(CPACK_DEBIAN_LIBS_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql")
-set(CPACK_COMPONENT_LIBS_DESCRIPTION "Lurien run-time libraries shared by the server and the clients")
+set(CPACK_COMPONENT_LIBS_DESCRIPTION "Lurien run-time libraries shared by the server and the clients
+The platform libraries of the Lurien suite that the application server, the
+batch export and the menu all use: values and errors, data sets and data
+packets, and the client side of the server's protocol. They live in
+/usr/lib/lurien/lib, out of the linker's search path.")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME lurien-appserver)
-set(CPACK_COMPONENT_SERVER_DESCRIPTION "Lurien application server (lurien-appserver) and its service")
+set(CPACK_COMPONENT_SERVER_DESCRIPTION "Lurien application server (lurien-appserver) and its service
+lurien-appserver makes the suite's database (SQLite or PostgreSQL), manages
+its companies and users, and serves the accounting-movement export to the
+menu and to lurien-export over HTTP or HTTPS. On PostgreSQL every client
+statement runs as a restricted role confined to the user's companies.
+.
+The package brings the systemd unit lurien-appserver.service, run as the
+system user lurien with its state in /var/lib/lurien, and the settings file
+/etc/lurien/appserver.conf. The service is not enabled: the database must be
+made first (lurien-appserver init).")
 set(CPACK_COMPONENT_SERVER_DEPENDS libs)
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "passwd")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
@@ -94,18 +146,31 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
 
 # A scheduler on a server without a display installs only this one.
 set(CPACK_DEBIAN_BATCH_PACKAGE_NAME lurien-export)
-set(CPACK_COMPONENT_BATCH_DESCRIPTION "Lurien accounting-movement export without a window (lurien-export)")
+set(CPACK_COMPONENT_BATCH_DESCRIPTION "Lurien accounting-movement export without a window (lurien-export)
+lurien-export logs in to lurien-appserver and writes the payroll accounting
+movement of one company and date as a delimited text file, with its control
+totals and an optional JSON summary, as the menu's export form does. It needs
+no display stack, so a scheduler on a server without X libraries runs it.")
 set(CPACK_COMPONENT_BATCH_DEPENDS libs)
 
 set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME lurien-client)
-set(CPACK_COMPONENT_CLIENT_DESCRIPTION "Lurien menu host, accounting-movement export module and suite libraries")
+set(CPACK_COMPONENT_CLIENT_DESCRIPTION "Lurien menu host, accounting-movement export module and suite libraries
+lurien-menu logs in through lurien-appserver, lists the programs a user may
+run and opens them in its window: the accounting-movement export form
+(libZOrvalt.so) with its selection, notes, error and summary reports, and the
+suite libraries it loads by name (notes printing, errors, launch
+parameters).")
 # The client has always brought lurien-export with it.
 set(CPACK_COMPONENT_CLIENT_DEPENDS libs batch)
 set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS "qt6-qpa-plugins")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME lurien-dev)
-set(CPACK_COMPONENT_DEV_DESCRIPTION "Lurien platform headers")
-set(CPACK_COMPONENT_DEV_DEPENDS libs client)
+set(CPACK_COMPONENT_DEV_DESCRIPTION "Lurien platform headers
+The C++ headers of the libraries in lurien-libs (values and errors, data
+sets and data packets, the server's protocol) under /usr/include/lurien, for
+programs built on them. They need Qt Core and Qt Sql, not the display
+stack.")
+set(CPACK_COMPONENT_DEV_DEPENDS libs)
 set(CPACK_DEBIAN_DEV_PACKAGE_ARCHITECTURE all)
 
 include(CPack)

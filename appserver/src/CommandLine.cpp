@@ -116,6 +116,43 @@ void parseUserAdd(Arguments &args, CommandLine &line)
         Arguments::fail(QStringLiteral("user add necesita --name, --company y --type"));
 }
 
+void parseCompany(Arguments &args, CommandLine &line)
+{
+    if (args.atEnd())
+        Arguments::fail(QStringLiteral("company necesita add o list"));
+    const QString action = args.take();
+    if (action == QLatin1String("list")) {
+        line.command = CommandLine::CompanyList;
+        if (!args.atEnd())
+            Arguments::fail(QStringLiteral("company list no lleva opciones"));
+        return;
+    }
+    if (action != QLatin1String("add"))
+        Arguments::fail(QStringLiteral("company solo conoce add y list"));
+    line.command = CommandLine::CompanyAdd;
+    if (args.atEnd() || args.peek().startsWith(QLatin1String("--")))
+        Arguments::fail(QStringLiteral("falta el código de la empresa"));
+    Company &company = line.company;
+    company.code = args.numberOf(QStringLiteral("company add"), 1, 32767);
+    while (!args.atEnd()) {
+        const QString option = args.take();
+        if (option == QLatin1String("--name"))
+            company.name = args.valueOf(option);
+        else if (option == QLatin1String("--initials"))
+            company.initials = args.valueOf(option);
+        else if (option == QLatin1String("--nit")) {
+            const QString text = args.valueOf(option);
+            bool ok = false;
+            company.nit = text.toLongLong(&ok);
+            if (!ok)
+                Arguments::fail(QStringLiteral("--nit espera un número, no \"%1\"").arg(text));
+        } else
+            Arguments::fail(QStringLiteral("opción desconocida de company add: %1").arg(option));
+    }
+    if (company.name.isEmpty())
+        Arguments::fail(QStringLiteral("company add necesita --name"));
+}
+
 void parseServe(Arguments &args, CommandLine &line)
 {
     ServerSettings &settings = line.settings;
@@ -201,6 +238,9 @@ QString usageText()
         "  lurien-appserver --db URL [--key-file F] user add CODIGO --name NOMBRE --company N\n"
         "      [--company N ...] --type C|D|A --rights LETRAS [--password-stdin]\n"
         "      [--program P] [--mailbox CORREO [--mailbox-password-stdin]] [--inactive]\n"
+        "  lurien-appserver --db URL company add N --name NOMBRE [--nit NUMERO]\n"
+        "      [--initials TEXTO]\n"
+        "  lurien-appserver --db URL company list\n"
         "  lurien-appserver --db URL [--key-file F] [--client-role ROL] serve\n"
         "      [--listen EQUIPO:PUERTO] [--tls-cert F --tls-key F] [--threads N]\n"
         "      [--date-format TEXTO] [--trace] [--session-idle-minutes N]\n"
@@ -249,7 +289,7 @@ CommandLine parseCommandLine(const QStringList &givenArguments)
         Arguments::fail(QStringLiteral("falta --db URL"));
     line.settings.database = parseDatabaseUrl(database);
     if (args.atEnd())
-        Arguments::fail(QStringLiteral("falta la orden (init, user o serve)"));
+        Arguments::fail(QStringLiteral("falta la orden (init, company, user o serve)"));
     const QString command = args.take();
     if (command == QLatin1String("init")) {
         line.command = CommandLine::Init;
@@ -259,6 +299,8 @@ CommandLine parseCommandLine(const QStringList &givenArguments)
         if (args.atEnd())
             Arguments::fail(QStringLiteral("user necesita add"));
         parseUserAdd(args, line);
+    } else if (command == QLatin1String("company")) {
+        parseCompany(args, line);
     } else if (command == QLatin1String("serve")) {
         line.command = CommandLine::Serve;
         parseServe(args, line);

@@ -5,6 +5,8 @@
 //   lurien-appserver --db URL [--key-file F] user add CODE --name NAME --company N
 //       [--company N ...] --type C|D|A --rights LETTERS [--password-stdin]
 //       [--program P] [--mailbox ADDRESS [--mailbox-password-stdin]] [--inactive]
+//   lurien-appserver --db URL company add N --name NAME [--nit NUMBER] [--initials TEXT]
+//   lurien-appserver --db URL company list
 //   lurien-appserver --db URL [--key-file F] [--client-role ROLE] serve [--listen HOST:PORT]
 //       [--tls-cert F --tls-key F] [--threads N] [--date-format TEXT] [--trace]
 //       [--session-idle-minutes N] [--host-session-minutes N]
@@ -17,6 +19,7 @@
 // Passwords are read from standard input (one line each), never from the
 // command line.
 
+#include "CompanyAdmin.h"
 #include "InitCommand.h"
 #include "ServerSettings.h"
 #include "UserAdmin.h"
@@ -28,11 +31,12 @@ namespace appserver
 
 struct CommandLine {
     // Help and Version print their text and do nothing else.
-    enum Command { Init, UserAdd, Serve, Help, Version };
+    enum Command { Init, UserAdd, CompanyAdd, CompanyList, Serve, Help, Version };
     Command command = Serve;
     ServerSettings settings; // database, key file, and the serve options
     InitOptions init;
     UserAccount user;
+    Company company;
     bool passwordFromStdin = false;
     bool mailboxPasswordFromStdin = false;
 };

@@ -19,8 +19,11 @@ struct InitOptions {
     std::optional<QString> demoPassword;
 };
 
-// rtl::DatabaseError when the schema exists already or a step fails. On
-// PostgreSQL the role of client statements is set up too (PgClientRole.h).
+// rtl::DatabaseError when the schema exists already or a step fails; what
+// init made before the failure is taken away again, so the database stays
+// as it was. On PostgreSQL the role of client statements is set up too
+// (PgClientRole.h); an owner that may not create it is told the statement
+// a superuser runs.
 void initDatabase(ServerConnection &connection, const InitOptions &options,
                   const MailboxCipher &cipher, const QString &clientRole);
 

@@ -62,19 +62,30 @@ void run(db::Connection &connection, const QString &statement)
     throw rtl::DatabaseError(error.text());
 }
 
+bool mayCreateRoles(db::Connection &owner)
+{
+    return sql::scalar(owner, QStringLiteral("SELECT rolsuper OR rolcreaterole FROM pg_roles "
+                                             "WHERE rolname = current_user"))
+        .toBool();
+}
+
 void createRoleIfMissing(db::Connection &owner, const QString &role)
 {
-    if (sql::scalar(owner, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role})
-            .isValid())
+    if (roleExists(owner, role))
         return;
+    if (!mayCreateRoles(owner))
+        throw rtl::DatabaseError(
+            QStringLiteral("El rol %1 de las sentencias de los clientes no existe y %2 no puede "
+                           "crearlo (no tiene CREATEROLE). Un superusuario debe crearlo antes, "
+                           "en psql: %3 y después vuelva a ejecutar init (o nombre un rol que ya "
+                           "exista con --client-role)")
+                .arg(role, sql::scalar(owner, QStringLiteral("SELECT current_user")).toString(),
+                     createRoleStatement(role)));
     try {
-        run(owner, QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE "
-                                  "NOINHERIT NOREPLICATION NOBYPASSRLS")
-                       .arg(quoted(role)));
+        run(owner, createRoleStatement(role));
     } catch (const rtl::DatabaseError &) {
         // Another server may have created it meanwhile.
-        if (!sql::scalar(owner, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role})
-                 .isValid())
+        if (!roleExists(owner, role))
             throw;
     }
 }
@@ -365,6 +376,43 @@ bool planInPlace(db::Connection &owner, const QString &role, const Plan &plan)
 }
 
 } // namespace
+
+bool roleExists(db::Connection &owner, const QString &role)
+{
+    return sql::scalar(owner, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role})
+        .isValid();
+}
+
+QString createRoleStatement(const QString &role)
+{
+    return QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT "
+                          "NOREPLICATION NOBYPASSRLS;")
+        .arg(quoted(role));
+}
+
+QStringList dropClientObjects(db::Connection &owner, const QString &role, bool dropRole)
+{
+    const QString schema = sql::scalar(owner, QStringLiteral("SELECT current_schema()")).toString();
+    QStringList statements;
+    for (const QString &function : {companiesFunction, userFunction})
+        statements << QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(function);
+    statements << QStringLiteral("DROP TABLE IF EXISTS %1").arg(contextTable);
+    if (roleExists(owner, role)) {
+        statements
+            << QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM %2").arg(quoted(schema), quoted(role));
+        if (dropRole)
+            statements << QStringLiteral("DROP ROLE %1").arg(quoted(role));
+    }
+    QStringList failures;
+    for (const QString &statement : statements) {
+        try {
+            run(owner, statement);
+        } catch (const rtl::DatabaseError &error) {
+            failures << error.message();
+        }
+    }
+    return failures;
+}
 
 bool isValidRoleName(const QString &role)
 {

@@ -44,6 +44,20 @@ public:
 // when the owner may not do it.
 bool confineClientRole(db::Connection &owner, const QString &role);
 
+// Whether the role exists in the cluster.
+bool roleExists(db::Connection &owner, const QString &role);
+
+// The statement that creates the role as confineClientRole does, for a
+// superuser to run when the owner may not create roles.
+QString createRoleStatement(const QString &role);
+
+// Undoes what confineClientRole made beside the suite's tables, on a
+// database whose init failed: the functions and the context table, the
+// role's use of the schema and, when `dropRole`, the role. Best effort:
+// what cannot be undone stays and is returned as the messages of the
+// failed statements.
+QStringList dropClientObjects(db::Connection &owner, const QString &role, bool dropRole);
+
 // On the client connection: rtl::DatabaseError when its role is a
 // superuser, bypasses row security, owns tables, belongs to other roles or
 // reaches the server's tables.

@@ -1,6 +1,7 @@
 // lurien-appserver: creates the suite's database, manages its users and
 // serves the module's server objects (see CommandLine.h and PROTOCOL.md).
 #include "CommandLine.h"
+#include "CompanyAdmin.h"
 #include "HttpServer.h"
 #include "InitCommand.h"
 #include "MailboxCipher.h"
@@ -59,9 +60,18 @@ void runInit(CommandLine &line)
 {
     if (line.passwordFromStdin)
         line.init.demoPassword = readSecretLine("la contraseña de los usuarios de demostración");
-    const MailboxCipher cipher = mailboxCipher(line.settings.keyFile, true);
-    ServerConnection connection(line.settings.database);
-    initDatabase(connection, line.init, cipher, line.settings.client.pgRole);
+    const QString &keyFile = line.settings.keyFile;
+    const bool keyMade = !keyFile.isEmpty() && !QFile::exists(keyFile);
+    try {
+        const MailboxCipher cipher = mailboxCipher(keyFile, true);
+        ServerConnection connection(line.settings.database);
+        initDatabase(connection, line.init, cipher, line.settings.client.pgRole);
+    } catch (const rtl::Exception &) {
+        // A failed init leaves no key that a later one would take for its own.
+        if (keyMade)
+            QFile::remove(keyFile);
+        throw;
+    }
 }
 
 void runUserAdd(CommandLine &line)
@@ -74,6 +84,21 @@ void runUserAdd(CommandLine &line)
     ServerConnection connection(line.settings.database);
     saveUser(connection.connection(), line.user, cipher);
     log::info(QStringLiteral("usuario %1 guardado").arg(line.user.code.trimmed().toUpper()));
+}
+
+void runCompanyAdd(const CommandLine &line)
+{
+    ServerConnection connection(line.settings.database);
+    saveCompany(connection.connection(), line.company);
+    log::info(QStringLiteral("empresa %1 guardada").arg(line.company.code));
+}
+
+void runCompanyList(const CommandLine &line)
+{
+    ServerConnection connection(line.settings.database);
+    for (const Company &company : listCompanies(connection.connection()))
+        std::cout << companyLine(company).toStdString() << '\n';
+    std::cout.flush();
 }
 
 // Whether SIGTERM or SIGINT came (they are blocked: they wait to be taken).
@@ -185,6 +210,12 @@ int main(int argc, char **argv)
             break;
         case CommandLine::UserAdd:
             runUserAdd(line);
+            break;
+        case CommandLine::CompanyAdd:
+            runCompanyAdd(line);
+            break;
+        case CommandLine::CompanyList:
+            runCompanyList(line);
             break;
         case CommandLine::Serve:
             runServe(line);
