@@ -1,6 +1,7 @@
 #include "PgPool.h"
 
 #include "PgLinkCheck.h"
+#include "PgNotices.h"
 #include "ServerErrors.h"
 
 #include "rtl/Exception.h"
@@ -140,6 +141,7 @@ std::unique_ptr<PgPooledConnection> PgPool::borrow()
         throw Unavailable(
             QStringLiteral("No se pudo abrir la conexión de las sesiones: %1").arg(message));
     }
+    routePgNotices(pooled->connection);
     return pooled;
 }
 

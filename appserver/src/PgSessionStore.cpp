@@ -115,6 +115,9 @@ void PgSessionStore::createTable(db::Connection &owner)
     try {
         // Servers that start together on one database take turns.
         sql::run(owner, QStringLiteral("SELECT pg_advisory_xact_lock(8211, 2)"));
+        // The table is there at every start but the first: the engine's
+        // "already exists, skipping" is no news for the log.
+        owner.execSql(QStringLiteral("SET LOCAL client_min_messages = warning"));
         owner.execSql(QStringLiteral("CREATE TABLE IF NOT EXISTS SV_SESIO ("
                                      "HAS_TOKE CHAR(64) NOT NULL PRIMARY KEY, "
                                      "IND_SESI BOOLEAN NOT NULL, "

@@ -115,6 +115,19 @@ db::Params paramsOf(const json &body)
 namespace
 {
 
+// A failure of the request's work on a live connection. A database error
+// there is the request's own (a client's statement that is wrong, a row
+// that breaks a constraint): a warning of that request, with its user. Any
+// other failure is the server's.
+void logFailure(const QString &what, const rtl::Exception &error)
+{
+    if (dynamic_cast<const rtl::DatabaseError *>(&error))
+        log::warning(QStringLiteral("%1 falló (usuario %2): %3")
+                         .arg(what, currentRequest().user, error.message()));
+    else
+        log::error(QStringLiteral("%1: %2").arg(what, error.message()));
+}
+
 // A database failure that is not the request's own: the server stops (its
 // statements were stopped), or the connection broke under the request.
 enum class Lost { No, Repeat, Answered };
@@ -176,8 +189,7 @@ void answer(ServerContext &context, const httplib::Request &request, httplib::Re
             if (lost == Lost::Repeat)
                 continue;
             if (lost == Lost::No) {
-                log::error(QStringLiteral("%1: %2").arg(QString::fromStdString(request.path),
-                                                        error.message()));
+                logFailure(QString::fromStdString(request.path), error);
                 replyError(response, 500, error);
             }
         } catch (const std::exception &error) {
@@ -353,8 +365,11 @@ void streamCompact(ProviderCall &served, const db::Params &params, ReplyStream &
         if (!stream.stopping()) {
             if (!begun)
                 throw;
-            log::error(QStringLiteral("fetch %1: %2").arg(served.provider.name, error.message()));
-            dropWorkerConnectionIfBroken();
+            const QString what = QStringLiteral("fetch %1").arg(served.provider.name);
+            if (dropWorkerConnectionIfBroken())
+                log::error(QStringLiteral("%1: %2").arg(what, error.message()));
+            else
+                logFailure(what, error);
             wire::compact::appendFailure(bytes, error.className(), error.message());
         }
     } catch (const std::exception &error) {

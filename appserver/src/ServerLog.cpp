@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace appserver::log
@@ -36,12 +37,25 @@ QString escaped(const QString &message)
     return out;
 }
 
+// ISO 8601 local time with milliseconds and the offset from UTC, always as
+// +hh:mm or -hh:mm, so lines from machines in other zones sort and compare.
+QString timestamp()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const int offsetMinutes = now.offsetFromUtc() / 60;
+    const int minutes = std::abs(offsetMinutes);
+    return now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")) +
+           QLatin1Char(offsetMinutes < 0 ? '-' : '+') +
+           QStringLiteral("%1:%2")
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
 void write(const char *level, const QString &message)
 {
     static std::mutex mutex;
     const QByteArray line = QStringLiteral("%1 lurien-appserver %2: %3\n")
-                                .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs),
-                                     QLatin1String(level), escaped(message))
+                                .arg(timestamp(), QLatin1String(level), escaped(message))
                                 .toUtf8();
     const std::lock_guard<std::mutex> lock(mutex);
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);

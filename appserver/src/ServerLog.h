@@ -1,7 +1,9 @@
 #pragma once
-// The server's log: one line per event on standard error, with the time and
-// the level. Callers never pass secrets (passwords, tokens, mailbox
-// passwords) to it.
+// The server's log: one line per event on standard error,
+//   <ISO 8601 time with milliseconds and offset> lurien-appserver <level>: <message>
+// with level info, warning or error. Qt's own messages and the database's
+// notices come through it too (QtMessageLog.h, PgNotices.h). Callers never pass secrets (passwords,
+// tokens, mailbox passwords) to it.
 
 #include <QString>
 

@@ -2,6 +2,7 @@
 
 #include "PgClientRole.h"
 #include "PgLinkCheck.h"
+#include "PgNotices.h"
 #include "ServerErrors.h"
 #include "SqliteConfinement.h"
 
@@ -26,16 +27,6 @@ namespace appserver
 namespace
 {
 
-std::unique_ptr<db::Connection> openConnection(const QString &driverId,
-                                               const QString &connectionString)
-{
-    auto connection = std::make_unique<db::Connection>();
-    connection->setDriverName(driverId);
-    connection->setConnectionString(connectionString);
-    connection->open();
-    return connection;
-}
-
 // The engine handle of a PostgreSQL connection (Qt names it by the struct
 // or by libpq's typedef); null for another engine.
 PGconn *pgHandleOf(db::Connection &connection)
@@ -45,6 +36,17 @@ PGconn *pgHandleOf(db::Connection &connection)
         std::strcmp(handle.typeName(), "pg_conn*") != 0)
         return nullptr;
     return *static_cast<PGconn *const *>(handle.data());
+}
+
+std::unique_ptr<db::Connection> openConnection(const QString &driverId,
+                                               const QString &connectionString)
+{
+    auto connection = std::make_unique<db::Connection>();
+    connection->setDriverName(driverId);
+    connection->setConnectionString(connectionString);
+    connection->open();
+    routePgNotices(pgHandleOf(*connection));
+    return connection;
 }
 
 // The engine handles of the connections that run client statements, so

@@ -7,6 +7,7 @@
 #include "MailboxCipher.h"
 #include "PgClientRole.h"
 #include "PgStartup.h"
+#include "QtMessageLog.h"
 #include "ServerContext.h"
 #include "ServerLog.h"
 #include "ServerSql.h"
@@ -188,6 +189,9 @@ void runServe(const CommandLine &line)
 
 int main(int argc, char **argv)
 {
+    // Qt's messages, those of the application object's start included, are
+    // events of the log like the server's own.
+    log::installQtMessageLog();
     QCoreApplication app(argc, argv);
     CommandLine line;
     try {
