@@ -50,6 +50,12 @@ lurien_install_libraries(client lurien_ui lurien_report lurien_mail lurien_soap
     ZOrvalt ZOpNota ZOpParams ZOpError)
 lurien_install_programs(client lurien-menu)
 lurien_install_programs(batch lurien-export)
+# The scheduled export (lurien-export@NAME.timer) and a sample of its settings.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lurien-export@.service
+              ${CMAKE_SOURCE_DIR}/packaging/lurien-export@.timer
+        DESTINATION lib/systemd/system COMPONENT batch)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/export.conf.example
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/lurien-export COMPONENT batch)
 
 # The headers of the libraries lurien-libs holds: a program built on them
 # needs no display stack.

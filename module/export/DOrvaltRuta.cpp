@@ -1,5 +1,6 @@
 #include "export/DOrvaltRuta.h"
 
+#include "rtl/Format.h"
 #include "rtl/Paths.h"
 
 QString RutaArchivoExportacion(const QString &pStPathFile)
@@ -9,4 +10,11 @@ QString RutaArchivoExportacion(const QString &pStPathFile)
     if (lBoUnidad || pStPathFile.contains(u'\\'))
         return rtl::suitePath(pStPathFile);
     return pStPathFile;
+}
+
+QString NombreArchivoPropuesto(const rtl::DateTime &pDtMomento)
+{
+    return QStringLiteral("ZOrvalt") +
+           rtl::formatDateTime(QStringLiteral("yyyymmddhhnnss"), pDtMomento) +
+           QStringLiteral(".csv");
 }

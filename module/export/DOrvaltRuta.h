@@ -4,6 +4,12 @@
 // maps below the suite's root; any other path is used as given.
 // rtl::InOutError for a suite path that has no place below the root.
 
+#include "rtl/DateTime.h"
+
 #include <QString>
 
 QString RutaArchivoExportacion(const QString &pStPathFile);
+
+// The name of the file the export proposes for a run at pDtMomento, as the
+// form shows it and a scheduled run writes it: ZOrvalt<yyyymmddhhnnss>.csv.
+QString NombreArchivoPropuesto(const rtl::DateTime &pDtMomento);

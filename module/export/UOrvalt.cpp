@@ -41,7 +41,7 @@ namespace
 
 const QString kStTitulo = QStringLiteral("Exportación de movimientos");
 const QString kStPrograma = QStringLiteral("ZOrvalt");
-const QString kStRutaBase = QStringLiteral("c:\\lurien\\dozu\\nm\\wrk\\ZOrvalt");
+const QString kStRutaBase = QStringLiteral("c:\\lurien\\dozu\\nm\\wrk\\");
 const QStringList kArCodigosSeparador = {QStringLiteral(","), QStringLiteral("#9"),
                                          QStringLiteral(";"), QStringLiteral("|"),
                                          QStringLiteral(".")};
@@ -177,9 +177,7 @@ void TFrmOrvalt::FormCreate()
     if (!SesionIniciada())
         return;
     EdtFecProc->setText(rtl::dateToStr(DtmGnLibre->PrimerDiaDelMes(FechaServidor())));
-    EdtPath->setText(kStRutaBase +
-                     rtl::formatDateTime(QStringLiteral("yyyymmddhhnnss"), FechaServidor()) +
-                     QStringLiteral(".csv"));
+    EdtPath->setText(kStRutaBase + NombreArchivoPropuesto(FechaServidor()));
 }
 
 rtl::DateTime TFrmOrvalt::FechaServidor()

@@ -1,11 +1,16 @@
 #pragma once
 // The command line of lurien-export:
-//   lurien-export --server HOST[:PORT] --user CODE --password-stdin --company N
-//       --date YYYY-MM-DD --out PATH [--separator ,|tab|;|pipe|.] [--where TEXT]
-//       [--encoding windows-1252|utf-8] [--quiet] [--summary-json FILE]
-//       [--require-balance] [--dry-run]
-// The password is read from standard input (its first line), never from the
-// command line.
+//   lurien-export [--config FILE] --server HOST[:PORT] --user CODE
+//       (--password-stdin | --password-file F) --company N
+//       (--date YYYY-MM-DD | --date-rule RULE) (--out PATH | --out-dir DIR)
+//       [--separator ,|tab|;|pipe|.] [--where TEXT] [--encoding windows-1252|utf-8]
+//       [--quiet] [--summary-json FILE] [--require-balance] [--dry-run]
+// The password is read from standard input (its first line) or from a file
+// only its owner may read, never from the command line. --config is
+// expanded before (ExportConfigFile.h); --date-rule and --out-dir are
+// resolved when the run starts (RunTargets.h).
+
+#include "DateRule.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -19,9 +24,12 @@ struct ExportOptions {
     QString server;
     QString user;
     bool passwordFromStdin = false;
+    QString passwordFile; // --password-file: the first line of that file
     qint16 company = 0;
     QDate date;
+    DateRule dateRule = DateRule::None; // --date-rule: the date by the day of the run
     QString outPath;
+    QString outDir; // --out-dir: the form's time-stamped name in that folder
     QString separator = QStringLiteral(",");
     QString where;
     QByteArray codePage = "windows-1252";
@@ -29,6 +37,7 @@ struct ExportOptions {
     QString summaryJson;         // --summary-json: where the run's summary goes as JSON
     bool requireBalance = false; // --require-balance: a posting that does not balance fails
     bool dryRun = false;         // --dry-run: everything but the file
+    bool again = false;          // --again: export a date that was exported before
     bool help = false;           // --help: print the usage and do nothing else
     bool version = false;        // --version: print the version and do nothing else
 };

@@ -2,6 +2,9 @@
 
 #include "RunnerError.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,6 +43,13 @@ private:
     bool m_active = false;
 };
 
+QString withoutLineEnd(std::string line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromStdString(line);
+}
+
 } // namespace
 
 QString readPassword()
@@ -68,9 +78,42 @@ QString readPassword()
         throw RunnerError(QStringLiteral("--password-stdin: la entrada estándar no trae la "
                                          "contraseña"),
                           ExitRefused);
-    if (!line.empty() && line.back() == '\r')
+    return withoutLineEnd(line);
+}
+
+QString readPasswordFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat facts {
+    };
+    if (::stat(name.constData(), &facts) != 0)
+        throw RunnerError(
+            QStringLiteral("--password-file: no se puede leer el archivo %1").arg(path),
+            ExitRefused);
+    if (!S_ISREG(facts.st_mode))
+        throw RunnerError(QStringLiteral("--password-file: %1 no es un archivo").arg(path),
+                          ExitRefused);
+    // A password others may read is no secret; one others may write is not
+    // the owner's.
+    if ((facts.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        throw RunnerError(QStringLiteral("--password-file: el archivo %1 tiene permisos %2: solo "
+                                         "su dueño debe poder leerlo (chmod 600)")
+                              .arg(path)
+                              .arg(facts.st_mode & 0777, 4, 8, QLatin1Char('0')),
+                          ExitRefused);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RunnerError(
+            QStringLiteral("--password-file: no se puede leer el archivo %1").arg(path),
+            ExitRefused);
+    const QByteArray first = file.readLine();
+    if (first.isEmpty())
+        throw RunnerError(QStringLiteral("--password-file: el archivo %1 está vacío").arg(path),
+                          ExitRefused);
+    std::string line = first.toStdString();
+    if (!line.empty() && line.back() == '\n')
         line.pop_back();
-    return QString::fromStdString(line);
+    return withoutLineEnd(line);
 }
 
 } // namespace exportcli

@@ -1,7 +1,9 @@
 // lurien-export: the export of the accounting movement without a window.
+#include "ExportConfigFile.h"
 #include "ExportOptions.h"
 #include "ExportRunner.h"
 #include "PasswordInput.h"
+#include "RunTargets.h"
 #include "RunnerError.h"
 #include "Summary.h"
 #include "SummaryJson.h"
@@ -13,6 +15,7 @@
 #include "rtl/VersionInfo.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 #include <algorithm>
 #include <csignal>
@@ -79,7 +82,8 @@ int main(int argc, char **argv)
         }
     };
     try {
-        options = exportcli::parseExportOptions(application.arguments().mid(1));
+        options = exportcli::parseExportOptions(
+            exportcli::withConfigFile(application.arguments().mid(1)));
         if (options.help) {
             printTo(stdout, exportcli::usageText() + u'\n');
             return exportcli::ExitSuccess;
@@ -89,10 +93,15 @@ int main(int argc, char **argv)
                     rtl::versionLine(reinterpret_cast<const void *>(&onStopSignal)) + u'\n');
             return exportcli::ExitSuccess;
         }
+        // A scheduled run's date and files, from the start of the run on:
+        // a run that fails leaves its summary where a good one would be.
+        exportcli::resolveRunTargets(options, QDateTime::currentDateTime());
         exportcli::checkSummaryPath(options);
         if (const QString warning = AvisoSeparadorEnImportes(options.separator); !warning.isEmpty())
             printTo(stderr, QStringLiteral("Aviso: ") + warning + u'\n');
-        const QString password = exportcli::readPassword();
+        const QString password = options.passwordFile.isEmpty()
+                                     ? exportcli::readPassword()
+                                     : exportcli::readPasswordFile(options.passwordFile);
         installStopSignals();
         const bool visible = !options.quiet && isatty(STDOUT_FILENO) == 1;
         const exportcli::ExportOutcome outcome =
