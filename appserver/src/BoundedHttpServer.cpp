@@ -46,12 +46,11 @@ const char *statusText(int status)
 // An answer the library never sees: the request was refused before it.
 std::string refusal(int status, const QString &message)
 {
-    const std::string body =
-        wire::errorToJson(message, QStringLiteral("EDatabaseError")).dump();
+    const std::string body = wire::errorToJson(message, QStringLiteral("EDatabaseError")).dump();
     return "HTTP/1.1 " + std::to_string(status) + " " + statusText(status) +
            "\r\nContent-Type: " + wire::jsonContentType +
-           "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\n\r\n" + body;
+           "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
 }
 
 int millisecondsUntil(std::chrono::steady_clock::time_point deadline)
@@ -68,7 +67,8 @@ bool readHead(ConnectionTransport &transport, const ConnectionBounds &bounds, in
 {
     if (carry.empty() && !transport.readable(waitMs))
         return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bounds.headMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(bounds.headMs);
     head.feed(carry.data(), carry.size());
     carry.clear();
     char buffer[16 * 1024];
@@ -82,8 +82,7 @@ bool readHead(ConnectionTransport &transport, const ConnectionBounds &bounds, in
         head.feed(buffer, std::size_t(read));
     }
     if (head.state() == RequestHead::State::Refused) {
-        transport.sendAll(refusal(head.status(), QString::fromUtf8(head.reason())),
-                          bounds.writeMs);
+        transport.sendAll(refusal(head.status(), QString::fromUtf8(head.reason())), bounds.writeMs);
         return false;
     }
     return true;
