@@ -1,5 +1,7 @@
 #include "RemoteHttp.h"
 
+#include "BoundedClient.h"
+
 #include "wire/CompactPacket.h"
 #include "wire/WireError.h"
 #include "wire/WireProtocol.h"
@@ -10,6 +12,7 @@
 #include <httplib.h>
 
 #include <cstring>
+#include <limits>
 
 using nlohmann::json;
 
@@ -19,8 +22,18 @@ namespace wire::detail
 namespace
 {
 
-QString reasonOf(httplib::Error error)
+QString reasonOf(httplib::Error error, AnswerRefusal refusal, int deadlineSeconds)
 {
+    switch (refusal) {
+    case AnswerRefusal::HeadTooLarge:
+        return QStringLiteral("la cabecera de la respuesta excede el tamaño admitido");
+    case AnswerRefusal::BodyTooLarge:
+        return QStringLiteral("la respuesta excede el tamaño admitido");
+    case AnswerRefusal::DeadlinePassed:
+        return QStringLiteral("la respuesta no terminó en el plazo de %1 s").arg(deadlineSeconds);
+    case AnswerRefusal::None:
+        break;
+    }
     switch (error) {
     case httplib::Error::Connection:
         return QStringLiteral("no se pudo establecer la conexión");
@@ -51,15 +64,23 @@ int rpcTimeoutSeconds()
     return ok && seconds > 0 ? seconds : wire::defaultTimeoutSeconds;
 }
 
-RemoteHttp::RemoteHttp(const QList<RemoteEndpoint> &endpoints, int timeoutSeconds)
-    : m_endpoints(endpoints), m_timeoutSeconds(timeoutSeconds),
+int fetchDeadlineSeconds()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("LURIEN_RPC_FETCH_DEADLINE", &ok);
+    return ok && seconds > 0 ? seconds : wire::defaultFetchDeadlineSeconds;
+}
+
+RemoteHttp::RemoteHttp(const QList<RemoteEndpoint> &endpoints, int timeoutSeconds,
+                       int deadlineSeconds)
+    : m_endpoints(endpoints), m_timeoutSeconds(timeoutSeconds), m_deadlineSeconds(deadlineSeconds),
       m_client(newClient(endpoints.first()))
 {
 }
 
-std::shared_ptr<httplib::Client> RemoteHttp::newClient(const RemoteEndpoint &endpoint) const
+std::shared_ptr<httplib::ClientImpl> RemoteHttp::newClient(const RemoteEndpoint &endpoint) const
 {
-    auto client = std::make_shared<httplib::Client>(endpoint.baseUrl().toStdString());
+    std::shared_ptr<httplib::ClientImpl> client = newBoundedClient(endpoint);
     client->set_keep_alive(true);
     client->set_tcp_nodelay(true); // headers and body go out at once, not 40 ms apart
     client->set_connection_timeout(m_timeoutSeconds, 0);
@@ -91,13 +112,22 @@ constexpr int stoppingStatus = 503;
     wire::raiseError(status, body);
 }
 
+// An answer that is not streamed is a JSON document of at most this size.
+constexpr std::size_t maxAnswerBytes = std::size_t(256) << 20;
+// A streamed answer is bounded by its reader and its deadline.
+constexpr std::size_t unboundedAnswer = std::numeric_limits<std::size_t>::max();
+
+QString unreachable(const QString &address, const QString &reason)
+{
+    return QStringLiteral("No hay comunicación con el servidor de aplicaciones %1: %2")
+        .arg(address, reason);
+}
+
 // The body of a 200; raises otherwise.
-std::string &checkedBody(httplib::Result &result, const QString &address)
+std::string &checkedBody(httplib::Result &result, const QString &address, const QString &reason)
 {
     if (!result)
-        throw ServerUnreachable(
-            QStringLiteral("No hay comunicación con el servidor de aplicaciones %1: %2")
-                .arg(address, reasonOf(result.error())));
+        throw ServerUnreachable(unreachable(address, reason));
     if (result->status != 200)
         raiseAnswer(result->status, result->body);
     return result->body;
@@ -148,16 +178,23 @@ QString RemoteHttp::address() const
 }
 
 httplib::Result RemoteHttp::send(const std::function<bool()> &repeatable, const Request &request,
-                                 QString &address)
+                                 std::size_t answerBytes, Attempt &attempt)
 {
     for (int tried = 1;; ++tried) {
-        std::shared_ptr<httplib::Client> client;
+        std::shared_ptr<httplib::ClientImpl> client;
         {
             QMutexLocker lock(&m_mutex);
             client = m_client;
-            address = m_endpoints.at(m_current).baseUrl();
+            attempt.address = m_endpoints.at(m_current).baseUrl();
         }
+        AnswerBounds bounds;
+        bounds.bodyBytes = answerBytes;
+        bounds.deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(m_deadlineSeconds);
+        const AnswerBoundsScope scope(bounds);
         httplib::Result result = request(*client);
+        if (!result)
+            attempt.reason = reasonOf(result.error(), scope.refusal(), m_deadlineSeconds);
         const Failure failure = failureOf(result);
         if (failure == Failure::None || failure == Failure::Other || m_endpoints.size() < 2)
             return result;
@@ -192,14 +229,14 @@ json RemoteHttp::post(const char *path, const json &body, const QString &token)
     const httplib::Headers headers = headersFor(token);
     const std::string text = body.dump();
     const bool repeatable = safeToRepeat(path);
-    QString address;
+    Attempt attempt;
     httplib::Result result =
         send([repeatable] { return repeatable; },
-             [&](httplib::Client &client) {
+             [&](httplib::ClientImpl &client) {
                  return client.Post(path, headers, text, wire::jsonContentType);
              },
-             address);
-    return answerOf(checkedBody(result, address), address);
+             maxAnswerBytes, attempt);
+    return answerOf(checkedBody(result, attempt.address, attempt.reason), attempt.address);
 }
 
 void RemoteHttp::postStreamed(const char *path, const json &body, const QString &token,
@@ -213,7 +250,7 @@ void RemoteHttp::postStreamed(const char *path, const json &body, const QString 
     std::string errorBody;
     std::exception_ptr failure;
     bool stopped = false;
-    const auto streamed = [&](httplib::Client &client) {
+    const auto streamed = [&](httplib::ClientImpl &client) {
         status = 0;
         errorBody.clear();
         httplib::Request request;
@@ -245,17 +282,15 @@ void RemoteHttp::postStreamed(const char *path, const json &body, const QString 
     // Once an answer has begun to arrive, part of it may have been taken:
     // it is not asked for again.
     const bool repeatable = safeToRepeat(path);
-    QString address;
+    Attempt attempt;
     const httplib::Result result =
-        send([&] { return repeatable && status == 0; }, streamed, address);
+        send([&] { return repeatable && status == 0; }, streamed, unboundedAnswer, attempt);
     if (failure)
         std::rethrow_exception(failure);
     if (stopped)
         return;
     if (!result) {
-        const QString problem =
-            QStringLiteral("No hay comunicación con el servidor de aplicaciones %1: %2")
-                .arg(address, reasonOf(result.error()));
+        const QString problem = unreachable(attempt.address, attempt.reason);
         // Rows may have been taken already: the rest can still be asked for.
         if (status == 200)
             throw StreamCut(problem);
@@ -267,10 +302,11 @@ void RemoteHttp::postStreamed(const char *path, const json &body, const QString 
 
 json RemoteHttp::get(const char *path)
 {
-    QString address;
-    httplib::Result result = send(
-        [] { return true; }, [&](httplib::Client &client) { return client.Get(path); }, address);
-    return answerOf(checkedBody(result, address), address);
+    Attempt attempt;
+    httplib::Result result =
+        send([] { return true; }, [&](httplib::ClientImpl &client) { return client.Get(path); },
+             maxAnswerBytes, attempt);
+    return answerOf(checkedBody(result, attempt.address, attempt.reason), attempt.address);
 }
 
 } // namespace wire::detail

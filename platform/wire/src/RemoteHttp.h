@@ -15,6 +15,12 @@
 // the next request goes to the next server. When no server answered, the
 // failure is wire::ServerUnreachable; a streamed answer that breaks off
 // after it began is wire::StreamCut.
+//
+// What a server sends is bounded (BoundedClient.h): the head of every answer,
+// the whole of an answer that is not streamed, and the time every request
+// takes on one server (its deadline, beside the time-out of each read). An
+// answer past a bound fails as a broken connection does, and is repeated on
+// the next server as such.
 
 #include "RemoteEndpoint.h"
 
@@ -31,7 +37,7 @@
 
 namespace httplib
 {
-class Client;
+class ClientImpl;
 class Result;
 } // namespace httplib
 
@@ -41,11 +47,16 @@ namespace wire::detail
 // LURIEN_RPC_TIMEOUT in seconds (whole, above 0); the protocol's default
 // otherwise.
 int rpcTimeoutSeconds();
+// LURIEN_RPC_FETCH_DEADLINE in seconds (whole, above 0): the longest a whole
+// request may take on one server, a fetch's stream to its last row included;
+// the protocol's default otherwise.
+int fetchDeadlineSeconds();
 
 class RemoteHttp
 {
 public:
-    RemoteHttp(const QList<RemoteEndpoint> &endpoints, int timeoutSeconds);
+    RemoteHttp(const QList<RemoteEndpoint> &endpoints, int timeoutSeconds,
+               int deadlineSeconds = fetchDeadlineSeconds());
     ~RemoteHttp();
 
     // The parsed answer of a 200; otherwise raises the server's error, and
@@ -67,19 +78,25 @@ public:
     RemoteHttp &operator=(const RemoteHttp &) = delete;
 
 private:
-    using Request = std::function<httplib::Result(httplib::Client &)>;
+    using Request = std::function<httplib::Result(httplib::ClientImpl &)>;
+    // The server of a result and, when it failed, why.
+    struct Attempt {
+        QString address;
+        QString reason;
+    };
     // Sends through the servers as above; a request that may have reached a
     // server goes again only when `repeatable()` says so after the failure.
-    // `address` names the server of the result.
+    // An answer may bring `answerBytes` in all.
     httplib::Result send(const std::function<bool()> &repeatable, const Request &request,
-                         QString &address);
-    std::shared_ptr<httplib::Client> newClient(const RemoteEndpoint &endpoint) const;
+                         std::size_t answerBytes, Attempt &attempt);
+    std::shared_ptr<httplib::ClientImpl> newClient(const RemoteEndpoint &endpoint) const;
 
     QList<RemoteEndpoint> m_endpoints;
     int m_timeoutSeconds;
+    int m_deadlineSeconds;
     mutable QMutex m_mutex; // guards the current server and its client
     int m_current = 0;
-    std::shared_ptr<httplib::Client> m_client;
+    std::shared_ptr<httplib::ClientImpl> m_client;
 };
 
 } // namespace wire::detail

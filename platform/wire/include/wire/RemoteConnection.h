@@ -4,7 +4,9 @@
 // connected state, late-bound calls with arguments by reference, and the
 // providers of client data sets (it is their AppServer). Speaks the protocol
 // of appserver/PROTOCOL.md over HTTP/1.1 with keep-alive; time-outs from
-// LURIEN_RPC_TIMEOUT (seconds, default 30).
+// LURIEN_RPC_TIMEOUT (seconds, default 30), and a deadline for a whole
+// request, a fetch's stream included, from LURIEN_RPC_FETCH_DEADLINE
+// (seconds, default four hours).
 //
 // The computer name: "" (this machine), "host", "host:port",
 // "https://host[:port]"; the default port is 8211. A list of them separated

@@ -9,6 +9,13 @@ inline constexpr int protocolVersion = 1;
 inline constexpr int defaultPort = 8211;
 // Seconds the client waits by default; LURIEN_RPC_TIMEOUT overrides.
 inline constexpr int defaultTimeoutSeconds = 30;
+// The longest a whole request may take on one server by default, a fetch's
+// stream included; LURIEN_RPC_FETCH_DEADLINE overrides. Four hours: the
+// movement of five million rows (about 1 GB of compact packets) still
+// arrives over a link of 0.6 Mbit/s, or at a pace of 350 rows a second set
+// by a slow target disk; a server that sends a byte now and then is given
+// up after it.
+inline constexpr int defaultFetchDeadlineSeconds = 4 * 60 * 60;
 
 inline constexpr const char *pathServer = "/v1/server";
 inline constexpr const char *pathHostLogin = "/v1/host/login";
