@@ -7,7 +7,7 @@ namespace appserver
 
 const Operation *findOperation(const QString &name)
 {
-    static const std::array<Operation, 9> operations{{
+    static const std::array<Operation, 10> operations{{
         {"Set_Appserver", 2, true, false, setAppserver},
         {"ProgramLogin", 3, true, false, programLogin},
         {"AsignaEmpresa", 1, false, false, asignaEmpresa},
@@ -17,6 +17,7 @@ const Operation *findOperation(const QString &name)
         {"DiviPol", 3, false, true, diviPol},
         {"Generic", 2, false, true, generic},
         {"RegistrarExportacion", 2, false, false, registrarExportacion},
+        {"ConsultarExportaciones", 3, false, true, consultarExportaciones},
     }};
     for (const Operation &operation : operations)
         if (name.compare(QLatin1String(operation.name), Qt::CaseInsensitive) == 0)

@@ -36,5 +36,6 @@ rtl::Variant ejecutarSql(CallContext &context, QList<rtl::Variant> &args);
 rtl::Variant diviPol(CallContext &context, QList<rtl::Variant> &args);
 rtl::Variant generic(CallContext &context, QList<rtl::Variant> &args);
 rtl::Variant registrarExportacion(CallContext &context, QList<rtl::Variant> &args);
+rtl::Variant consultarExportaciones(CallContext &context, QList<rtl::Variant> &args);
 
 } // namespace appserver
