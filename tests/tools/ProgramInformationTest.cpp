@@ -69,7 +69,7 @@ TEST(MenuHelp, IsSpanishOnAnEnglishMachine)
 INSTANTIATE_TEST_SUITE_P(
     Programas, ProgramInformation,
     ::testing::Values(
-        CasoPrograma{"ExportHelp", LURIEN_EXPORT_EXE, "--help", "lurien-export --server"},
+        CasoPrograma{"ExportHelp", LURIEN_EXPORT_EXE, "--help", "--server EQUIPO[:PUERTO]"},
         CasoPrograma{"ExportVersion", LURIEN_EXPORT_EXE, "--version", "lurien-export 1."},
         CasoPrograma{"ServerHelp", LURIEN_APPSERVER_EXE, "--help", "lurien-appserver --db URL"},
         CasoPrograma{"ServerVersion", LURIEN_APPSERVER_EXE, "--version", "lurien-appserver 1."},
