@@ -326,6 +326,7 @@ private:
             return;
         try {
             RegistrarExportacion(*FRegistro, FCorrida, FTotales);
+            FCorrida.registrada = true;
         } catch (const std::exception &lError) {
             RegistrarError(TextoError(lError));
         }

@@ -34,6 +34,8 @@ struct TCorridaExportacion {
     // Why the rows could not all be read (the server was lost and no other
     // went on); empty when they were. Such a run leaves the target as it was.
     QString incompleta;
+    // The server kept the run's record, with sha256 as the file's hash.
+    bool registrada = false;
 };
 
 // The first line of an incomplete run's summary: the rows read of those

@@ -12,6 +12,7 @@
 #include "export/AvisoSeparador.h"
 #include "export/DOrvalt.h"
 #include "export/DOrvaltRuta.h"
+#include "export/HistorialExportacion.h"
 #include "export/UOrvaltResumen.h"
 #include "framework/UGnSesion.h"
 #include "framework/UINFOP50.h"
@@ -180,6 +181,16 @@ void TFrmOrvalt::FormCreate()
     EdtPath->setText(kStRutaBase + NombreArchivoPropuesto(FechaServidor()));
 }
 
+bool TFrmOrvalt::ConfirmarExportarDeNuevo()
+{
+    const QDate lDtFecha = gDtFecProc.toQDate();
+    const TExportacionRegistrada *lPrevia =
+        UltimaExportada(ConsultarExportaciones(*DCOMCnction, codEmpr(), lDtFecha, lDtFecha));
+    return !lPrevia || ui::messageBox(PreguntaExportarDeNuevo(*lPrevia), ui::MessageKind::Question,
+                                      ui::MessageButton::Yes | ui::MessageButton::No,
+                                      windowTitle()) == ui::MessageButton::Yes;
+}
+
 rtl::DateTime TFrmOrvalt::FechaServidor()
 {
     return DCOMCnction->call(QStringLiteral("BuscarFechaServidor")).toDateTime();
@@ -241,6 +252,8 @@ void TFrmOrvalt::BitBtnAceptaClick()
     SClientDataSet *lCdsOrvalt = FDtmOrvalt->cdsOrvalt;
     if (!lCdsOrvalt->active() || lCdsOrvalt->isEmpty())
         throw rtl::UserNotice(QStringLiteral("No hay registros para procesar"));
+    if (!ConfirmarExportarDeNuevo())
+        return;
     const TProcesoEnCurso lProceso(*this);
     FDtmOrvalt->procesar(EdtPath->text(), Separador());
 }

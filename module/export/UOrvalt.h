@@ -99,6 +99,9 @@ protected:
 private:
     // The server's date and time (BuscarFechaServidor).
     rtl::DateTime FechaServidor();
+    // Whether the run goes on: the process date was not exported before, or
+    // the user answers Yes to exporting it again.
+    bool ConfirmarExportarDeNuevo();
 
     std::unique_ptr<Ui::TFrmOrvalt> FUi;
     QPointer<TDtmOrvalt> FDtmOrvalt;

@@ -121,13 +121,14 @@ TRptResumenOrvalt::TRptResumenOrvalt(const TDtmOrvalt &pDtmOrvalt, const QString
 
     // The run and its figures head every page, then the table's headings.
     report::Band &lCabecera =
-        lRpt.addBand(report::BandKind::PageHeader, QStringLiteral("PageHeader1"), 98.0);
+        lRpt.addBand(report::BandKind::PageHeader, QStringLiteral("PageHeader1"), 103.0);
     lCabecera.addMemo(QStringLiteral("MemTitulo"), QRectF(0, 0, 140, 7),
                       QStringLiteral("Resumen de la exportación"), Arial(15, true));
     lCabecera.addPageStamp(kAncho, Arial(8));
     const QList<std::pair<const char *, const char *>> lDatos{
         {"Proceso", "gStEstado"},           {"Archivo", "gStArchivo"}, {"Empresa", "gStEmpresa"},
         {"Fecha de proceso", "gStFecProc"}, {"Inicio", "gStInicio"},   {"Fin", "gStFin"},
+        {"SHA-256", "gStSha256"},
     };
     double lY = 10;
     for (const auto &[lStEtiqueta, lStVariable] : lDatos) {
@@ -219,6 +220,12 @@ void TRptResumenOrvalt::Variable(const QString &pStNombre, rtl::Variant &pValor)
                         : lCorrida.archivo;
          }},
         {QStringLiteral("gStEmpresa"), [&] { return QString::number(lCorrida.empresa); }},
+        // The hash the server's record of the run holds, or why it holds none.
+        {QStringLiteral("gStSha256"),
+         [&] {
+             return lCorrida.registrada ? lCorrida.sha256
+                                        : QStringLiteral("no registrado en el servidor");
+         }},
         {QStringLiteral("gStFecProc"),
          [&] { return lCorrida.fechaProceso.toString(QStringLiteral("dd/MM/yyyy")); }},
         {QStringLiteral("gStInicio"), [&] { return Momento(lCorrida.inicio); }},

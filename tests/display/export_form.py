@@ -403,7 +403,9 @@ class Job:
         status, output = run(
             [self.arguments.export, "--server", self.server, "--user", USER, "--password-stdin",
              "--company", COMPANY, "--date", self.date.isoformat(), "--out", batch,
-             "--separator", "tab", "--where", f"AND COD_CUEN = '{ACCOUNT}'", "--quiet"],
+             "--separator", "tab", "--where", f"AND COD_CUEN = '{ACCOUNT}'", "--quiet",
+             # the form has just exported the date
+             "--again"],
             timeout=180, stdin_text=self.password + "\n")
         check(status in (0, 1), f"lurien-export failed ({status}):\n{output}")
         with open(self.out, "rb") as form_file, open(batch, "rb") as batch_file:

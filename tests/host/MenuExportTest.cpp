@@ -95,6 +95,8 @@ ExportRun batchExport(const QString &server, const QDate &date, const QString &o
                           QStringLiteral("--separator"),
                           QStringLiteral("tab"),
                           QStringLiteral("--quiet")};
+    // The form has just exported the date.
+    arguments << QStringLiteral("--again");
     if (!where.isEmpty())
         arguments << QStringLiteral("--where") << where;
     QProcess program;

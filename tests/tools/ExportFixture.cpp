@@ -191,6 +191,9 @@ exportcli::ExportOptions demoOptions(testserver::ServerProcess &server, const QD
     options.company = 1;
     options.date = date;
     options.outPath = out;
+    // The tests export their dates over and over; the refusal of a date
+    // exported before has tests of its own.
+    options.again = true;
     return options;
 }
 
@@ -209,6 +212,8 @@ QStringList programArguments(const exportcli::ExportOptions &options)
                           options.outPath};
     if (!options.where.isEmpty())
         arguments << "--where" << options.where;
+    if (options.again)
+        arguments << "--again";
     return arguments;
 }
 

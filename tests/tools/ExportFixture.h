@@ -71,7 +71,8 @@ inline const QString userWithoutRight = QStringLiteral("SINEJEC");
 
 testserver::ServerProcess &exportServer(suitedb::Dialect dialect);
 
-// Options for DEMOC on company 1 of the server, writing to `out`.
+// Options for DEMOC on company 1 of the server, writing to `out`, with
+// --again: a date exported before is exported again.
 exportcli::ExportOptions demoOptions(testserver::ServerProcess &server, const QDate &date,
                                      const QString &out);
 

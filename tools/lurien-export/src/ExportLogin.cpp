@@ -46,13 +46,16 @@ TSolicitudLogin loginRequest(const QString &hostSession, const QString &user, qi
 
 // The reply's verdict on the start, the user's companies and rights; the
 // texts are those the process form shows before it ends the application.
-void checkVerdict(const rtl::Variant &reply, const QString &user, qint16 company)
+qint16 checkVerdict(const rtl::Variant &reply, const QString &user, qint16 company)
 {
     if (reply.at(RespuestaLogin::Rechazado).toBool())
         refused(rtl::varToStr(reply.at(RespuestaLogin::MensajeRechazo)));
     if (!reply.at(RespuestaLogin::TieneEmpresas).toBool())
         refused(TextoSinEmpresas(user));
     const QStringList codes = rtl::varToStr(reply.at(RespuestaLogin::CodigosEmpresas)).split(u',');
+    // Company 0 asks for the user's first.
+    if (company == 0)
+        company = codes.first().toShort();
     if (!codes.contains(QString::number(company)))
         refused(kStSinPermisoEmpresa);
     const TPermisos rights =
@@ -62,6 +65,7 @@ void checkVerdict(const rtl::Variant &reply, const QString &user, qint16 company
     if (!rights.Acceso || PEjePerm(rights.PermEjecucion, rights.PermConsulta) == false)
         refused(kStSinPermisoPrograma);
     AsignarPermisosSesion(rights);
+    return company;
 }
 
 } // namespace
@@ -72,13 +76,13 @@ namespace
 // The connection to the server object, ProgramLogin with the host's session
 // string, and the session's company; the login reply.
 rtl::Variant programLogin(SDCOMConnection &connection, const QString &server,
-                          const QString &hostSession, const QString &user, qint16 company,
-                          const std::function<void(const rtl::Variant &)> &checkReply)
+                          const QString &hostSession, const QString &user, qint16 &company,
+                          const std::function<qint16(const rtl::Variant &)> &checkReply)
 {
     ConectarServidor(connection, kStModoConexion, server);
 
     const rtl::Variant reply = ProgramLogin(connection, loginRequest(hostSession, user, company));
-    checkReply(reply);
+    company = checkReply(reply);
     if (AsignaEmpresa(connection, company) != 0)
         refused(kStSinPermisoEmpresa);
     return reply;
@@ -107,13 +111,14 @@ ExportSession logIn(SDCOMConnection &connection, const QString &server, const QS
     AsignarIdentidadServidores();
     return refusingFailures([&] {
         const wire::HostSession host = wire::remoteHostLogin(server, user, password);
-        const rtl::Variant reply =
-            programLogin(connection, server, host.session, host.user, company,
-                         [&](const rtl::Variant &answer) { checkVerdict(answer, user, company); });
+        qint16 chosen = company;
+        const rtl::Variant reply = programLogin(
+            connection, server, host.session, host.user, chosen,
+            [&](const rtl::Variant &answer) { return checkVerdict(answer, user, company); });
         ExportSession session;
         session.server = server;
         session.user = host.user;
-        session.company = company;
+        session.company = chosen;
         session.hostSession = host.session;
         session.engine = rtl::varToStr(reply.at(RespuestaLogin::Motor));
         session.empresaTipo = rtl::varToStr(reply.at(RespuestaLogin::EmpresaTipo));
@@ -125,8 +130,9 @@ ExportSession logIn(SDCOMConnection &connection, const QString &server, const QS
 void joinSession(SDCOMConnection &connection, const ExportSession &session)
 {
     refusingFailures([&] {
-        programLogin(connection, session.server, session.hostSession, session.user, session.company,
-                     [](const rtl::Variant &) {});
+        qint16 company = session.company;
+        programLogin(connection, session.server, session.hostSession, session.user, company,
+                     [&company](const rtl::Variant &) { return company; });
     });
 }
 

@@ -22,7 +22,7 @@ struct ExportSession {
     qint32 number = 0;   // the server's session number
 };
 
-// Logs `user` in on `server` for `company` through `connection` (which is
+// Logs `user` in on `server` for `company` (0: the user's first) through `connection` (which is
 // left connected, with the session). Raises RunnerError (ExitRefused) with
 // the refusal or the failure to reach the server.
 ExportSession logIn(SDCOMConnection &connection, const QString &server, const QString &user,

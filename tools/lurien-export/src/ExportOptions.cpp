@@ -39,16 +39,6 @@ QByteArray codePageFor(const QString &name)
     refuse(QStringLiteral("--encoding espera windows-1252 o utf-8, no \"%1\"").arg(name));
 }
 
-qint16 companyFor(const QString &text)
-{
-    bool ok = false;
-    const int company = text.toInt(&ok);
-    if (!ok || company < 1 || company > 32767)
-        refuse(QStringLiteral("--company espera un número de empresa de 1 a 32767, no \"%1\"")
-                   .arg(text));
-    return qint16(company);
-}
-
 QDate dateFor(const QString &text)
 {
     const QDate date = QDate::fromString(text, Qt::ISODate);
@@ -75,6 +65,16 @@ bool oneOf(const QString &first, bool firstGiven, const QString &second, bool se
 }
 
 } // namespace
+
+qint16 companyFor(const QString &text)
+{
+    bool ok = false;
+    const int company = text.toInt(&ok);
+    if (!ok || company < 1 || company > 32767)
+        refuse(QStringLiteral("--company espera un número de empresa de 1 a 32767, no \"%1\"")
+                   .arg(text));
+    return qint16(company);
+}
 
 ExportOptions parseExportOptions(const QStringList &arguments)
 {

@@ -4,7 +4,7 @@
 //       (--password-stdin | --password-file F) --company N
 //       (--date YYYY-MM-DD | --date-rule RULE) (--out PATH | --out-dir DIR)
 //       [--separator ,|tab|;|pipe|.] [--where TEXT] [--encoding windows-1252|utf-8]
-//       [--quiet] [--summary-json FILE] [--require-balance] [--dry-run]
+//       [--quiet] [--summary-json FILE] [--require-balance] [--dry-run] [--again]
 // The password is read from standard input (its first line) or from a file
 // only its owner may read, never from the command line. --config is
 // expanded before (ExportConfigFile.h); --date-rule and --out-dir are
@@ -45,6 +45,9 @@ struct ExportOptions {
 // The options of the arguments (program name excluded); RunnerError
 // (ExitRefused) with the problem followed by the usage when the line is wrong.
 ExportOptions parseExportOptions(const QStringList &arguments);
+// The company of --company; RunnerError (ExitRefused) as above when the text
+// is no company number.
+qint16 companyFor(const QString &text);
 QString usageText();
 
 } // namespace exportcli

@@ -8,6 +8,7 @@
 #include "data/USDCOMConnection.h"
 #include "export/DOrvalt.h"
 #include "export/DOrvaltRuta.h"
+#include "export/HistorialExportacion.h"
 #include "library/UGnLibre.h"
 #include "qbe/ZDBQBEConsulta.h"
 
@@ -75,6 +76,26 @@ QStringList errorList(db::ClientDataSet &errors)
     return messages;
 }
 
+// A date that a run exported before is exported again only when asked to;
+// a dry run writes nothing and always goes on.
+void refuseRepeat(SDCOMConnection &connection, const ExportOptions &options)
+{
+    if (options.dryRun || options.again)
+        return;
+    QList<TExportacionRegistrada> records;
+    try {
+        records = ConsultarExportaciones(connection, options.company, options.date, options.date);
+    } catch (const rtl::Exception &failure) {
+        throw RunnerError(failure.message(), ExitRefused);
+    }
+    if (const TExportacionRegistrada *previous = UltimaExportada(records)) {
+        leaveSession(connection);
+        throw RunnerError(TextoYaExportada(*previous) +
+                              QStringLiteral(" Use --again para exportarla de nuevo."),
+                          ExitExported);
+    }
+}
+
 } // namespace
 
 ExportOutcome runExport(const ExportOptions &options, const QString &password,
@@ -91,6 +112,7 @@ ExportOutcome runExport(const ExportOptions &options, const QString &password,
     SDCOMConnection connection;
     const ExportSession session =
         logIn(connection, options.server, options.user, password, options.company);
+    refuseRepeat(connection, options);
     // The movement comes in packets, fetched ahead on connections of their own.
     PacketSettings packets = packetSettingsFromEnvironment();
     // A cut stream goes on once on every server of the list.

@@ -11,6 +11,7 @@ enum ExitStatus {
     ExitSuccess = 0,    // every row written
     ExitWithErrors = 1, // the run ended with errors, was stopped, or had no rows
     ExitRefused = 2,    // usage, connection, login or rights; the server lost during the run
+    ExitExported = 3,   // the date was exported before (and --again was not given)
 };
 
 class RunnerError : public rtl::Exception

@@ -115,6 +115,10 @@ QByteArray summaryJson(const ExportOptions &options, const ExportOutcome &outcom
     const QJsonObject summary{
         {"file", fileObject(outcome)},
         {"dryRun", outcome.dryRun},
+        // The SHA-256 the server's record of the run holds; null when the
+        // server kept no record of it.
+        {"recordedSha256",
+         outcome.run.registrada ? QJsonValue(outcome.run.sha256) : QJsonValue::Null},
         {"user", options.user},
         {"company", options.company},
         {"date", options.date.toString(Qt::ISODate)},

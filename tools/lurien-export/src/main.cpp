@@ -1,4 +1,5 @@
 // lurien-export: the export of the accounting movement without a window.
+#include "AuditCommands.h"
 #include "ExportConfigFile.h"
 #include "ExportOptions.h"
 #include "ExportRunner.h"
@@ -82,6 +83,13 @@ int main(int argc, char **argv)
         }
     };
     try {
+        if (exportcli::isAuditCommand(application.arguments().mid(1))) {
+            const exportcli::AuditOutcome audit =
+                exportcli::runAudit(exportcli::parseAuditOptions(application.arguments().mid(1)),
+                                    exportcli::readPassword());
+            printTo(stdout, audit.text);
+            return audit.status;
+        }
         options = exportcli::parseExportOptions(
             exportcli::withConfigFile(application.arguments().mid(1)));
         if (options.help) {
