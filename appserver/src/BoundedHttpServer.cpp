@@ -44,7 +44,7 @@ const char *statusText(int status)
 }
 
 // An answer the library never sees: the request was refused before it.
-std::string refusal(int status, const QString &message)
+std::string refusalAnswer(int status, const QString &message)
 {
     const std::string body = wire::errorToJson(message, QStringLiteral("EDatabaseError")).dump();
     return "HTTP/1.1 " + std::to_string(status) + " " + statusText(status) +
@@ -60,9 +60,19 @@ int millisecondsUntil(std::chrono::steady_clock::time_point deadline)
                    .count());
 }
 
+// Answers a request refused before routing and tells the observer.
+void refuse(ConnectionTransport &transport, const ConnectionBounds &bounds,
+            const RefusalObserver &refused, const std::string &peer, int status,
+            const QString &reason)
+{
+    refused(peer, status, reason);
+    transport.sendAll(refusalAnswer(status, reason), bounds.writeMs);
+}
+
 // Reads one request's head; false when the connection is to be closed
 // (idle, too slow, gone, or refused and answered).
-bool readHead(ConnectionTransport &transport, const ConnectionBounds &bounds, int waitMs,
+bool readHead(ConnectionTransport &transport, const ConnectionBounds &bounds,
+              const RefusalObserver &refused, const std::string &peer, int waitMs,
               std::string &carry, RequestHead &head)
 {
     if (carry.empty() && !transport.readable(waitMs))
@@ -82,7 +92,7 @@ bool readHead(ConnectionTransport &transport, const ConnectionBounds &bounds, in
         head.feed(buffer, std::size_t(read));
     }
     if (head.state() == RequestHead::State::Refused) {
-        transport.sendAll(refusal(head.status(), QString::fromUtf8(head.reason())), bounds.writeMs);
+        refuse(transport, bounds, refused, peer, head.status(), QString::fromUtf8(head.reason()));
         return false;
     }
     return true;
@@ -91,16 +101,16 @@ bool readHead(ConnectionTransport &transport, const ConnectionBounds &bounds, in
 using ProcessRequest = std::function<bool(httplib::Stream &, bool &clientClosed)>;
 
 void serveConnection(ConnectionTransport &transport, const ConnectionBounds &bounds,
-                     PeerRequests &connections, const std::atomic<socket_t> &listening,
-                     const ProcessRequest &process)
+                     const RefusalObserver &refused, PeerRequests &connections,
+                     const std::atomic<socket_t> &listening, const ProcessRequest &process)
 {
     std::string peer;
     int port = 0;
     transport.peer(peer, port);
     if (!connections.enter(peer)) {
-        transport.sendAll(refusal(429, QStringLiteral("Demasiadas conexiones a la vez desde %1")
-                                           .arg(QString::fromStdString(peer))),
-                          bounds.writeMs);
+        refuse(transport, bounds, refused, peer, 429,
+               QStringLiteral("Demasiadas conexiones a la vez desde %1")
+                   .arg(QString::fromStdString(peer)));
         return;
     }
     const StreamTimeouts timeouts{bounds.readMs, bounds.writeMs};
@@ -108,7 +118,7 @@ void serveConnection(ConnectionTransport &transport, const ConnectionBounds &bou
     int waitMs = bounds.firstRequestMs;
     while (listening != INVALID_SOCKET) {
         RequestHead head(bounds.head);
-        if (!readHead(transport, bounds, waitMs, carry, head))
+        if (!readHead(transport, bounds, refused, peer, waitMs, carry, head))
             break;
         BoundedStream stream(transport, head, timeouts);
         current = CurrentRequest{&stream, false};
@@ -130,8 +140,8 @@ template <class Base> class BoundedServer : public Base
 {
 public:
     template <class... Args>
-    explicit BoundedServer(const ConnectionBounds &bounds, Args &&...args)
-        : Base(std::forward<Args>(args)...), m_bounds(bounds),
+    explicit BoundedServer(const ConnectionBounds &bounds, RefusalObserver refused, Args &&...args)
+        : Base(std::forward<Args>(args)...), m_bounds(bounds), m_refused(std::move(refused)),
           m_connections(bounds.connectionsPerPeer)
     {
     }
@@ -142,7 +152,7 @@ private:
         const std::unique_ptr<ConnectionTransport> transport = openTransport(socket);
         if (!transport)
             return false;
-        serveConnection(*transport, m_bounds, m_connections, this->svr_sock_,
+        serveConnection(*transport, m_bounds, m_refused, m_connections, this->svr_sock_,
                         [this](httplib::Stream &stream, bool &closed) {
                             return this->process_request(stream, false, closed, nullptr);
                         });
@@ -163,6 +173,7 @@ private:
     }
 
     ConnectionBounds m_bounds;
+    RefusalObserver m_refused;
     PeerRequests m_connections;
 };
 
@@ -170,14 +181,14 @@ private:
 
 std::unique_ptr<httplib::Server> newBoundedServer(const ConnectionBounds &bounds,
                                                   const std::string &certificate,
-                                                  const std::string &key)
+                                                  const std::string &key, RefusalObserver refused)
 {
     if (certificate.empty() != key.empty())
         throw rtl::OSError(QStringLiteral("HTTPS necesita --tls-cert y --tls-key juntos"));
     if (certificate.empty())
-        return std::make_unique<BoundedServer<httplib::Server>>(bounds);
-    auto server = std::make_unique<BoundedServer<httplib::SSLServer>>(bounds, certificate.c_str(),
-                                                                      key.c_str());
+        return std::make_unique<BoundedServer<httplib::Server>>(bounds, std::move(refused));
+    auto server = std::make_unique<BoundedServer<httplib::SSLServer>>(
+        bounds, std::move(refused), certificate.c_str(), key.c_str());
     if (!server->is_valid())
         throw rtl::OSError(QStringLiteral("No se pudo cargar el certificado %1 o su clave %2")
                                .arg(QString::fromLocal8Bit(certificate.c_str()),

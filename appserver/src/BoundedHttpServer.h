@@ -5,12 +5,15 @@
 // (RequestHead.h), hands the library a stream that bounds the body
 // (BoundedStream.h), and closes the connection after an answer that leaves
 // the body unread, so a refused body is never read as the next request.
-// Plain HTTP or HTTPS.
+// Every such refusal is told to the caller's observer. Plain HTTP or HTTPS.
 
 #include "RequestHead.h"
 #include "RequestLimits.h"
 
+#include <QString>
+
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,11 +36,16 @@ struct ConnectionBounds {
     int connectionsPerPeer = 128;
 };
 
+// Told of each request answered before the HTTP library saw it: the peer's
+// address, the status and its text. Called on the connection's thread.
+using RefusalObserver =
+    std::function<void(const std::string &peer, int status, const QString &reason)>;
+
 // A server without TLS when both paths are empty. rtl::OSError when only one
 // is given or they cannot be loaded.
 std::unique_ptr<httplib::Server> newBoundedServer(const ConnectionBounds &bounds,
                                                   const std::string &certificate,
-                                                  const std::string &key);
+                                                  const std::string &key, RefusalObserver refused);
 
 // For the request being served on the calling thread (from the library's
 // handlers): the body bytes it may bring; whether its body was cut at that

@@ -65,9 +65,13 @@ ConnectionBounds connectionBounds(const ServerSettings &settings)
 
 HttpServer::HttpServer(ServerContext &context)
     : m_context(context),
-      m_server(newBoundedServer(connectionBounds(context.settings),
-                                context.settings.tlsCertificate.toLocal8Bit().toStdString(),
-                                context.settings.tlsKey.toLocal8Bit().toStdString())),
+      m_server(
+          newBoundedServer(connectionBounds(context.settings),
+                           context.settings.tlsCertificate.toLocal8Bit().toStdString(),
+                           context.settings.tlsKey.toLocal8Bit().toStdString(),
+                           [&context](const std::string &peer, int status, const QString &reason) {
+                               recordRefusal(context, peer, status, reason);
+                           })),
       m_workers(context.settings.threads), m_peers(context.settings.limits.requestsPerPeer)
 {
     const int threads = std::max(1, context.settings.httpThreads);

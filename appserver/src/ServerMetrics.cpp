@@ -50,6 +50,12 @@ void ServerMetrics::count(const QString &operation, int status, double seconds, 
         ++m_failedLogins;
 }
 
+void ServerMetrics::countRefusal(int status)
+{
+    const QMutexLocker lock(&m_mutex);
+    ++m_refusals[status];
+}
+
 QByteArray ServerMetrics::prometheusText(std::optional<int> openSessions) const
 {
     const QMutexLocker lock(&m_mutex);
@@ -81,7 +87,13 @@ QByteArray ServerMetrics::prometheusText(std::optional<int> openSessions) const
         latency += "lurien_request_duration_seconds_count{" + op + "} " +
                    QByteArray::number(counters.requests) + '\n';
     }
-    return requests + errors + latency +
+    QByteArray refusals = "# HELP lurien_refused_requests_total Requests refused before routing "
+                          "(heads past their bounds, too many connections), by status.\n"
+                          "# TYPE lurien_refused_requests_total counter\n";
+    for (auto it = m_refusals.cbegin(); it != m_refusals.cend(); ++it)
+        refusals += "lurien_refused_requests_total{status=\"" + QByteArray::number(it.key()) +
+                    "\"} " + QByteArray::number(it.value()) + '\n';
+    return requests + errors + latency + refusals +
            "# HELP lurien_open_sessions Connections and program sessions open.\n"
            "# TYPE lurien_open_sessions gauge\n" +
            (openSessions ? "lurien_open_sessions " + QByteArray::number(*openSessions) + '\n'

@@ -1,8 +1,8 @@
 #pragma once
 // The server's counters since it started, written in the Prometheus text
 // format for GET /v1/metrics: requests and errors by operation, a latency
-// histogram by operation, rows and bytes sent, failed logins. Safe to use
-// from every thread.
+// histogram by operation, rows and bytes sent, failed logins, and the
+// requests refused before routing by status. Safe to use from every thread.
 
 #include <QByteArray>
 #include <QMap>
@@ -25,6 +25,9 @@ public:
     // One answered request: an error when the status is 400 or more.
     void count(const QString &operation, int status, double seconds, qint64 rows, qint64 bytes,
                bool failedLogin);
+    // One request refused before it was routed (a head past its bounds, a
+    // peer with too many connections): counted by status only.
+    void countRefusal(int status);
     // The text of every counter, with `openSessions` as a gauge (left out
     // when the sessions could not be counted: their database is down).
     QByteArray prometheusText(std::optional<int> openSessions) const;
@@ -42,6 +45,7 @@ private:
     quint64 m_rows = 0;
     quint64 m_bytes = 0;
     quint64 m_failedLogins = 0;
+    QMap<int, quint64> m_refusals;
 };
 
 } // namespace appserver

@@ -150,4 +150,14 @@ void recordAnswer(ServerContext &context, const httplib::Request &request,
                   .arg(record.cut ? QStringLiteral(" cut=true") : QString()));
 }
 
+void recordRefusal(ServerContext &context, const std::string &peer, int status,
+                   const QString &reason)
+{
+    context.metrics.countRefusal(status);
+    log::info(QStringLiteral("petición rechazada peer=%1 status=%2 reason=%3")
+                  .arg(QString::fromStdString(peer))
+                  .arg(status)
+                  .arg(quoted(reason)));
+}
+
 } // namespace appserver

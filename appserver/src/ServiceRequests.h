@@ -2,10 +2,12 @@
 // What an operator asks of a running server: GET /v1/health (is it up, does
 // its database answer; no session, no data) and GET /v1/metrics (the
 // counters of ServerMetrics, only for the operator's addresses or token);
-// and the log line and counters of every request answered.
+// and the log line and counters of every request answered or refused.
 
 #include <QByteArray>
 #include <QString>
+
+#include <string>
 
 namespace httplib
 {
@@ -36,5 +38,10 @@ QByteArray readMetricsToken(const QString &file);
 // peer, user, operation, status, duration, bytes) and the counters.
 void recordAnswer(ServerContext &context, const httplib::Request &request,
                   const httplib::Response &response);
+// When a request was refused before routing (its head past a bound, its
+// peer with too many connections): one log line (peer, status, the
+// refusal's text; nothing the peer sent) and the refusals' counter.
+void recordRefusal(ServerContext &context, const std::string &peer, int status,
+                   const QString &reason);
 
 } // namespace appserver

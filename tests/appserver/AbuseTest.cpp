@@ -31,12 +31,36 @@ namespace
 
 // A legitimate client: the server's description, answered within the
 // socket's time-out.
-int serverInfoStatus(int port)
+int serverInfoStatus(int port, const char *from = nullptr)
 {
-    RawSocket client(port);
+    RawSocket client(port, 5000, from);
     client.send("GET /v1/server HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     return statusOf(client.receive());
 }
+
+// The right user's host login with the demo password, from 127.0.0.1.
+bool rightUserLogsIn(ServerProcess &server)
+{
+    try {
+        return !wire::remoteHostLogin(server.computerName(), "DEMOD", demoPassword)
+                    .session.isEmpty();
+    } catch (const rtl::Exception &) {
+        return false;
+    }
+}
+
+// The requests refused before routing with `status`, as the metrics count them.
+long refusedCount(int port, int status)
+{
+    const std::string text = metricsText(port);
+    const std::string key =
+        "lurien_refused_requests_total{status=\"" + std::to_string(status) + "\"} ";
+    const auto at = text.find(key);
+    return at == std::string::npos ? 0 : std::stol(text.substr(at + key.size()));
+}
+
+// The peer an attacker plays, apart from the legitimate clients on 127.0.0.1.
+constexpr const char *attacker = "127.0.0.2";
 
 class AbuseTest : public EngineTest
 {
@@ -141,17 +165,32 @@ TEST_P(AbuseTest, headsPastTheirBoundsAreRefusedWithinAMemoryBound)
     };
     const RssWatch memory(server().processId());
     for (const auto &c : cases) {
+        const long before = refusedCount(port, c.status);
         RawSocket client(port);
         client.send(c.request);
         EXPECT_EQ(statusOf(client.receive()), c.status) << c.name;
+        // Counted and logged by status, peer and reason; nothing the peer sent.
+        EXPECT_EQ(refusedCount(port, c.status), before + 1) << c.name;
+        const QByteArray log = server().log();
+        const QByteArray line = log.mid(log.lastIndexOf("petición rechazada "));
+        EXPECT_TRUE(line.startsWith("petición rechazada peer=127.0.0.1 status=" +
+                                    QByteArray::number(c.status) + " reason=\""))
+            << c.name << line.toStdString();
+        EXPECT_FALSE(line.contains("qqqq") || line.contains("hhhh") || line.contains("aaaa"))
+            << c.name;
     }
-    // A header line that never ends: refused after its first KiB, not read.
-    {
-        RawSocket client(port);
-        const std::string answer = sendUntilRefused(
-            client, "GET /v1/server HTTP/1.1\r\nX-Big: ", std::string(1 << 20, 'x'), 64u << 20);
-        EXPECT_EQ(statusOf(answer), 431);
-    }
+    // Header lines that never end, from several connections at once: each
+    // refused after its first KiB, not read; the right user logs in meanwhile.
+    std::vector<std::future<std::string>> endless;
+    for (int i = 0; i < 4; ++i)
+        endless.push_back(std::async(std::launch::async, [port] {
+            RawSocket client(port, 5000, attacker);
+            return sendUntilRefused(
+                client, "GET /v1/server HTTP/1.1\r\nX-Big: ", std::string(1 << 20, 'x'), 64u << 20);
+        }));
+    EXPECT_TRUE(rightUserLogsIn(server()));
+    for (auto &answer : endless)
+        EXPECT_EQ(statusOf(answer.get()), 431);
     EXPECT_LT(memory.grownMib(), headMemoryBoundMib);
     EXPECT_EQ(serverInfoStatus(port), 200);
 }
@@ -200,21 +239,46 @@ TEST_P(AbuseTest, aChunkedBodyPastTheBoundIsCutOff)
     EXPECT_EQ(serverInfoStatus(server().port()), 200);
 }
 
-// One address holds at most its bound of connections; others are served.
+// One address holds at most its bound of connections; others are served,
+// and its refusals are logged and counted.
 TEST_P(AbuseTest, connectionsOfOneAddressAreBounded)
 {
     ServerProcess own(GetParam(), postgres() ? "peers_pg" : "peers_sqlite");
     own.start({"--max-connections-per-peer", "4"});
     std::vector<std::unique_ptr<RawSocket>> held;
     for (int i = 0; i < 4; ++i) {
-        held.push_back(std::make_unique<RawSocket>(own.port()));
+        held.push_back(std::make_unique<RawSocket>(own.port(), 5000, attacker));
         held.back()->send("GET /v1/server HTTP/1.1\r\n"); // the head never ends
     }
     QThread::msleep(200);
-    EXPECT_EQ(serverInfoStatus(own.port()), 429);
+    EXPECT_EQ(serverInfoStatus(own.port(), attacker), 429);
+    EXPECT_TRUE(rightUserLogsIn(own));
+    EXPECT_EQ(refusedCount(own.port(), 429), 1);
+    EXPECT_TRUE(own.log().contains("petición rechazada peer=127.0.0.2 status=429 "
+                                   "reason=\"Demasiadas conexiones a la vez desde 127.0.0.2\""))
+        << own.log().toStdString();
     held.pop_back();
     QThread::msleep(200);
-    EXPECT_EQ(serverInfoStatus(own.port()), 200);
+    EXPECT_EQ(serverInfoStatus(own.port(), attacker), 200);
+}
+
+// One address filling its bound of connections waiting for their login
+// keeps no one else from connecting and logging in.
+TEST_P(AbuseTest, pendingConnectionsOfOneAddressDoNotLockOthersOut)
+{
+    ServerProcess own(GetParam(), postgres() ? "pending_pg" : "pending_sqlite");
+    own.start();
+    const std::string connect = post("/v1/connect", "{\"programId\":\"ZOrvalt.ZOrvaltDmr\"}");
+    int status = 200;
+    int opened = 0;
+    for (; status == 200 && opened < 1000; ++opened) {
+        RawSocket client(own.port(), 5000, attacker);
+        client.send(connect);
+        status = statusOf(client.receive());
+    }
+    EXPECT_EQ(status, 429) << opened;
+    EXPECT_TRUE(rightUserLogsIn(own));
+    EXPECT_TRUE(loggedIn(own)->hasSession());
 }
 
 TEST_P(AbuseTest, failedLoginsAreThrottledPerUserAndLogLinesCannotBeForged)

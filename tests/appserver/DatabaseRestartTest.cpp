@@ -29,17 +29,6 @@ Answer get(int port, const std::string &path)
     return roundTrip(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
 }
 
-// The metrics text, read until the server closes (it is not JSON).
-std::string metricsText(int port)
-{
-    RawSocket client(port, 10000);
-    client.send("GET /v1/metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-    std::string text;
-    for (std::string more; !(more = client.receive(1 << 30)).empty();)
-        text += more;
-    return text;
-}
-
 // Terminates, from a connection of its own, the backend of `database` that
 // sleeps in pg_sleep once one does; false when none did within five seconds.
 bool terminateSleeper(const QString &url, const QString &database)

@@ -18,16 +18,25 @@
 namespace testserver
 {
 
-// A plain TCP connection to the server, with a receive time-out.
+// A plain TCP connection to the server, with a receive time-out; from
+// another loopback address ("127.0.0.2") when `from` is given, so that a
+// test can play a second peer.
 class RawSocket
 {
 public:
-    explicit RawSocket(int port, int timeoutMilliseconds = 5000)
+    explicit RawSocket(int port, int timeoutMilliseconds = 5000, const char *from = nullptr)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         timeval timeout{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
         ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        if (from) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from, &source.sin_addr);
+            if (::bind(m_fd, reinterpret_cast<sockaddr *>(&source), sizeof source) != 0)
+                return;
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(uint16_t(port));
@@ -77,6 +86,17 @@ private:
     int m_fd = -1;
     bool m_connected = false;
 };
+
+// The metrics text, read until the server closes (it is not JSON).
+inline std::string metricsText(int port)
+{
+    RawSocket client(port, 10000);
+    client.send("GET /v1/metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    std::string text;
+    for (std::string more; !(more = client.receive(1 << 30)).empty();)
+        text += more;
+    return text;
+}
 
 inline std::string post(const std::string &path, const std::string &body,
                         const std::string &extra = {})
