@@ -321,6 +321,42 @@ TEST_P(MenuExportTest, ACriterionOfTheDialogNarrowsTheRowsAsTheBatchRunnersWhere
     EXPECT_EQ(written.readAll(), batch.file) << batch.errors.toStdString();
 }
 
+TEST_P(MenuExportTest, ADateExportedBeforeIsAskedAboutAndNoEndsThere)
+{
+    select();
+    const QString first = m_suite.file(QStringLiteral("primera.csv"));
+    type(pathEdit(), first);
+    accept();
+    ASSERT_TRUE(QFile::exists(first));
+
+    select();
+    const QString loaded = counter();
+    const QString second = m_suite.file(QStringLiteral("segunda.csv"));
+    type(pathEdit(), second);
+    // Yes to starting the run, No to exporting the date again.
+    m_script.answer(ui::MessageButton::Yes);
+    m_script.answer(ui::MessageButton::No);
+    click(control<QPushButton>("BitBtnAcepta"));
+    const QString question = lastMessage();
+    EXPECT_TRUE(question.startsWith("La fecha " + dateText(firstOfMonth()) + " ya se exportó el "))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains(" por " + kUser + " (archivo " + first + ", "))
+        << question.toStdString();
+    EXPECT_TRUE(question.endsWith("). ¿Desea exportarla de nuevo?")) << question.toStdString();
+    // "No": no run, the rows still selected.
+    EXPECT_FALSE(QFile::exists(second));
+    EXPECT_EQ(counter(), loaded);
+
+    m_script.answer(ui::MessageButton::Yes);
+    m_script.answer(ui::MessageButton::Yes);
+    click(control<QPushButton>("BitBtnAcepta"));
+    EXPECT_EQ(m_script.messages().at(m_script.messages().size() - 2).text, question);
+    QFile firstFile(first), secondFile(second);
+    ASSERT_TRUE(firstFile.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(secondFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(secondFile.readAll(), firstFile.readAll());
+}
+
 TEST_P(MenuExportTest, ErrorsOpensTheReportWhosePdfHoldsTheRowsMessage)
 {
     select();
