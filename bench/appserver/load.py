@@ -8,7 +8,11 @@ with a time-out of ten seconds per reply:
   - a legitimate client's slowest reply while 8 and 64 connections send
     their headers one byte at a time (slowloris);
   - 1000 clients that each keep a connection open after one request;
-  - a 33 MB body sent with no session: the answer and the server's memory.
+  - a 33 MB body sent with no session: the answer and the server's memory;
+  - from a second loopback address (127.0.0.2), 8 header lines of 100 MB, 8
+    chunked bodies of 200 MB with a session, and 300 connections against the
+    128 of --max-connections-per-peer: the answers, the server's peak memory
+    and whether the right user's login from 127.0.0.1 answered meanwhile.
 
 Usage: bench/appserver/load.py build/default/bin/lurien-appserver
 """
@@ -198,6 +202,152 @@ def large_body_before_login(port, pid):
     return len(body), status, rss_kib(pid) - before
 
 
+ATTACKER = "127.0.0.2"
+
+
+class PeakRss:
+    """The server's largest resident size while the block runs, sampled every 5 ms."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.peak = 0
+        self.running = True
+        self.thread = threading.Thread(target=self.watch)
+
+    def watch(self):
+        while self.running:
+            self.peak = max(self.peak, rss_kib(self.pid))
+            time.sleep(0.005)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self.running = False
+        self.thread.join()
+
+
+def attacker_socket(port):
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.settimeout(TIMEOUT)
+    s.bind((ATTACKER, 0))
+    s.connect(("127.0.0.1", port))
+    return s
+
+
+def status_of(s):
+    try:
+        return s.recv(64).split(b" ")[1].decode()
+    except Exception:
+        return "none"
+
+
+def send_until_refused(port, head, piece, total):
+    """Sends head and then piece until total bytes or the server stops taking them."""
+    s = attacker_socket(port)
+    try:
+        s.sendall(head)
+        sent = 0
+        while sent < total:
+            s.sendall(piece)
+            sent += len(piece)
+    except OSError:
+        pass
+    status = status_of(s)
+    s.close()
+    return status
+
+
+def login_meanwhile(port):
+    """The right user's host login from 127.0.0.1: (status, seconds)."""
+    started = time.time()
+    try:
+        conn = http.client.HTTPConnection("127.0.0.1", port, timeout=TIMEOUT)
+        status, _ = call(conn, "POST", "/v1/host/login", {"user": "DEMOD", "password": PASSWORD})
+        conn.close()
+    except Exception:
+        status = "none"
+    return status, time.time() - started
+
+
+def under_attack(pid, port, attacks):
+    """Runs the attacks in parallel, logs in meanwhile: (answers, peak MiB, login)."""
+    answers = [None] * len(attacks)
+
+    def run(index):
+        answers[index] = attacks[index]()
+
+    threads = [threading.Thread(target=run, args=(i,)) for i in range(len(attacks))]
+    with PeakRss(pid) as memory:
+        for thread in threads:
+            thread.start()
+        time.sleep(0.2)
+        login = login_meanwhile(port)
+        for thread in threads:
+            thread.join()
+    counts = {}
+    for answer in answers:
+        counts[answer] = counts.get(answer, 0) + 1
+    text = ", ".join("%d × %s" % (n, a) for a, n in sorted(counts.items()))
+    return text, memory.peak // 1024, login
+
+
+def long_header_lines(port):
+    head = b"GET /v1/server HTTP/1.1\r\nHost: x\r\nX-Big: "
+    return send_until_refused(port, head, b"x" * (1 << 20), 100 << 20)
+
+
+def chunked_body(port, token):
+    head = ("POST /v1/call HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+            "Authorization: Bearer " + token + "\r\nTransfer-Encoding: chunked\r\n\r\n").encode()
+    piece = b"100000\r\n" + b" " * (1 << 20) + b"\r\n"
+    return send_until_refused(port, head, piece, 200 << 20)
+
+
+def connections_past_the_bound(port, count):
+    """count connections from one address, each with a head that never ends."""
+    held = []
+    answers = {}
+    for _ in range(count):
+        try:
+            s = attacker_socket(port)
+            s.send(b"GET /v1/server HTTP/1.1\r\n")
+            held.append(s)
+        except OSError:
+            answers["refused"] = answers.get("refused", 0) + 1
+    time.sleep(0.3)
+    for s in held:
+        s.setblocking(False)
+        try:
+            data = s.recv(64)
+            answer = data.split(b" ")[1].decode() if data else "closed"
+        except BlockingIOError:
+            answer = "held"
+        except Exception:
+            answer = "none"
+        answers[answer] = answers.get(answer, 0) + 1
+    return answers, held
+
+
+def abuse_cases(proc, port, token):
+    for name, attacks in (
+            ("8 header lines of 100 MB", [lambda: long_header_lines(port)] * 8),
+            ("8 chunked bodies of 200 MB with a session",
+             [lambda: chunked_body(port, token)] * 8)):
+        answers, peak, (status, seconds) = under_attack(proc.pid, port, attacks)
+        print("| %s | %s; server peak %d MiB; login meanwhile %s in %.2f s |"
+              % (name, answers, peak, status, seconds))
+    with PeakRss(proc.pid) as memory:
+        answers, held = connections_past_the_bound(port, 300)
+        status, seconds = login_meanwhile(port)
+    for s in held:
+        s.close()
+    text = ", ".join("%d %s" % (n, a) for a, n in sorted(answers.items()))
+    print("| 300 connections of one address, bound 128 | %s; server peak %d MiB; login "
+          "meanwhile %s in %.2f s |" % (text, memory.peak // 1024, status, seconds))
+
+
 def main():
     exe = sys.argv[1]
     with tempfile.TemporaryDirectory() as folder:
@@ -218,6 +368,7 @@ def main():
             size, status, grown = large_body_before_login(port, proc.pid)
             print("| %.0f MB body without a session | answer %s, server grew %d MiB |"
                   % (size / 1e6, status, grown // 1024))
+            abuse_cases(proc, port, token)
         finally:
             proc.terminate()
             proc.wait(timeout=60)
