@@ -3,8 +3,8 @@
 #include "export/ImporteExacto.h"
 
 #include "rtl/DateTime.h"
-#include "rtl/Format.h"
 #include "rtl/Exception.h"
+#include "rtl/Format.h"
 #include "rtl/Variant.h"
 #include "wire/RemoteConnection.h"
 
@@ -123,8 +123,9 @@ QList<TExportacionRegistrada> ConsultarExportaciones(wire::RemoteConnection &pCo
     const rtl::Variant lVaResultado =
         pConexion.call(QStringLiteral("ConsultarExportaciones"), lArgumentos);
     if (lVaResultado.isEmpty() || lVaResultado.isNull() || lVaResultado.toInt() != 1)
-        throw rtl::Exception(QStringLiteral("No se pudo consultar el historial de exportaciones: ") +
-                             rtl::varToStr(lArgumentos.at(2)));
+        throw rtl::Exception(
+            QStringLiteral("No se pudo consultar el historial de exportaciones: ") +
+            rtl::varToStr(lArgumentos.at(2)));
     QList<TExportacionRegistrada> lRegistros;
     const rtl::Variant &lVaFilas = lArgumentos.at(1);
     for (int i = 0; i < Elementos(lVaFilas); ++i) {

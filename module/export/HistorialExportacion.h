@@ -31,7 +31,7 @@ struct TExportacionRegistrada {
     QString sha256;
     int lineas = 0, filas = 0, fallidas = 0, sinNaturaleza = 0;
     QString debito, credito, diferencia; // exact decimal texts with a point
-    int repiteA = 0; // the earlier exported run of the same date; 0 for none
+    int repiteA = 0;                     // the earlier exported run of the same date; 0 for none
 
     // The run exported its date: it went through every row (or was recorded
     // before the server kept how runs ended).

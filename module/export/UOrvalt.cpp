@@ -13,6 +13,7 @@
 #include "export/DOrvalt.h"
 #include "export/DOrvaltRuta.h"
 #include "export/HistorialExportacion.h"
+#include "export/UOrvaltHistorial.h"
 #include "export/UOrvaltResumen.h"
 #include "framework/UGnSesion.h"
 #include "framework/UINFOP50.h"
@@ -110,20 +111,26 @@ TFrmOrvalt::TFrmOrvalt(TDtmOrvalt *pDtmOrvalt, QWidget *AOwner)
             lCol->setWidth(lColumna.Ancho);
     }
 
-    // "Errores" joins the button panel, disabled until a run had errors.
-    BitBtnErrores = new QPushButton(QStringLiteral("Errores"), PnlOkCancel);
-    BitBtnErrores->setObjectName(QStringLiteral("BitBtnErrores"));
-    BitBtnErrores->setToolTip(QStringLiteral("Errores del último proceso"));
-    BitBtnErrores->setMinimumHeight(BitBtnAcepta->minimumHeight());
-    BitBtnErrores->setEnabled(false);
-    PnlOkCancel->layout()->addWidget(BitBtnErrores);
-    // "Resumen" beside it: the control totals, once a run has given them.
-    BitBtnResumen = new QPushButton(QStringLiteral("Resumen"), PnlOkCancel);
-    BitBtnResumen->setObjectName(QStringLiteral("BitBtnResumen"));
-    BitBtnResumen->setToolTip(QStringLiteral("Totales de control del último proceso"));
-    BitBtnResumen->setMinimumHeight(BitBtnAcepta->minimumHeight());
-    BitBtnResumen->setEnabled(false);
-    PnlOkCancel->layout()->addWidget(BitBtnResumen);
+    // Buttons of the form's own join the button panel, disabled at first.
+    const auto lBotonDelPanel = [this](const QString &pStTexto, const QString &pStNombre,
+                                       const QString &pStAyuda) {
+        auto *lBoton = new QPushButton(pStTexto, PnlOkCancel);
+        lBoton->setObjectName(pStNombre);
+        lBoton->setToolTip(pStAyuda);
+        lBoton->setMinimumHeight(BitBtnAcepta->minimumHeight());
+        lBoton->setEnabled(false);
+        PnlOkCancel->layout()->addWidget(lBoton);
+        return lBoton;
+    };
+    // "Errores", until a run had errors; "Resumen", the control totals once
+    // a run has given them; "Historial", the company's runs as the server
+    // records them, once the session has started.
+    BitBtnErrores = lBotonDelPanel(QStringLiteral("Errores"), QStringLiteral("BitBtnErrores"),
+                                   QStringLiteral("Errores del último proceso"));
+    BitBtnResumen = lBotonDelPanel(QStringLiteral("Resumen"), QStringLiteral("BitBtnResumen"),
+                                   QStringLiteral("Totales de control del último proceso"));
+    BitBtnHistorial = lBotonDelPanel(QStringLiteral("Historial"), QStringLiteral("BitBtnHistorial"),
+                                     QStringLiteral("Exportaciones registradas de la empresa"));
     PnlOkCancel->resize(PnlOkCancel->sizeHint().width(), PnlOkCancel->height());
 
     // Inherited settings this form changes.
@@ -140,18 +147,21 @@ TFrmOrvalt::TFrmOrvalt(TDtmOrvalt *pDtmOrvalt, QWidget *AOwner)
     ZSDBQbe1->OnSetupParametros = [this] { ZSDBQbe1SetupParametros(); };
     // Tab goes down the form: the top band, the export's fields and rows (in
     // the order they were made), then the buttons, the shell's first. The
-    // shell's buttons move behind the last ones made here, "Errores" and
-    // "Resumen", which then follow them in turn.
-    setTabOrder(BitBtnResumen, ZSDBQbe1);
+    // shell's buttons move behind the last ones made here, "Errores",
+    // "Resumen" and "Historial", which then follow them in turn.
+    setTabOrder(BitBtnHistorial, ZSDBQbe1);
     setTabOrder(ZSDBQbe1, BitBtnAcepta);
     setTabOrder(BitBtnAcepta, BitBtnErrores);
     setTabOrder(BitBtnErrores, BitBtnResumen);
+    setTabOrder(BitBtnResumen, BitBtnHistorial);
 
     ui::connectGuarded(ZsFecInic, &TZsFecha::OnClick, this, &TFrmOrvalt::ZsFecInicClick);
     ui::connectGuarded(spdPath, &QToolButton::clicked, this, &TFrmOrvalt::spdPathClick);
     ui::connectGuarded(BitBtnAcepta, &QPushButton::clicked, this, &TFrmOrvalt::BitBtnAceptaClick);
     ui::connectGuarded(BitBtnErrores, &QPushButton::clicked, this, &TFrmOrvalt::BitBtnErroresClick);
     ui::connectGuarded(BitBtnResumen, &QPushButton::clicked, this, &TFrmOrvalt::BitBtnResumenClick);
+    ui::connectGuarded(BitBtnHistorial, &QPushButton::clicked, this,
+                       &TFrmOrvalt::BitBtnHistorialClick);
 }
 
 TFrmOrvalt::~TFrmOrvalt()
@@ -177,6 +187,7 @@ void TFrmOrvalt::FormCreate()
     // A refused start has said so once: the server is asked for nothing more.
     if (!SesionIniciada())
         return;
+    BitBtnHistorial->setEnabled(true);
     EdtFecProc->setText(rtl::dateToStr(DtmGnLibre->PrimerDiaDelMes(FechaServidor())));
     EdtPath->setText(kStRutaBase + NombreArchivoPropuesto(FechaServidor()));
 }
@@ -273,6 +284,13 @@ void TFrmOrvalt::BitBtnResumenClick()
 {
     TRptResumenOrvalt lResumen(*FDtmOrvalt, gStUsuarioMenu);
     lResumen.Mostrar(this);
+}
+
+void TFrmOrvalt::BitBtnHistorialClick()
+{
+    TRptHistorialOrvalt lHistorial(ConsultarExportaciones(*DCOMCnction, codEmpr(), {}, {}),
+                                   codEmpr(), gStUsuarioMenu);
+    lHistorial.Mostrar(this);
 }
 
 void TFrmOrvalt::HabilitarBitBtnResumen()

@@ -57,6 +57,7 @@ public:
     ui::DBGrid *DBGrdDatos = nullptr;
     QPushButton *BitBtnErrores = nullptr;
     QPushButton *BitBtnResumen = nullptr;
+    QPushButton *BitBtnHistorial = nullptr;
 
     // The process date of the last press of the selection button.
     rtl::DateTime gDtFecProc;
@@ -76,6 +77,8 @@ public:
     void BitBtnErroresClick();
     // The control-totals report of the last run.
     void BitBtnResumenClick();
+    // The company's export runs as the server records them.
+    void BitBtnHistorialClick();
 
     // The separator the run writes for the chosen entry: a tab character for
     // "Tabulador(Tab)", else the entry's code.

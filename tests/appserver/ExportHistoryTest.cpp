@@ -94,9 +94,9 @@ TEST_P(ExportHistoryTest, ARunRepeatsTheFirstEarlierRunThatExportedItsDate)
 
     const Reply reply = history(*session, 1, date, date);
     ASSERT_EQ(reply.status, 1) << reply.error.toStdString();
-    EXPECT_EQ(shape(reply.rows), (QStringList{"1|" + day + "|D|0", "1|" + day + "|A|0",
-                                              "1|" + day + "|C|0", "1|" + day + "|D|3",
-                                              "1|" + day + "|C|3"}));
+    EXPECT_EQ(shape(reply.rows),
+              (QStringList{"1|" + day + "|D|0", "1|" + day + "|A|0", "1|" + day + "|C|0",
+                           "1|" + day + "|D|3", "1|" + day + "|C|3"}));
     EXPECT_EQ(rtl::varToStr(reply.rows.first().at(User)), "DEMOA");
     // Bounds take whole days; company 0 is every company of the session.
     EXPECT_EQ(history(*session, 1, date, date.addDays(1)).rows.size(), 6);
@@ -116,7 +116,8 @@ TEST_P(ExportHistoryTest, ASessionReadsTheRunsOfItsOwnCompaniesOnly)
     auto clerk = loggedIn(server(), "DEMOD", 1);
     const Reply refused = history(*clerk, 2, date, date);
     EXPECT_EQ(refused.status, 0);
-    EXPECT_TRUE(refused.error.startsWith("ConsultarExportaciones: ")) << refused.error.toStdString();
+    EXPECT_TRUE(refused.error.startsWith("ConsultarExportaciones: "))
+        << refused.error.toStdString();
     EXPECT_TRUE(refused.rows.isEmpty());
     const Reply every = history(*clerk, 0, date, date);
     ASSERT_EQ(every.status, 1) << every.error.toStdString();

@@ -169,6 +169,7 @@ class Job:
         self.run_export()
         self.error_report()
         self.summary()
+        self.history()
         self.notes()
         self.compare_with_batch(rows)
 
@@ -348,6 +349,9 @@ class Job:
 
     def summary(self):
         self.preview("Resumen", re.compile(r"^Resumen"), "resumen")
+
+    def history(self):
+        self.preview("Historial", re.compile(r"^Historial"), "historial")
 
     def notes(self):
         s, at = self.screen, self.pyatspi

@@ -235,6 +235,35 @@ protected:
         return m_script.messages().isEmpty() ? QString() : m_script.messages().last().text;
     }
 
+    // Presses `button`, whose report goes from its preview to the PDF file
+    // `name`; the PDF's text. On SQLite its first page is kept as the
+    // screenshot `name` without extension.
+    QString reportPdfText(QAbstractButton *button, const QString &name)
+    {
+        const QString pdf = m_suite.file(name + QStringLiteral(".pdf"));
+        m_script.answerFile(pdf);
+        m_script.answerModal([](QDialog &preview) {
+            if (auto *report = qobject_cast<report::PreviewDialog *>(&preview))
+                report->exportPdf();
+            return int(QDialog::Accepted);
+        });
+        click(button);
+        EXPECT_TRUE(QFileInfo::exists(pdf)) << name.toStdString();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(30000));
+        if (GetParam() == suitedb::Dialect::Sqlite) {
+            QProcess picture;
+            picture.start(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                           QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                           screenshotPath(name)});
+            EXPECT_TRUE(picture.waitForFinished(30000));
+        }
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+
     ScratchSuite m_suite;
     ui::MessageScript m_script;
     QString m_server;
@@ -364,33 +393,11 @@ TEST_P(MenuExportTest, ErrorsOpensTheReportWhosePdfHoldsTheRowsMessage)
     accept();
     ASSERT_TRUE(errorsButton()->isEnabled());
 
-    const QString pdf = m_suite.file(QStringLiteral("errores.pdf"));
-    m_script.answerFile(pdf);
-    m_script.answerModal([](QDialog &preview) {
-        if (auto *report = qobject_cast<report::PreviewDialog *>(&preview))
-            report->exportPdf();
-        return int(QDialog::Accepted);
-    });
-    click(errorsButton());
-
-    ASSERT_TRUE(QFileInfo::exists(pdf));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+    const QString pages = reportPdfText(errorsButton(), QStringLiteral("orvalt_reporte_errores"));
     // The demo's movement names third parties by tax identifiers with a letter.
     static const QRegularExpression rowError(
         QStringLiteral("'NIT-\\d+A' no es un valor de punto flotante válido"));
     EXPECT_TRUE(pages.contains(rowError)) << pages.toStdString();
-    if (GetParam() == suitedb::Dialect::Sqlite) {
-        QProcess picture;
-        picture.start(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                       QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                       QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
-                       screenshotPath(QStringLiteral("orvalt_reporte_errores"))});
-        EXPECT_TRUE(picture.waitForFinished(30000));
-    }
 }
 
 TEST_P(MenuExportTest, ResumenAfterARunWhichTheServerRecords)
@@ -420,6 +427,27 @@ TEST_P(MenuExportTest, ResumenAfterARunWhichTheServerRecords)
     }
     testdb::close(db);
     EXPECT_EQ(records, QStringList{QStringLiteral("%1|1|%2").arg(kUser, hash)});
+}
+
+TEST_P(MenuExportTest, HistorialShowsTheCompanysRunsWhosePdfHoldsTheHash)
+{
+    select();
+    const QString out = m_suite.file(QStringLiteral("historial.csv"));
+    type(pathEdit(), out);
+    accept();
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(written.readAll(), QCryptographicHash::Sha256).toHex());
+
+    const QString pages =
+        reportPdfText(control<QPushButton>("BitBtnHistorial"), QStringLiteral("orvalt_historial"));
+    for (const QString &expected :
+         {QStringLiteral("Historial de exportaciones"), QStringLiteral("SHA-256 (cliente)"),
+          QStringLiteral("Débito (cliente)"), hash, QStringLiteral("completa"), kUser,
+          QStringLiteral("corridas registradas en el servidor: 1")})
+        EXPECT_TRUE(pages.contains(expected)) << expected.toStdString() << "\n"
+                                              << pages.toStdString();
 }
 
 struct RefusalCase {

@@ -55,14 +55,14 @@ protected:
     ProgramResult look(const QStringList &command, const QString &user = QStringLiteral("DEMOC"),
                        const QString &password = testserver::demoPassword)
     {
-        return runProgram(command + QStringList{"--server", server().computerName(), "--user",
-                                                user, "--password-stdin"},
+        return runProgram(command + QStringList{"--server", server().computerName(), "--user", user,
+                                                "--password-stdin"},
                           password);
     }
     QJsonArray historyRuns(const QDate &date)
     {
-        const ProgramResult result = look(
-            {"history", "--company", "1", "--date", date.toString(Qt::ISODate), "--json"});
+        const ProgramResult result =
+            look({"history", "--company", "1", "--date", date.toString(Qt::ISODate), "--json"});
         EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
         return QJsonDocument::fromJson(result.standardOutput.toUtf8())
             .object()
@@ -81,7 +81,8 @@ TEST_P(ExportAuditTest, ADateExportedBeforeIsRefusedUnlessAgain)
     EXPECT_EQ(refused.exitCode, 3);
     EXPECT_TRUE(refused.standardError.startsWith("La fecha 01/04/2001 ya se exportó el "))
         << refused.standardError.toStdString();
-    EXPECT_TRUE(refused.standardError.contains(" por DEMOC (archivo " + first + ", 3 líneas, débito "))
+    EXPECT_TRUE(
+        refused.standardError.contains(" por DEMOC (archivo " + first + ", 3 líneas, débito "))
         << refused.standardError.toStdString();
     EXPECT_FALSE(QFile::exists(second));
 
@@ -113,7 +114,8 @@ TEST_P(ExportAuditTest, ADateExportedBeforeIsRefusedUnlessAgain)
     ASSERT_EQ(lines.size(), 3) << table.standardOutput.toStdString();
     EXPECT_TRUE(lines.at(0).contains("SHA-256 (cliente)"));
     EXPECT_TRUE(lines.at(0).contains("Débito (cliente)"));
-    EXPECT_TRUE(lines.at(2).endsWith(QStringLiteral("repite %1").arg(runs.at(0)["number"].toInt())));
+    EXPECT_TRUE(
+        lines.at(2).endsWith(QStringLiteral("repite %1").arg(runs.at(0)["number"].toInt())));
 }
 
 TEST_P(ExportAuditTest, AStoppedRunExportedNothingAndItsFileProvesNoExport)
@@ -139,12 +141,13 @@ TEST_P(ExportAuditTest, AStoppedRunExportedNothingAndItsFileProvesNoExport)
     EXPECT_EQ(proved.exitCode, 0) << proved.standardError.toStdString();
     EXPECT_TRUE(proved.standardOutput.contains("(completa): la exportó DEMOC el "))
         << proved.standardOutput.toStdString();
-    EXPECT_TRUE(proved.standardOutput.contains("fecha 2001-04-01; archivo " + complete +
-                                               ", 3 líneas"));
+    EXPECT_TRUE(
+        proved.standardOutput.contains("fecha 2001-04-01; archivo " + complete + ", 3 líneas"));
 
     const ProgramResult partial = look({"verify", stoppedFile, "--company", "1"});
     EXPECT_EQ(partial.exitCode, 1);
-    EXPECT_TRUE(partial.standardOutput.contains("(detenida)")) << partial.standardOutput.toStdString();
+    EXPECT_TRUE(partial.standardOutput.contains("(detenida)"))
+        << partial.standardOutput.toStdString();
 
     QByteArray bytes = fileBytes(complete);
     bytes[bytes.size() / 2] = bytes.at(bytes.size() / 2) == 'x' ? 'y' : 'x';
@@ -176,8 +179,7 @@ TEST_P(ExportAuditTest, AUserOfAnotherCompanyCannotReadTheRuns)
     const ProgramResult unseen = look({"verify", options.outPath}, "UNAEMP", "clave-una");
     EXPECT_EQ(unseen.exitCode, 1) << unseen.standardError.toStdString();
     EXPECT_TRUE(unseen.standardOutput.contains("No coincide"));
-    const ProgramResult refused =
-        look({"history", "--company", "2"}, "UNAEMP", "clave-una");
+    const ProgramResult refused = look({"history", "--company", "2"}, "UNAEMP", "clave-una");
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(refused.standardOutput.isEmpty());
 }

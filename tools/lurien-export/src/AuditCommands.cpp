@@ -45,7 +45,8 @@ AuditOutcome runAudit(const AuditOptions &options, const QString &password)
 
     AuditOutcome outcome;
     if (options.command == AuditOptions::History) {
-        outcome.text = options.json ? QString::fromUtf8(historyJson(records)) : historyText(records);
+        outcome.text =
+            options.json ? QString::fromUtf8(historyJson(records)) : historyText(records);
         return outcome;
     }
     outcome.text = verifyText(options.file, hash, records);

@@ -59,7 +59,7 @@ AuditOptions parseAuditOptions(const QStringList &arguments)
         }
         const bool valued =
             option == QLatin1String("--server") || option == QLatin1String("--user") ||
-            option == QLatin1String("--company") ||
+            option == QLatin1String("--password-file") || option == QLatin1String("--company") ||
             (options.command == AuditOptions::History &&
              (option == QLatin1String("--date") || option == QLatin1String("--from") ||
               option == QLatin1String("--to")));
@@ -72,6 +72,8 @@ AuditOptions parseAuditOptions(const QStringList &arguments)
             options.server = value;
         else if (option == QLatin1String("--user"))
             options.user = value;
+        else if (option == QLatin1String("--password-file"))
+            options.passwordFile = value;
         else if (option == QLatin1String("--company"))
             options.company = companyFor(value);
         else if (option == QLatin1String("--date"))
@@ -85,8 +87,8 @@ AuditOptions parseAuditOptions(const QStringList &arguments)
         refuse(QStringLiteral("falta --server"));
     if (options.user.trimmed().isEmpty())
         refuse(QStringLiteral("falta --user"));
-    if (!passwordFromStdin)
-        refuse(QStringLiteral("falta --password-stdin"));
+    if (passwordFromStdin == !options.passwordFile.isEmpty())
+        refuse(QStringLiteral("falta --password-stdin o --password-file (una de las dos)"));
     if (options.command == AuditOptions::Verify && options.file.isEmpty())
         refuse(QStringLiteral("falta el ARCHIVO que verify comprueba"));
     if (options.command == AuditOptions::History) {

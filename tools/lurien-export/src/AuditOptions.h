@@ -1,9 +1,10 @@
 #pragma once
 // The command lines of the run records' look-ups:
-//   lurien-export history --server HOST[:PORT] --user CODE --password-stdin
-//       --company N [--date D | --from D --to D] [--json]
-//   lurien-export verify FILE --server HOST[:PORT] --user CODE --password-stdin
-//       [--company N]
+//   lurien-export history --server HOST[:PORT] --user CODE
+//       (--password-stdin | --password-file F) --company N
+//       [--date D | --from D --to D] [--json]
+//   lurien-export verify FILE --server HOST[:PORT] --user CODE
+//       (--password-stdin | --password-file F) [--company N]
 
 #include <QDate>
 #include <QString>
@@ -17,8 +18,9 @@ struct AuditOptions {
     Command command = History;
     QString server;
     QString user;
-    qint16 company = 0; // 0: every company of the user (verify only)
-    QDate from, to;     // invalid: no bound
+    QString passwordFile; // --password-file; empty: the first line of standard input
+    qint16 company = 0;   // 0: every company of the user (verify only)
+    QDate from, to;       // invalid: no bound
     bool json = false;
     QString file; // verify: the file to prove
 };

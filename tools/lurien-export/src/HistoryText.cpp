@@ -1,6 +1,5 @@
 #include "HistoryText.h"
 
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

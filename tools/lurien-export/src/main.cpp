@@ -84,9 +84,12 @@ int main(int argc, char **argv)
     };
     try {
         if (exportcli::isAuditCommand(application.arguments().mid(1))) {
-            const exportcli::AuditOutcome audit =
-                exportcli::runAudit(exportcli::parseAuditOptions(application.arguments().mid(1)),
-                                    exportcli::readPassword());
+            const exportcli::AuditOptions auditOptions =
+                exportcli::parseAuditOptions(application.arguments().mid(1));
+            const exportcli::AuditOutcome audit = exportcli::runAudit(
+                auditOptions, auditOptions.passwordFile.isEmpty()
+                                  ? exportcli::readPassword()
+                                  : exportcli::readPasswordFile(auditOptions.passwordFile));
             printTo(stdout, audit.text);
             return audit.status;
         }
