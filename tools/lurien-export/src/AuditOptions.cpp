@@ -87,8 +87,10 @@ AuditOptions parseAuditOptions(const QStringList &arguments)
         refuse(QStringLiteral("falta --server"));
     if (options.user.trimmed().isEmpty())
         refuse(QStringLiteral("falta --user"));
-    if (passwordFromStdin == !options.passwordFile.isEmpty())
-        refuse(QStringLiteral("falta --password-stdin o --password-file (una de las dos)"));
+    if (passwordFromStdin && !options.passwordFile.isEmpty())
+        refuse(QStringLiteral("--password-stdin y --password-file no van juntas"));
+    if (!passwordFromStdin && options.passwordFile.isEmpty())
+        refuse(QStringLiteral("falta --password-stdin o --password-file"));
     if (options.command == AuditOptions::Verify && options.file.isEmpty())
         refuse(QStringLiteral("falta el ARCHIVO que verify comprueba"));
     if (options.command == AuditOptions::History) {
