@@ -33,7 +33,8 @@ enum Element { Company, FromDate, ToDate, FileSha256, ElementCount };
 QString dateAt(const rtl::Variant &request, Element position)
 {
     const QString value = rtl::varToStr(element(request, position)).trimmed();
-    if (!value.isEmpty() && (value.size() != 10 || !QDate::fromString(value, Qt::ISODate).isValid()))
+    if (!value.isEmpty() &&
+        (value.size() != 10 || !QDate::fromString(value, Qt::ISODate).isValid()))
         refuse(QStringLiteral("la fecha \"%1\" no es AAAA-MM-DD").arg(value));
     return value;
 }
