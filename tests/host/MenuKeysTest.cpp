@@ -222,9 +222,9 @@ TEST_P(MenuKeysTest, EveryTabStopShowsThatItHasTheFocus)
             break;
     }
     // Down the form, then round through the menu to the top band.
-    EXPECT_EQ(visited,
-              QStringList({"EdtFecProc", "ZsFecInic", "ZsCmbSeparador", "EdtPath", "spdPath",
-                           "DBGrdDatos", "ZSDBQbe1", "BitBtnAcepta", "NotasLurien", "cmbEmpresa"}));
+    EXPECT_EQ(visited, QStringList({"EdtFecProc", "ZsFecInic", "ZsCmbSeparador", "EdtPath",
+                                    "spdPath", "DBGrdDatos", "ZSDBQbe1", "BitBtnAcepta",
+                                    "BitBtnHistorial", "NotasLurien", "cmbEmpresa"}));
 }
 
 TEST_P(MenuKeysTest, TheLabelsShortcutLettersGoToTheirFieldsAndClashWithNoOther)
