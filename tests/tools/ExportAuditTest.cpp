@@ -152,10 +152,7 @@ TEST_P(ExportAuditTest, AStoppedRunExportedNothingAndItsFileProvesNoExport)
     QByteArray bytes = fileBytes(complete);
     bytes[bytes.size() / 2] = bytes.at(bytes.size() / 2) == 'x' ? 'y' : 'x';
     const QString changed = outPath("cambiada.csv");
-    QFile copy(changed);
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(bytes);
-    copy.close();
+    ASSERT_TRUE(writeFileBytes(changed, bytes));
     const ProgramResult forged = look({"verify", changed});
     EXPECT_EQ(forged.exitCode, 1);
     EXPECT_TRUE(forged.standardOutput.contains("No coincide con ninguna exportación registrada"));

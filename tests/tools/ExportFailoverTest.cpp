@@ -265,11 +265,7 @@ TEST_F(ExportFailoverTest, BothServersLostLeaveTheEarlierFileAsItWas)
 {
     const QString out = path(QStringLiteral("anterior.csv"));
     const QByteArray earlier = "el archivo de la corrida anterior\n";
-    {
-        QFile file(out);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(earlier);
-    }
+    ASSERT_TRUE(exporttest::writeFileBytes(out, earlier));
     const std::unique_ptr<QProcess> program = start(both(), out);
     ASSERT_TRUE(freezeOnceWritten(*program, out, 1));
     m_first.stop(SIGKILL);

@@ -135,11 +135,7 @@ TEST_P(ExportFileTest, KilledRunLeavesTheTargetAsItWasAndTheNextRunCleansUp)
 {
     const QString out = outPath();
     const QByteArray previous = "the previous export\r\n";
-    {
-        QFile file(out);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(previous);
-    }
+    ASSERT_TRUE(writeFileBytes(out, previous));
     const QString hidden = hiddenFileOf(out);
     std::unique_ptr<QProcess> program = startSlowRun(out);
     ASSERT_TRUE(isHalfway(*program, out));

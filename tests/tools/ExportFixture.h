@@ -103,6 +103,8 @@ QStringList programArguments(const exportcli::ExportOptions &options);
 // The lines of a file (its line ends removed) in the code page.
 QStringList fileLines(const QString &path, const QByteArray &codePage = "windows-1252");
 QByteArray fileBytes(const QString &path);
+// Writes `bytes` as the whole file; false when it cannot.
+bool writeFileBytes(const QString &path, const QByteArray &bytes);
 
 class ExportTest : public ::testing::TestWithParam<suitedb::Dialect>
 {

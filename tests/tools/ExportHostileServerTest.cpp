@@ -79,11 +79,7 @@ TEST(ExportHostileServerTest, TheProgramStaysBoundedExitsTwoAndKeepsTheEarlierFi
         const HostileServer hostile(upstream.computerName(), QString::fromLatin1(hostileCase));
         ASSERT_TRUE(hostile.listening());
         const QString out = folder + QStringLiteral("/%1.csv").arg(QLatin1String(hostileCase));
-        {
-            QFile file(out);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(earlier);
-        }
+        ASSERT_TRUE(exporttest::writeFileBytes(out, earlier));
         exportcli::ExportOptions options =
             exporttest::demoOptions(upstream, exporttest::cleanRowsDate, out);
         options.server = hostile.computerName();

@@ -93,11 +93,7 @@ TEST_P(ExportSummaryOutputTest, ASummaryOverTheExportFileIsRefusedBeforeTheRun)
 {
     const QString out = outPath();
     const QByteArray previous = "the previous export\r\n";
-    {
-        QFile file(out);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(previous);
-    }
+    ASSERT_TRUE(writeFileBytes(out, previous));
     const QString link = outPath(QStringLiteral("enlace.json"));
     ASSERT_TRUE(QFile::link(out, link));
     for (const QString &summary : {out, link}) {
