@@ -1,0 +1,5 @@
+#pragma once
+
+// Marks what the rtl library offers to other programs and libraries. The library
+// is built with hidden visibility, so anything not marked stays inside it.
+#define LURIEN_RTL_EXPORT __attribute__((visibility("default")))
