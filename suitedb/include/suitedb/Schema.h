@@ -1,5 +1,5 @@
 #pragma once
-// The suite's schema: the statements of db/schema.sql for one engine, and
+// The suite's schema: the statements of suitedb/schema.sql for one engine, and
 // their execution on an open connection.
 
 #include <QStringList>
