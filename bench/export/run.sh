@@ -46,109 +46,16 @@ mkdir -p "$work"
 chmod 755 "$work"
 
 password="bench-export"
-process_date="2000-01-03"
-third_parties=20000
 server_pid=""
-pg_data=""
-pg_bin=""
-pg_port=""
-pg_as=()
+# shellcheck source=database.sh
+. "$here/database.sh"
 
 cleanup() {
     if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-    if [ -n "$pg_data" ]; then "${pg_as[@]}" "$pg_bin/pg_ctl" -D "$pg_data" -m fast -w stop >/dev/null 2>&1 || true; fi
+    stop_pg
     if [ "$keep" = 0 ]; then rm -rf "$work"; fi
 }
 trap cleanup EXIT
-
-free_port() {
-    python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
-}
-
-start_pg() {
-    pg_bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)
-    pg_data="$work/pg/data"
-    mkdir -p "$work/pg"
-    if [ "$(id -u)" = 0 ]; then
-        chown nobody: "$work/pg"
-        pg_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-    fi
-    "${pg_as[@]}" "$pg_bin/initdb" -D "$pg_data" -U bench --auth=trust --encoding=UTF8 --locale=C --no-sync >/dev/null
-    cat >> "$pg_data/postgresql.conf" <<CONF
-listen_addresses = '127.0.0.1'
-unix_socket_directories = '$work/pg'
-fsync = off
-synchronous_commit = off
-full_page_writes = off
-CONF
-    pg_port=$(free_port)
-    "${pg_as[@]}" "$pg_bin/pg_ctl" -D "$pg_data" -l "$work/pg/server.log" -w -o "-p $pg_port" start >/dev/null
-}
-
-# The database URL of the engine for N rows (created empty).
-database_url() {
-    local engine=$1 rows=$2
-    if [ "$engine" = sqlite ]; then
-        rm -f "$work/bench_$rows.db"
-        echo "sqlite:$work/bench_$rows.db"
-    else
-        psql -h 127.0.0.1 -p "$pg_port" -U bench -d postgres -qc "DROP DATABASE IF EXISTS bench_$rows" >/dev/null
-        psql -h 127.0.0.1 -p "$pg_port" -U bench -d postgres -qc "CREATE DATABASE bench_$rows" >/dev/null
-        echo "postgresql://bench@127.0.0.1:$pg_port/bench_$rows"
-    fi
-}
-
-run_sql() {
-    local engine=$1 rows=$2 sql=$3
-    if [ "$engine" = sqlite ]; then
-        sqlite3 "$work/bench_$rows.db" "$sql"
-    else
-        psql -h 127.0.0.1 -p "$pg_port" -U bench -d "bench_$rows" -qAt -v ON_ERROR_STOP=1 -c "$sql"
-    fi
-}
-
-# One date and company for every row; 20 000 third parties of company 1 and
-# the numeric tax identifiers spread over them (the nulls and the identifiers
-# that are no number stay as the demo made them).
-prepare() {
-    local engine=$1 rows=$2
-    local date_value="'$process_date'"
-    run_sql "$engine" "$rows" "UPDATE NM_SAPMC SET FEC_PROC = $date_value, COD_EMPR = 1"
-    if [ "$engine" = sqlite ]; then
-        run_sql "$engine" "$rows" "DELETE FROM GN_TERCE;
-            WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < $third_parties)
-            INSERT INTO GN_TERCE (COD_EMPR, COD_TERC, NOM_TERC, APE_TERC)
-            SELECT 1, 700000000 + I, 'NOMBRE ' || I, 'APELLIDO ' || (I * 7 % 1000) FROM N;
-            UPDATE NM_SAPMC SET NIT_TERC = CAST(700000001 + (rowid % $third_parties) AS TEXT)
-             WHERE NIT_TERC IS NOT NULL AND NIT_TERC NOT LIKE 'NIT-%';
-            ANALYZE;"
-    else
-        run_sql "$engine" "$rows" "DELETE FROM GN_TERCE;
-            INSERT INTO GN_TERCE (COD_EMPR, COD_TERC, NOM_TERC, APE_TERC)
-            SELECT 1, 700000000 + I, 'NOMBRE ' || I, 'APELLIDO ' || (I * 7 % 1000)
-              FROM generate_series(1, $third_parties) AS I;
-            UPDATE NM_SAPMC SET NIT_TERC = CAST(700000001 + (CAST(VAL_TRAN * 100 AS BIGINT) % $third_parties) AS TEXT)
-             WHERE NIT_TERC IS NOT NULL AND NIT_TERC NOT LIKE 'NIT-%';"
-        psql -h 127.0.0.1 -p "$pg_port" -U bench -d "bench_$rows" -qc "VACUUM (FULL, ANALYZE)" >/dev/null
-    fi
-}
-
-# The movement rows of the date joined with their third parties, as the
-# export reads them.
-joined_select() {
-    local engine=$1
-    local code="CAST(M.NIT_TERC AS DOUBLE PRECISION)"
-    [ "$engine" = pg ] && code="CASE WHEN M.NIT_TERC ~ '^ *[0-9]+ *\$' THEN CAST(M.NIT_TERC AS DOUBLE PRECISION) END"
-    echo "SELECT M.COD_UNEG, M.COD_CCOS, M.COD_CUEN, M.VAL_TRAN, M.NAT_TRAN, M.OBS_ERVA, M.NIT_TERC, T.NOM_TERC, T.APE_TERC FROM NM_SAPMC M LEFT JOIN GN_TERCE T ON T.COD_EMPR = M.COD_EMPR AND T.COD_TERC = $code WHERE M.FEC_PROC = '$process_date' AND M.COD_EMPR = 1"
-}
-
-# Runs a command under /usr/bin/time; sets elapsed (s) and peak_kb.
-timed() {
-    local log="$work/time.log"
-    /usr/bin/time -v -o "$log" "$@"
-    elapsed=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$log" | awk -F: '{ if (NF == 3) print $1*3600 + $2*60 + $3; else print $1*60 + $2 }')
-    peak_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")
-}
 
 echo "Máquina: $(nproc) núcleos, $(awk '/MemTotal/ {printf "%.1f GiB", $2/1048576}' /proc/meminfo), $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo)"
 echo
