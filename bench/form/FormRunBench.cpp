@@ -12,13 +12,11 @@
 // (one command line). The program uses the platform Qt chooses (an X display
 // when there is one), offscreen without any.
 
-#include "MenuWindow.h"
+#include "BenchMenu.h"
 #include "ModuleFrame.h"
 
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
-#include "ui/MessageScript.h"
-#include "wire/RemoteHostLogin.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +24,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,18 +33,6 @@
 
 namespace
 {
-
-// The process's resident peak (VmHWM) in MiB.
-double peakResidentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 // Counts the paint events of the progress window and its controls.
 class ProgressPaints : public QObject
@@ -102,13 +87,8 @@ void FormRun(benchmark::State &state)
         return;
     }
     ui::MessageScript script;
-    host::MenuOptions options;
-    options.server = server;
-    options.companyAndType = QStringLiteral("1C");
-    host::MenuWindow window(
-        options, wire::remoteHostLogin(server, qEnvironmentVariable("LURIEN_BENCH_USER", "DEMOC"),
-                                       qEnvironmentVariable("LURIEN_BENCH_PASSWORD")));
-    window.show();
+    const auto menu = bench::loggedInMenu(server);
+    host::MenuWindow &window = *menu;
     window.activateWindow();
     (void)QTest::qWaitForWindowExposed(&window);
     auto *open = window.findChild<QPushButton *>(QStringLiteral("BtnAbrir"));
@@ -145,7 +125,7 @@ void FormRun(benchmark::State &state)
         const QString selected = form->findChild<QGroupBox *>(QStringLiteral("GrbDatos"))->title();
         const qsizetype from = selected.indexOf(u'('), to = selected.indexOf(u')');
         state.counters["rows"] = selected.mid(from + 1, to - from - 1).toDouble();
-        state.counters["peak_before_run_MiB"] = peakResidentMiB();
+        state.counters["peak_before_run_MiB"] = bench::peakResidentMiB();
 
         type(*path, out);
         script.answer(ui::MessageButton::Yes);
@@ -161,7 +141,7 @@ void FormRun(benchmark::State &state)
             script.messages().isEmpty() ? QString() : script.messages().last().text;
         state.SetLabel(final.toStdString());
     }
-    state.counters["peak_MiB"] = peakResidentMiB();
+    state.counters["peak_MiB"] = bench::peakResidentMiB();
     window.close();
 }
 

@@ -99,7 +99,7 @@ for rows in ${rows_list//,/ }; do
     batch="$work/lote_$rows.txt"
     echo "$password" > "$work/password"
     /usr/bin/time -v -o "$work/time.log" "$exporter" --server "127.0.0.1:$port" --user DEMOC \
-        --password-stdin --company 1 --date "$process_date" --out "$batch" --separator , --quiet \
+        --password-stdin --company 1 --date "$process_date" --out "$batch" --separator , --quiet --again \
         < "$work/password" > "$work/export.log" 2>&1 || true
     batch_s=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$work/time.log" |
         awk -F: '{ if (NF == 3) print $1*3600 + $2*60 + $3; else print $1*60 + $2 }')

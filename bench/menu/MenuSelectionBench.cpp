@@ -8,12 +8,10 @@
 //   LURIEN_BENCH_PASSWORD=... menu_selection_bench
 // (one command line).
 
-#include "MenuWindow.h"
+#include "BenchMenu.h"
 
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
-#include "ui/MessageScript.h"
-#include "wire/RemoteHostLogin.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,19 +24,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <sys/resource.h>
-
 #include <memory>
 
 namespace
 {
-
-double peakRssMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 void FormSelection(benchmark::State &state)
 {
@@ -50,18 +39,13 @@ void FormSelection(benchmark::State &state)
         return;
     }
     ui::MessageScript script;
-    host::MenuOptions options;
-    options.server = server;
-    options.companyAndType = QStringLiteral("1C");
-    host::MenuWindow window(
-        options, wire::remoteHostLogin(server, qEnvironmentVariable("LURIEN_BENCH_USER", "DEMOC"),
-                                       qEnvironmentVariable("LURIEN_BENCH_PASSWORD")));
-    window.show();
+    const auto menu = bench::loggedInMenu(server);
+    host::MenuWindow &window = *menu;
     QWidget *form = window.openProgram()->programWindow();
     auto *dateEdit = form->findChild<QLineEdit *>(QStringLiteral("EdtFecProc"));
     auto *counter = form->findChild<QGroupBox *>(QStringLiteral("GrbDatos"));
     auto *selection = form->findChild<QAbstractButton *>(QStringLiteral("ZSDBQbe1"));
-    const double rssBefore = peakRssMiB();
+    const double rssBefore = bench::peakResidentMiB();
 
     for (auto _ : state) {
         dateEdit->setText(rtl::dateToStr(rtl::DateTime::fromQDate(date)));
@@ -80,8 +64,8 @@ void FormSelection(benchmark::State &state)
     state.SetLabel(caption.toStdString());
     const qsizetype open = caption.indexOf(u'('), close = caption.indexOf(u')');
     state.counters["rows"] = caption.mid(open + 1, close - open - 1).toDouble();
-    state.counters["peak_rss_MiB"] = peakRssMiB();
-    state.counters["peak_rss_growth_MiB"] = peakRssMiB() - rssBefore;
+    state.counters["peak_rss_MiB"] = bench::peakResidentMiB();
+    state.counters["peak_rss_growth_MiB"] = bench::peakResidentMiB() - rssBefore;
     window.close();
 }
 
