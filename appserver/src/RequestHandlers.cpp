@@ -18,6 +18,7 @@
 #include "wire/CompactPacket.h"
 #include "wire/WireApplyResult.h"
 #include "wire/WireError.h"
+#include "wire/WireMessages.h"
 #include "wire/WireParams.h"
 #include "wire/WireProtocol.h"
 #include "wire/WireVariant.h"
@@ -86,28 +87,21 @@ CallContext callContext(ServerContext &context, const httplib::Request &request,
                        QString()};
 }
 
-// A provider request: its body, the provider it names and the session.
+// A provider request: the provider it names and the session.
 struct ProviderCall {
-    json body;
     const ProviderInfo &provider;
     CallContext call;
 };
 
-ProviderCall providerCall(ServerContext &context, const httplib::Request &request)
+ProviderCall providerCall(ServerContext &context, const httplib::Request &request,
+                          const QString &name)
 {
-    json body = bodyOf(context, request);
-    const QString name = wire::textMember(body, "provider");
     const ProviderInfo *provider = findProvider(name);
     if (!provider)
         throw NotFound(QStringLiteral("Proveedor desconocido: %1").arg(name));
     currentRequest().operation =
         QString::fromStdString(request.path).section(u'/', -1) + u' ' + provider->name;
-    return ProviderCall{std::move(body), *provider, callContext(context, request, true)};
-}
-
-db::Params paramsOf(const json &body)
-{
-    return wire::paramsFromJson(body.value("params", json::array()));
+    return ProviderCall{*provider, callContext(context, request, true)};
 }
 
 } // namespace
@@ -215,17 +209,17 @@ void answerUnrouted(const httplib::Request &request, httplib::Response &response
 
 void handleServerInfo(ServerContext &, const httplib::Request &, httplib::Response &response)
 {
-    reply(response, 200,
-          {{"name", "lurien-appserver"},
-           {"version", wire::utf8(serverVersion())},
-           {"protocol", wire::protocolVersion}});
+    reply(
+        response, 200,
+        wire::ServerInfo{QStringLiteral("lurien-appserver"), serverVersion(), wire::protocolVersion}
+            .encode());
 }
 
 void handleHostLogin(ServerContext &context, const httplib::Request &request,
                      httplib::Response &response)
 {
-    const json body = bodyOf(context, request);
-    const QString user = wire::textMember(body, "user");
+    const wire::HostLoginRequest login = wire::HostLoginRequest::decode(bodyOf(context, request));
+    const QString &user = login.user;
     const QString peer = QString::fromStdString(request.remote_addr);
     currentRequest().user = user;
     if (const int wait = context.loginThrottle.waitSeconds(user, peer)) {
@@ -238,13 +232,11 @@ void handleHostLogin(ServerContext &context, const httplib::Request &request,
     try {
         const HostSession session = hostLogin(
             workerConnection(context.settings.database, context.settings.client).connection(), user,
-            wire::textMember(body, "password", false), context.settings.hostSessionMinutes);
+            login.password, context.settings.hostSessionMinutes);
         context.loginThrottle.succeeded(user, peer);
         log::info(QStringLiteral("inicio de sesión del menú: usuario %1").arg(session.user));
         reply(response, 200,
-              {{"hostSession", wire::utf8(session.session)},
-               {"user", wire::utf8(session.user)},
-               {"expiresAt", wire::utf8(session.expiresAt.toString(Qt::ISODate))}});
+              wire::HostSession{session.session, session.user, session.expiresAt}.encode());
     } catch (const Unauthorized &) {
         context.loginThrottle.failed(user, peer);
         currentRequest().failedLogin = true;
@@ -256,16 +248,15 @@ void handleHostLogin(ServerContext &context, const httplib::Request &request,
 void handleConnect(ServerContext &context, const httplib::Request &request,
                    httplib::Response &response)
 {
-    const json body = bodyOf(context, request);
-    const ServerObject &object = resolveServerObject(
-        wire::textMember(body, "classId", false), wire::textMember(body, "programId", false),
-        wire::textMember(body, "publicKeyToken", false));
+    const wire::ConnectRequest asked = wire::ConnectRequest::decode(bodyOf(context, request));
+    const ServerObject &object =
+        resolveServerObject(asked.classId, asked.programId, asked.publicKeyToken);
     const QString token = context.sessions->openConnection(
         object.programId, QString::fromStdString(request.remote_addr));
     reply(response, 200,
-          {{"connection", wire::utf8(token)},
-           {"programId", wire::utf8(object.programId)},
-           {"classId", wire::utf8(object.classId.toString(QUuid::WithBraces).toUpper())}});
+          wire::ConnectAnswer{token, object.programId,
+                              object.classId.toString(QUuid::WithBraces).toUpper()}
+              .encode());
 }
 
 void handleDisconnect(ServerContext &context, const httplib::Request &request,
@@ -280,22 +271,15 @@ void handleDisconnect(ServerContext &context, const httplib::Request &request,
 void handleCall(ServerContext &context, const httplib::Request &request,
                 httplib::Response &response)
 {
-    const json body = bodyOf(context, request);
-    const QString name = wire::textMember(body, "name");
-    const Operation *operation = findOperation(name);
+    wire::CallRequest asked = wire::CallRequest::decode(bodyOf(context, request));
+    const Operation *operation = findOperation(asked.name);
     if (!operation)
-        throw NotFound(QStringLiteral("Operación desconocida: %1").arg(name));
+        throw NotFound(QStringLiteral("Operación desconocida: %1").arg(asked.name));
     currentRequest().operation = QStringLiteral("call ") + QLatin1String(operation->name);
     currentRequest().repeatable = operation->readsOnly;
     CallContext call = callContext(context, request, !operation->beforeLogin);
 
-    const auto encoded = body.find("args");
-    if (encoded != body.end() && !encoded->is_array())
-        throw BadRequest(QStringLiteral("\"args\" debe ser una lista"));
-    QList<rtl::Variant> args;
-    if (encoded != body.end())
-        for (const json &arg : *encoded)
-            args << wire::variantFromJson(arg);
+    QList<rtl::Variant> &args = asked.args;
     if (args.size() != operation->argumentCount)
         throw BadRequest(QStringLiteral("%1 recibe %2 argumentos, no %3")
                              .arg(QLatin1String(operation->name))
@@ -303,13 +287,7 @@ void handleCall(ServerContext &context, const httplib::Request &request,
                              .arg(args.size()));
 
     const rtl::Variant result = operation->run(call, args);
-    json answerArgs = json::array();
-    for (const rtl::Variant &arg : args)
-        answerArgs.push_back(wire::toJson(arg));
-    json answerBody = {{"result", wire::toJson(result)}, {"args", std::move(answerArgs)}};
-    if (!call.newSessionToken.isEmpty())
-        answerBody["session"] = wire::utf8(call.newSessionToken);
-    reply(response, 200, answerBody);
+    reply(response, 200, wire::CallAnswer{result, args, call.newSessionToken}.encode());
 }
 
 namespace
@@ -325,7 +303,7 @@ constexpr qint64 compactPacketBytes = 1024 * 1024;
 // the stream with a failure frame, since the HTTP thread owns the answer. A
 // server that stops ends it with the cut frame after the packets sent, so
 // the client asks another server for the rest.
-void streamCompact(ProviderCall &served, const db::Params &params, ReplyStream &stream)
+void streamCompact(ProviderCall &served, const db::ProviderRequest &asked, ReplyStream &stream)
 {
     std::string bytes;
     bool begun = false;
@@ -349,16 +327,16 @@ void streamCompact(ProviderCall &served, const db::Params &params, ReplyStream &
         stream.pushLast(std::move(bytes));
     };
     try {
-        streamRecords(
-            served.call, served.provider, wire::textMember(served.body, "commandText", false),
-            params, {compactFirstPacketBytes, compactPacketBytes}, [&](db::DataPacket &packet) {
-                if (!begun)
-                    wire::compact::appendHeader(bytes, packet.fieldDefs(), packet.params());
-                wire::compact::appendRows(bytes, packet);
-                rows += packet.rowCount();
-                currentRequest().rows = rows;
-                return send();
-            });
+        streamRecords(served.call, served.provider, asked.commandText, asked.params,
+                      {compactFirstPacketBytes, compactPacketBytes}, [&](db::DataPacket &packet) {
+                          if (!begun)
+                              wire::compact::appendHeader(bytes, packet.fieldDefs(),
+                                                          packet.params());
+                          wire::compact::appendRows(bytes, packet);
+                          rows += packet.rowCount();
+                          currentRequest().rows = rows;
+                          return send();
+                      });
         wire::compact::appendSuccess(bytes, rows);
     } catch (const rtl::Exception &error) {
         // Unless the statement was stopped with the server.
@@ -394,17 +372,18 @@ void handleFetch(ServerContext &context, const httplib::Request &request,
 {
     // Before its first packet a fetch has sent nothing and written nothing.
     currentRequest().repeatable = true;
-    ProviderCall served = providerCall(context, request);
-    const db::Params params = paramsOf(served.body);
-    const QString format = wire::textMember(served.body, "format", false);
+    const wire::ProviderCallRequest asked =
+        wire::ProviderCallRequest::decode(bodyOf(context, request));
+    ProviderCall served = providerCall(context, request, asked.request.providerName);
+    const QString &format = asked.format;
     if (format == QLatin1String(wire::compactFormat)) {
-        streamCompact(served, params, stream);
+        streamCompact(served, asked.request, stream);
         return;
     }
     if (!format.isEmpty())
         throw BadRequest(QStringLiteral("Formato de respuesta desconocido: %1").arg(format));
-    const db::DataPacket packet = fetchRecords(
-        served.call, served.provider, wire::textMember(served.body, "commandText", false), params);
+    const db::DataPacket packet =
+        fetchRecords(served.call, served.provider, asked.request.commandText, asked.request.params);
     // The body is the packet's XML itself, kept whole in the answer.
     currentRequest().rows = packet.rowCount();
     response.status = 200;
@@ -415,29 +394,23 @@ void handleFetch(ServerContext &context, const httplib::Request &request,
 void handleExecute(ServerContext &context, const httplib::Request &request,
                    httplib::Response &response)
 {
-    ProviderCall served = providerCall(context, request);
-    const db::Params params = paramsOf(served.body);
-    const int affected = executeStatement(
-        served.call, served.provider, wire::textMember(served.body, "commandText", false), params);
-    reply(response, 200, {{"rowsAffected", affected}, {"params", wire::toJson(params)}});
+    const wire::ProviderCallRequest asked =
+        wire::ProviderCallRequest::decode(bodyOf(context, request));
+    ProviderCall served = providerCall(context, request, asked.request.providerName);
+    const int affected = executeStatement(served.call, served.provider, asked.request.commandText,
+                                          asked.request.params);
+    reply(response, 200,
+          {{"rowsAffected", affected}, {"params", wire::toJson(asked.request.params)}});
 }
 
 void handleApply(ServerContext &context, const httplib::Request &request,
                  httplib::Response &response)
 {
-    ProviderCall served = providerCall(context, request);
-    const auto maxErrors = served.body.find("maxErrors");
-    if (maxErrors != served.body.end() && !maxErrors->is_number_integer())
-        throw BadRequest(QStringLiteral("\"maxErrors\" debe ser un entero"));
-    db::DataPacket delta;
-    try {
-        delta = db::DataPacket::fromXml(wire::textMember(served.body, "delta"));
-    } catch (const rtl::DatabaseError &error) {
-        throw BadRequest(QStringLiteral("Delta mal formado: %1").arg(error.message()));
-    }
+    const wire::ApplyRequest asked = wire::ApplyRequest::decode(bodyOf(context, request));
+    ProviderCall served = providerCall(context, request, asked.provider);
+    // The delta is read only for a request of a session.
     const db::ApplyResult result =
-        applyDelta(served.call, served.provider, delta,
-                   maxErrors == served.body.end() ? -1 : maxErrors->get<int>());
+        applyDelta(served.call, served.provider, asked.deltaPacket(), asked.maxErrors);
     reply(response, 200, wire::toJson(result));
 }
 

@@ -4,7 +4,7 @@
 
 #include "wire/CompactPacket.h"
 #include "wire/WireApplyResult.h"
-#include "wire/WireParams.h"
+#include "wire/WireMessages.h"
 #include "wire/WireProtocol.h"
 #include "wire/WireVariant.h"
 
@@ -89,11 +89,11 @@ void RemoteConnection::open()
         beforeConnect(*this);
     auto http = std::make_unique<detail::RemoteHttp>(detail::parseRemoteEndpoints(m_computerName),
                                                      detail::rpcTimeoutSeconds());
-    const json answer =
-        http->post(wire::pathConnect, {{"classId", wire::utf8(serverGuid())},
-                                       {"programId", wire::utf8(m_serverName)},
-                                       {"publicKeyToken", wire::utf8(m_publicKeyToken)}});
-    const QString connectionToken = wire::textMember(answer, "connection");
+    const QString connectionToken =
+        ConnectAnswer::decode(
+            http->post(pathConnect,
+                       ConnectRequest{serverGuid(), m_serverName, m_publicKeyToken}.encode()))
+            .connection;
     {
         QMutexLocker lock(&m_mutex);
         m_token = connectionToken;
@@ -150,34 +150,19 @@ detail::RemoteHttp &RemoteConnection::channel() const
 
 rtl::Variant RemoteConnection::call(const QString &name, QList<rtl::Variant> &args)
 {
-    json encodedArgs = json::array();
-    for (const rtl::Variant &arg : args)
-        encodedArgs.push_back(wire::toJson(arg));
-    const json answer = channel().post(
-        wire::pathCall, {{"name", wire::utf8(name)}, {"args", encodedArgs}}, token());
-
-    const auto returned = answer.find("args");
-    if (returned == answer.end() || !returned->is_array() ||
-        returned->size() != std::size_t(args.size()))
-        throw wire::FormatError(QStringLiteral("%1: la respuesta no trae los %2 argumentos")
-                                    .arg(name)
-                                    .arg(args.size()));
-    QList<rtl::Variant> updated;
-    updated.reserve(args.size());
-    for (const json &arg : *returned)
-        updated << wire::variantFromJson(arg);
-    const auto result = answer.find("result");
-    const rtl::Variant value =
-        result == answer.end() ? rtl::Variant() : wire::variantFromJson(*result);
-    args = std::move(updated);
-
-    const QString session = wire::textMember(answer, "session", false);
-    if (!session.isEmpty()) {
+    CallAnswer answer =
+        CallAnswer::decode(channel().post(pathCall, CallRequest{name, args}.encode(), token()));
+    if (answer.args.size() != args.size())
+        throw FormatError(QStringLiteral("%1: la respuesta no trae los %2 argumentos")
+                              .arg(name)
+                              .arg(args.size()));
+    args = std::move(answer.args);
+    if (!answer.session.isEmpty()) {
         QMutexLocker lock(&m_mutex);
-        m_token = session;
+        m_token = answer.session;
         m_session = true;
     }
-    return value;
+    return answer.result;
 }
 
 rtl::Variant
@@ -199,19 +184,6 @@ rtl::Variant RemoteConnection::call(const QString &name)
     QList<rtl::Variant> none;
     return call(name, none);
 }
-
-namespace
-{
-
-// The body of a request to a provider: its name, command text and parameters.
-json providerRequest(const ProviderRequest &request)
-{
-    return {{"provider", wire::utf8(request.providerName)},
-            {"commandText", wire::utf8(request.commandText)},
-            {"params", wire::toJson(request.params)}};
-}
-
-} // namespace
 
 DataPacket RemoteConnection::getRecords(const ProviderRequest &request)
 {
@@ -251,8 +223,7 @@ DataPacket RemoteConnection::gatherRecords(const ProviderRequest &request)
 void RemoteConnection::fetchPackets(const ProviderRequest &request,
                                     const std::function<bool(DataPacket &&)> &take)
 {
-    json body = providerRequest(request);
-    body["format"] = wire::compactFormat;
+    const json body = ProviderCallRequest{request, QLatin1String(compactFormat)}.encode();
     CompactPacketReader reader(take);
     bool stopped = false;
     channel().postStreamed(wire::pathFetch, body, token(), [&](const char *data, size_t size) {
@@ -267,18 +238,14 @@ void RemoteConnection::fetchPackets(const ProviderRequest &request,
 
 void RemoteConnection::execute(const ProviderRequest &request)
 {
-    channel().post(wire::pathExecute, providerRequest(request), token());
+    channel().post(pathExecute, ProviderCallRequest{request, QString()}.encode(), token());
 }
 
 ApplyResult RemoteConnection::applyUpdates(const QString &providerName, const DataPacket &delta,
                                            int maxErrors)
 {
-    const json answer = channel().post(wire::pathApply,
-                                       {{"provider", wire::utf8(providerName)},
-                                        {"delta", wire::utf8(delta.toXml())},
-                                        {"maxErrors", maxErrors}},
-                                       token());
-    return wire::applyResultFromJson(answer);
+    return applyResultFromJson(channel().post(
+        pathApply, ApplyRequest::of(providerName, delta, maxErrors).encode(), token()));
 }
 
 } // namespace wire

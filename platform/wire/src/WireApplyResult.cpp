@@ -22,16 +22,6 @@ UpdateKind updateKindFromName(const QString &name)
     throw FormatError(QStringLiteral("Tipo de cambio desconocido: %1").arg(name));
 }
 
-int intMember(const json &object, const char *key, int fallback)
-{
-    const auto it = object.find(key);
-    if (it == object.end())
-        return fallback;
-    if (!it->is_number_integer())
-        throw FormatError(QStringLiteral("\"%1\" debe ser un entero").arg(QLatin1String(key)));
-    return it->get<int>();
-}
-
 } // namespace
 
 QString updateKindName(UpdateKind kind)
@@ -68,10 +58,8 @@ ApplyResult applyResultFromJson(const json &object)
     result.errorCount = intMember(object, "errorCount", 0);
     if (const auto it = object.find("rolledBack"); it != object.end() && it->is_boolean())
         result.rolledBack = it->get<bool>();
-    if (const auto it = object.find("errors"); it != object.end()) {
-        if (!it->is_array())
-            throw FormatError(QStringLiteral("\"errors\" debe ser una lista"));
-        for (const json &item : *it) {
+    if (const json *errors = listMember(object, "errors")) {
+        for (const json &item : *errors) {
             ApplyError error;
             error.changeIndex = intMember(item, "change", -1);
             error.kind = updateKindFromName(textMember(item, "kind"));

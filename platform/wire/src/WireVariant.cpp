@@ -227,19 +227,49 @@ Variant variantFromJson(const json &json)
     return decode(json, 0);
 }
 
-QString textMember(const json &object, const char *key, bool required)
+namespace
+{
+
+// The member `key` of an object; nullptr when it is missing.
+const json *findMember(const json &object, const char *key)
 {
     if (!object.is_object())
         malformed(QStringLiteral("se esperaba un objeto"));
     const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
+    return it == object.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+QString textMember(const json &object, const char *key, bool required)
+{
+    const json *member = findMember(object, key);
+    if (!member || member->is_null()) {
         if (required)
             malformed(QStringLiteral("falta \"%1\"").arg(QLatin1String(key)));
         return QString();
     }
-    if (!it->is_string())
+    if (!member->is_string())
         malformed(QStringLiteral("\"%1\" debe ser un texto").arg(QLatin1String(key)));
-    return fromUtf8(it->get_ref<const std::string &>());
+    return fromUtf8(member->get_ref<const std::string &>());
+}
+
+int intMember(const json &object, const char *key, int fallback)
+{
+    const json *member = findMember(object, key);
+    if (!member)
+        return fallback;
+    if (!member->is_number_integer())
+        throw FormatError(QStringLiteral("\"%1\" debe ser un entero").arg(QLatin1String(key)));
+    return member->get<int>();
+}
+
+const json *listMember(const json &object, const char *key)
+{
+    const json *member = findMember(object, key);
+    if (member && !member->is_array())
+        throw FormatError(QStringLiteral("\"%1\" debe ser una lista").arg(QLatin1String(key)));
+    return member;
 }
 
 } // namespace wire

@@ -3,17 +3,12 @@
 // runner check a user's password and receive the host session string that
 // the module later sends with its ProgramLogin.
 
-#include <QDateTime>
+#include "wire/WireMessages.h"
+
 #include <QString>
 
 namespace wire
 {
-
-struct HostSession {
-    QString session; // random, bound to the user; a secret: never log it
-    QString user;
-    QDateTime expiresAt; // UTC
-};
 
 // rtl::DatabaseError with the server's message when the password is refused
 // or the server cannot be reached. The computer name as RemoteConnection's.

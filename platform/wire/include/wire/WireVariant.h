@@ -42,5 +42,11 @@ inline QString fromUtf8(const std::string &text)
 // The text member `key` of an object; FormatError when it is missing or no
 // text (when `required`), "" when it is missing and not required.
 QString textMember(const nlohmann::json &object, const char *key, bool required = true);
+// The integer member `key` of an object; `fallback` when it is missing,
+// FormatError when it is no integer.
+int intMember(const nlohmann::json &object, const char *key, int fallback);
+// The list member `key` of an object; nullptr when it is missing, FormatError
+// when it is no list.
+const nlohmann::json *listMember(const nlohmann::json &object, const char *key);
 
 } // namespace wire
