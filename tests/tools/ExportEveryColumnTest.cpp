@@ -1,7 +1,7 @@
 // The bytes of the export file for rows that reach every column of the line
-// and its edges, compared with files kept beside this test. However the rows
-// are fetched (one packet, many small ones, one or several connections) and
-// whatever the separator, the file is the same to the byte.
+// and its edges, compared with files kept beside this test: on either
+// engine and with either separator, the file is the expected one to the
+// byte.
 #include "ExportFixture.h"
 
 #include "TestDatabases.h"
@@ -17,7 +17,6 @@ namespace
 struct EveryColumnCase {
     const char *name;
     const char *separator; // nullptr for the default
-    QHash<QString, QString> environment;
 };
 
 QByteArray expectedBytes(const QString &name)
@@ -34,27 +33,18 @@ class ExportEveryColumnTest : public ExportTest
 
 TEST_P(ExportEveryColumnTest, FileIsTheExpectedOneToTheByte)
 {
-    const QHash<QString, QString> onePacket{{"LURIEN_EXPORT_PACKET_ROWS", "100000"},
-                                            {"LURIEN_EXPORT_WORKERS", "1"}};
-    const QHash<QString, QString> smallPackets{{"LURIEN_EXPORT_PACKET_ROWS", "2"},
-                                               {"LURIEN_EXPORT_WORKERS", "3"}};
-    const QList<EveryColumnCase> cases{
-        {"comma", nullptr, {}}, {"comma", nullptr, onePacket}, {"comma", nullptr, smallPackets},
-        {"tab", "tab", {}},     {"tab", "tab", smallPackets},
-    };
+    const QList<EveryColumnCase> cases{{"comma", nullptr}, {"tab", "tab"}};
     for (qsizetype i = 0; i < cases.size(); ++i) {
         const EveryColumnCase &testCase = cases.at(i);
         // Both engines give the same file.
         const QString expectedName =
             QStringLiteral("every-column-%1.txt").arg(QString::fromLatin1(testCase.name));
-        SCOPED_TRACE(expectedName.toStdString() + " with " +
-                     QStringList(testCase.environment.values()).join(u' ').toStdString());
+        SCOPED_TRACE(expectedName.toStdString());
         const QString out = outPath(QStringLiteral("%1-%2").arg(i).arg(expectedName));
         QStringList arguments = programArguments(demoOptions(server(), everyColumnDate, out));
         if (testCase.separator)
             arguments << "--separator" << QString::fromLatin1(testCase.separator);
-        const ProgramResult result =
-            runProgram(arguments, testserver::demoPassword, testCase.environment);
+        const ProgramResult result = runProgram(arguments);
 
         EXPECT_EQ(result.exitCode, 1) << "the non-numeric identifier is a row error";
         EXPECT_TRUE(result.standardOutput.contains("Errores: 1\n"))

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QThread>
 
 #include <csignal>
 
@@ -20,24 +19,21 @@ namespace exporttest
 namespace
 {
 
-// Fetching one row at a time, the run is slow enough to be seen halfway:
-// its hidden file appears and grows long before the last row.
-const QHash<QString, QString> oneRowAtATime{{"LURIEN_EXPORT_PACKET_ROWS", "1"},
-                                            {"LURIEN_EXPORT_WORKERS", "1"}};
-
-// Waits, without a fixed delay, until the program's hidden file beside `out`
-// has grown: the run is then halfway. Fails when the program ends first.
-::testing::AssertionResult isHalfway(QProcess &program, const QString &out)
+// Stops the program (SIGSTOP) as soon as its hidden file beside `out` has
+// grown, without a fixed delay: the run is then halfway, and stays there
+// until it is sent SIGCONT or killed. Fails when the program ends first.
+::testing::AssertionResult frozenHalfway(QProcess &program, const QString &out)
 {
     const QString hidden = hiddenFileOf(out);
     QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired()) {
-        if (QFileInfo(hidden).size() > 0)
-            return ::testing::AssertionSuccess();
-        if (program.state() == QProcess::NotRunning)
+        if (program.waitForFinished(1))
             return ::testing::AssertionFailure() << "the run ended before its file grew: "
                                                  << resultOf(program).standardOutput.toStdString();
-        QThread::msleep(5);
+        if (QFileInfo(hidden).size() > 0) {
+            ::kill(pid_t(program.processId()), SIGSTOP);
+            return ::testing::AssertionSuccess();
+        }
     }
     return ::testing::AssertionFailure() << "the file did not grow within a minute";
 }
@@ -83,10 +79,10 @@ protected:
     {
         return programArguments(demoOptions(server(), date, out));
     }
-    // A run of the long date into `out` that fetches one row at a time.
-    std::unique_ptr<QProcess> startSlowRun(const QString &out)
+    // A run of the long date into `out`.
+    std::unique_ptr<QProcess> startLongRun(const QString &out)
     {
-        return startProgram(arguments(longRunDate, out), testserver::demoPassword, oneRowAtATime);
+        return startProgram(arguments(longRunDate, out));
     }
 };
 
@@ -137,8 +133,8 @@ TEST_P(ExportFileTest, KilledRunLeavesTheTargetAsItWasAndTheNextRunCleansUp)
     const QByteArray previous = "the previous export\r\n";
     ASSERT_TRUE(writeFileBytes(out, previous));
     const QString hidden = hiddenFileOf(out);
-    std::unique_ptr<QProcess> program = startSlowRun(out);
-    ASSERT_TRUE(isHalfway(*program, out));
+    std::unique_ptr<QProcess> program = startLongRun(out);
+    ASSERT_TRUE(frozenHalfway(*program, out));
     program->kill();
     EXPECT_EQ(resultOf(*program).exitCode, -1) << "killed";
 
@@ -157,9 +153,10 @@ TEST_P(ExportFileTest, StopSignalEndsTheRunBeforeTheNextRowAndSaysSo)
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
         const QString out = outPath(QStringLiteral("stopped-%1.csv").arg(signal));
-        std::unique_ptr<QProcess> program = startSlowRun(out);
-        ASSERT_TRUE(isHalfway(*program, out));
+        std::unique_ptr<QProcess> program = startLongRun(out);
+        ASSERT_TRUE(frozenHalfway(*program, out));
         ASSERT_EQ(::kill(pid_t(program->processId()), signal), 0);
+        ASSERT_EQ(::kill(pid_t(program->processId()), SIGCONT), 0);
         const ProgramResult result = resultOf(*program);
 
         EXPECT_EQ(result.exitCode, 1) << result.standardError.toStdString();

@@ -155,6 +155,20 @@ void addFixtureRows(testserver::ServerProcess &server)
              .arg(longRunRows)
              .arg(longRunDate.toString(Qt::ISODate)),
          {});
+    exec(db,
+         QStringLiteral(
+             "INSERT INTO NM_SAPMC (COD_EMPR, FEC_PROC, COD_UNEG, COD_CCOS, COD_CUEN, "
+             "VAL_TRAN, NAT_TRAN, OBS_ERVA, NIT_TERC) "
+             "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) "
+             "SELECT 1, '%2', 'U05', 'CC500', '130505', I * 2.5, "
+             "CASE WHEN I % 2 = 0 THEN 'C' ELSE 'D' END, "
+             "'paquete ' || CAST(I AS VARCHAR(10)) || ' %3', "
+             "CASE WHEN I % 7 = 0 THEN 'NIT-' || CAST(I AS VARCHAR(10)) || 'A' "
+             "ELSE CAST(100001 + I % 40 AS VARCHAR(10)) END FROM N")
+             .arg(manyPacketsRows)
+             .arg(manyPacketsDate.toString(Qt::ISODate))
+             .arg(QString(230, u'x')),
+         {});
     testdb::close(db);
 
     const testserver::CommandResult added =

@@ -42,7 +42,7 @@ inline const QDate manyThirdPartiesDate(2001, 6, 1);
 inline constexpr int manyThirdParties = 450;
 
 // Company 1: rows 1 to longRunRows without third party, remark "larga <n>",
-// enough for a run to be seen halfway when it fetches its rows a few at a time.
+// enough for a run to be caught halfway and for a small disk to fill up.
 inline const QDate longRunDate(2001, 7, 1);
 inline constexpr int longRunRows = 20000;
 // Company 1: a remark holding a control character (U+0001), a plain row, a
@@ -65,6 +65,13 @@ inline const QDate everyColumnDate(2001, 10, 1);
 // name third parties 100001 to 100040 (only the odd ones exist).
 inline const QDate scatteredErrorsDate(2001, 11, 1);
 inline constexpr int scatteredRows = 240;
+
+// Company 1: manyPacketsRows rows, remark "paquete <n>" and a long tail, so
+// that the stream brings them in several packets: every seventh row's
+// identifier is no number (a row error), the others name third parties
+// 100001 to 100040 (only the odd ones exist).
+inline const QDate manyPacketsDate(2001, 12, 1);
+inline constexpr int manyPacketsRows = 12000;
 
 // A user of type C without the execution right, created on both servers.
 inline const QString userWithoutRight = QStringLiteral("SINEJEC");

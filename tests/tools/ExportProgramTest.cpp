@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace exporttest
 {
 
@@ -267,93 +269,81 @@ TEST_P(ExportProgramTest, DateWithoutRowsWritesNoFile)
     EXPECT_FALSE(QFile::exists(out));
 }
 
-TEST_P(ExportProgramTest, PacketsGiveTheRowsOfOneFetchInTheSameOrder)
+TEST_P(ExportProgramTest, TheMovementIsOneStreamedFetchBesideItsCount)
 {
     // The demo's movement of this month: fifty rows of company 1, some of
-    // them failing, over several pages of the table.
+    // them failing.
     const QDate date = suitedb::demoProcessDates(QDate::currentDate()).first();
     static const QRegularExpression fetch(QStringLiteral("operation=\"fetch "));
-    QList<QByteArray> files;
-    QList<qsizetype> fetches;
-    for (const char *packetRows : {"0", "10", "3"}) {
-        const QString out = outPath(QStringLiteral("packets_%1.csv").arg(packetRows));
-        const qsizetype before = QString::fromUtf8(server().log()).count(fetch);
-        const ProgramResult result =
-            runProgram(programArguments(demoOptions(server(), date, out)), testserver::demoPassword,
-                       {{"LURIEN_EXPORT_PACKET_ROWS", packetRows}, {"LURIEN_EXPORT_WORKERS", "3"}});
-        EXPECT_EQ(result.exitCode, 1) << result.standardError.toStdString();
-        files << fileBytes(out);
-        fetches << QString::fromUtf8(server().log()).count(fetch) - before;
-    }
-    EXPECT_GT(files.first().count("\r\n"), 40);
-    EXPECT_EQ(files.at(1), files.first());
-    EXPECT_EQ(files.at(2), files.first());
-    // Movement, third parties; then the bounds and several packets.
-    EXPECT_EQ(fetches.at(0), 2);
-    EXPECT_GT(fetches.at(1), 3);
-    EXPECT_GE(fetches.at(2), fetches.at(1));
+    const QString out = outPath();
+    const qsizetype before = QString::fromUtf8(server().log()).count(fetch);
+    const ProgramResult result = runProgram(programArguments(demoOptions(server(), date, out)));
+    EXPECT_EQ(result.exitCode, 1) << result.standardError.toStdString();
+    EXPECT_TRUE(result.standardOutput.contains("Errores: ")) << result.standardOutput.toStdString();
+    EXPECT_GT(fileBytes(out).count("\r\n"), 40);
+    // The count of the rows, the movement and the company's third parties.
+    EXPECT_EQ(QString::fromUtf8(server().log()).count(fetch) - before, 3);
 }
 
-TEST_P(ExportProgramTest, SmallPacketsOnManyThreadsGiveTheFileAndErrorsOfOnePacket)
+// The most bytes one fetch of the movement sent, as the server's log says.
+qint64 largestMovementFetch(const QString &log)
 {
-    // The rows are formatted ahead on other threads, packet by packet: the
-    // file, the errors in their order and the totals are those of one fetch.
+    static const QRegularExpression fetched(
+        QStringLiteral("operation=\"fetch DtsOrvalt\" status=200 \\S+ bytes=(\\d+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    qint64 bytes = -1;
+    for (auto match = fetched.globalMatch(log); match.hasNext();)
+        bytes = std::max(bytes, match.next().captured(1).toLongLong());
+    return bytes;
+}
+
+TEST_P(ExportProgramTest, RowsOverManyPacketsGiveTheFileAndErrorsInRowOrder)
+{
+    // The rows are formatted ahead on other threads and their names fetched
+    // packet by packet. With the packets joined as they come, or each taken
+    // as the server sent it while the reading waits on the file, the lines,
+    // the errors in their order and the totals are those of the rows.
     const QList<QHash<QString, QString>> settings{
-        {{"LURIEN_EXPORT_PACKET_ROWS", "0"}},
-        {{"LURIEN_EXPORT_PACKET_ROWS", "4"}, {"LURIEN_EXPORT_WORKERS", "5"}},
-        {{"LURIEN_EXPORT_PACKET_ROWS", "1"}, {"LURIEN_EXPORT_WORKERS", "8"}},
-    };
+        {}, {{"LURIEN_EXPORT_AHEAD_KIB", "1"}}, {{"LURIEN_EXPORT_AHEAD_KIB", "64"}}};
     QList<QByteArray> files;
     QStringList summaries;
     for (qsizetype i = 0; i < settings.size(); ++i) {
-        const QString out = outPath(QStringLiteral("scattered_%1.csv").arg(i));
+        const QString out = outPath(QStringLiteral("packets_%1.csv").arg(i));
+        const qsizetype logged = server().log().size();
         const ProgramResult result =
-            runProgram(programArguments(demoOptions(server(), scatteredErrorsDate, out)),
+            runProgram(programArguments(demoOptions(server(), manyPacketsDate, out)),
                        testserver::demoPassword, settings.at(i));
         EXPECT_EQ(result.exitCode, 1) << result.standardError.toStdString();
+        // The server sends a first packet of 32 KiB, then packets of 1 MiB.
+        EXPECT_GT(largestMovementFetch(QString::fromUtf8(server().log().mid(logged))), qint64(2)
+                                                                                           << 20)
+            << "too few packets";
         files << fileBytes(out);
         summaries << QString(result.standardOutput).remove(out);
     }
     const QStringList lines = QString::fromLatin1(files.first()).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), scatteredRows - scatteredRows / 7);
-    EXPECT_TRUE(lines.at(5).contains("dispersa 6 ")) << lines.at(5).toStdString();
-    EXPECT_TRUE(lines.at(6).contains("dispersa 8 ")) << lines.at(6).toStdString();
+    ASSERT_EQ(lines.size(), manyPacketsRows - manyPacketsRows / 7);
+    int row = 0;
+    for (const QString &line : lines) {
+        if (++row % 7 == 0)
+            ++row;
+        ASSERT_TRUE(line.contains(QStringLiteral(",paquete %1 x").arg(row)))
+            << row << ": " << line.toStdString();
+        const int code = 100001 + row % 40;
+        EXPECT_EQ(line.contains(QStringLiteral("T%1 APELLIDO").arg(code)), code % 2 == 1)
+            << row << ": " << line.toStdString();
+    }
+    const int failed = manyPacketsRows / 7;
     EXPECT_TRUE(summaries.first().contains(
         QStringLiteral(
             "Errores: %1\n  'NIT-7A' no es un valor de punto flotante válido\n  'NIT-14A'")
-            .arg(scatteredRows / 7)))
-        << summaries.first().toStdString();
+            .arg(failed)))
+        << summaries.first().left(2000).toStdString();
+    EXPECT_TRUE(summaries.first().contains(QStringLiteral("'NIT-%1A'").arg(failed * 7)));
     for (qsizetype i = 1; i < settings.size(); ++i) {
         EXPECT_TRUE(files.at(i) == files.first()) << "setting " << i;
         EXPECT_EQ(summaries.at(i), summaries.first()) << "setting " << i;
     }
-}
-
-TEST_P(ExportProgramTest, TheStreamedMovementGivesTheFileOfOneFetch)
-{
-    const QDate date = suitedb::demoProcessDates(QDate::currentDate()).first();
-    static const QRegularExpression fetch(QStringLiteral("operation=\"fetch "));
-    QList<QByteArray> files;
-    QList<qsizetype> fetches;
-    for (const bool streamed : {false, true}) {
-        const QString out = outPath(streamed ? "streamed.csv" : "whole.csv");
-        const qsizetype before = QString::fromUtf8(server().log()).count(fetch);
-        QHash<QString, QString> environment;
-        if (!streamed)
-            environment.insert("LURIEN_EXPORT_PACKET_ROWS", "0");
-        const ProgramResult result = runProgram(programArguments(demoOptions(server(), date, out)),
-                                                testserver::demoPassword, environment);
-        EXPECT_EQ(result.exitCode, 1) << result.standardError.toStdString();
-        EXPECT_TRUE(result.standardOutput.contains("Errores: "))
-            << result.standardOutput.toStdString();
-        files << fileBytes(out);
-        fetches << QString::fromUtf8(server().log()).count(fetch) - before;
-    }
-    EXPECT_GT(files.first().count("\r\n"), 40);
-    EXPECT_EQ(files.at(1), files.first());
-    // The movement and the third parties; streamed, the count of the rows too.
-    EXPECT_EQ(fetches.at(0), 2);
-    EXPECT_EQ(fetches.at(1), 3);
 }
 
 TEST_P(ExportProgramTest, ProgressOnATerminalUnlessQuiet)
@@ -386,23 +376,20 @@ TEST_P(ExportProgramTest, ProgressOnATerminalUnlessQuiet)
 
 TEST_P(ExportProgramTest, NamesOfManyThirdPartiesFetchedTogether)
 {
-    for (const char *packetRows : {"0", "100"}) {
-        const QString out = outPath(QStringLiteral("many_%1.csv").arg(packetRows));
-        const ProgramResult result =
-            runProgram(programArguments(demoOptions(server(), manyThirdPartiesDate, out)),
-                       testserver::demoPassword, {{"LURIEN_EXPORT_PACKET_ROWS", packetRows}});
-        ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
-        const QStringList lines = fileLines(out);
-        ASSERT_EQ(lines.size(), manyThirdParties);
-        for (int i = 1; i <= manyThirdParties; ++i) {
-            const int code = 100000 + i;
-            const QString name =
-                code % 2 == 1 ? QStringLiteral("T%1 APELLIDO").arg(code) : QStringLiteral(" ");
-            ASSERT_TRUE(lines.at(i - 1).endsWith(u',' + QString::number(code).leftJustified(9) +
-                                                 QStringLiteral(",        ,") +
-                                                 (name + u',').leftJustified(16, u' ', true)))
-                << packetRows << ": " << lines.at(i - 1).toStdString();
-        }
+    const QString out = outPath();
+    const ProgramResult result =
+        runProgram(programArguments(demoOptions(server(), manyThirdPartiesDate, out)));
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    const QStringList lines = fileLines(out);
+    ASSERT_EQ(lines.size(), manyThirdParties);
+    for (int i = 1; i <= manyThirdParties; ++i) {
+        const int code = 100000 + i;
+        const QString name =
+            code % 2 == 1 ? QStringLiteral("T%1 APELLIDO").arg(code) : QStringLiteral(" ");
+        ASSERT_TRUE(lines.at(i - 1).endsWith(u',' + QString::number(code).leftJustified(9) +
+                                             QStringLiteral(",        ,") +
+                                             (name + u',').leftJustified(16, u' ', true)))
+            << lines.at(i - 1).toStdString();
     }
 }
 

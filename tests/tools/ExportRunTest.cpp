@@ -84,26 +84,27 @@ TEST_P(ExportRunTest, StopRequestedAtTheSecondRowKeepsTheFirstLine)
     EXPECT_EQ(outcome.lines, 1);
 }
 
-TEST_P(ExportRunTest, StopAmidSmallPacketsKeepsExactlyTheRowsBefore)
+TEST_P(ExportRunTest, StopAmidLaterPacketsKeepsExactlyTheRowsBefore)
 {
+    // The rows come in several packets of the stream; each taken as the
+    // server sent it, so the stop falls in a packet after the first.
     const exportcli::ExportOutcome whole =
-        run(demoOptions(server(), scatteredErrorsDate, outPath("whole.csv")));
+        run(demoOptions(server(), manyPacketsDate, outPath("whole.csv")));
     const QStringList wholeLines = fileLines(outPath("whole.csv"));
-    // Rows 1 to 100 less the 14 that fail: their lines come first.
-    qputenv("LURIEN_EXPORT_PACKET_ROWS", "3");
-    qputenv("LURIEN_EXPORT_WORKERS", "4");
+    const int stopAt = manyPacketsRows - 700;
+    const int failed = (stopAt - 1) / 7;
+    qputenv("LURIEN_EXPORT_AHEAD_KIB", "1");
     const exportcli::ExportOutcome stopped =
-        run(demoOptions(server(), scatteredErrorsDate, outPath("stopped.csv")), 101);
-    qunsetenv("LURIEN_EXPORT_PACKET_ROWS");
-    qunsetenv("LURIEN_EXPORT_WORKERS");
+        run(demoOptions(server(), manyPacketsDate, outPath("stopped.csv")), stopAt);
+    qunsetenv("LURIEN_EXPORT_AHEAD_KIB");
 
     EXPECT_TRUE(stopped.progress.stopped);
-    EXPECT_EQ(stopped.progress.done, 100);
-    EXPECT_EQ(fileLines(outPath("stopped.csv")), wholeLines.mid(0, 100 - 100 / 7));
-    EXPECT_EQ(stopped.lines, 100 - 100 / 7);
-    EXPECT_EQ(stopped.errors, whole.errors.mid(0, 100 / 7));
-    EXPECT_EQ(stopped.totals.FilasLeidas(), 100);
-    EXPECT_EQ(stopped.totals.LineasEscritas(), 100 - 100 / 7);
+    EXPECT_EQ(stopped.progress.done, stopAt - 1);
+    EXPECT_EQ(fileLines(outPath("stopped.csv")), wholeLines.mid(0, stopAt - 1 - failed));
+    EXPECT_EQ(stopped.lines, stopAt - 1 - failed);
+    EXPECT_EQ(stopped.errors, whole.errors.mid(0, failed));
+    EXPECT_EQ(stopped.totals.FilasLeidas(), stopAt - 1);
+    EXPECT_EQ(stopped.totals.LineasEscritas(), stopAt - 1 - failed);
 }
 
 TEST_P(ExportRunTest, EveryRunEndsWithTheRecordCounterAtZero)

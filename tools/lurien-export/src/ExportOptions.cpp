@@ -182,9 +182,8 @@ QString usageText()
         "filas o sin cuadre (con --require-balance), 2 error de uso, conexión, inicio de\n"
         "sesión o permisos, 3 la fecha ya se exportó (sin --again).\n"
         "El movimiento llega en un flujo de paquetes de una sola consulta.\n"
-        "Variables: LURIEN_EXPORT_PACKET_ROWS (en vez del flujo, consultas de ese número de\n"
-        "filas; 0: una sola consulta entera), LURIEN_EXPORT_WORKERS (conexiones que traen\n"
-        "esas consultas por adelantado, 6).");
+        "Variables: LURIEN_EXPORT_AHEAD_KIB (KiB de filas recibidas que pueden esperar a\n"
+        "escribirse, 49152).");
 }
 
 } // namespace exportcli

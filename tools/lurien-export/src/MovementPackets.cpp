@@ -2,8 +2,6 @@
 
 #include "data/USClientDataSet.h"
 
-#include "rtl/Variant.h"
-
 #include <algorithm>
 
 namespace exportcli
@@ -26,9 +24,6 @@ int environmentNumber(const char *name, int fallback)
 PacketSettings packetSettingsFromEnvironment()
 {
     PacketSettings settings;
-    settings.streamed = qEnvironmentVariableIsEmpty("LURIEN_EXPORT_PACKET_ROWS");
-    settings.packetRows = environmentNumber("LURIEN_EXPORT_PACKET_ROWS", settings.packetRows);
-    settings.workers = std::max(1, environmentNumber("LURIEN_EXPORT_WORKERS", settings.workers));
     // Less memory for the rows that wait: the stream is then read only as
     // fast as the run takes its rows.
     const int aheadKib = environmentNumber("LURIEN_EXPORT_AHEAD_KIB", 0);
@@ -73,22 +68,12 @@ std::optional<std::vector<db::DataPacket>> MovementPackets::TercerosAnticipados(
     }
 }
 
-db::DataPacket MovementPackets::fetchWhole(const db::ProviderRequest &request)
-{
-    db::DataPacket packet = m_server.getRecords(request);
-    m_total = packet.rowCount();
-    return packet;
-}
-
 db::DataPacket MovementPackets::getRecords(const db::ProviderRequest &request)
 {
-    m_pipeline.reset();
     m_stream.reset();
     if (request.providerName.compare(movementProvider, Qt::CaseInsensitive) != 0)
         return m_server.getRecords(request);
-    if (m_settings.streamed)
-        return fetchStreamed(request);
-    return fetchPaged(request);
+    return fetchStreamed(request);
 }
 
 db::DataPacket MovementPackets::fetchStreamed(const db::ProviderRequest &request)
@@ -110,46 +95,12 @@ db::DataPacket MovementPackets::fetchStreamed(const db::ProviderRequest &request
     return std::move(*first);
 }
 
-db::DataPacket MovementPackets::fetchPaged(const db::ProviderRequest &request)
-{
-    const std::optional<PagedStatement> paged = pagedStatement(m_engine, request.commandText);
-    if (!paged || m_settings.packetRows <= 0)
-        return fetchWhole(request);
-
-    const db::DataPacket bounds =
-        m_server.getRecords({request.providerName, paged->boundsStatement(), request.params});
-    const int first = bounds.columnOf(QStringLiteral("DESDE"));
-    const int last = bounds.columnOf(QStringLiteral("HASTA"));
-    const int count = bounds.columnOf(QStringLiteral("FILAS"));
-    if (bounds.rowCount() != 1 || first < 0 || last < 0 || count < 0)
-        return fetchWhole(request);
-    const qint64 rows = bounds.isNull(0, count) ? 0 : bounds.value(0, count).toInt64();
-    if (rows <= m_settings.packetRows)
-        return fetchWhole(request);
-    const QList<PacketRange> ranges =
-        packetRanges(m_engine, rtl::varToStr(bounds.value(0, first)),
-                     rtl::varToStr(bounds.value(0, last)), rows, m_settings.packetRows);
-    if (ranges.isEmpty())
-        return fetchWhole(request);
-
-    QList<db::ProviderRequest> requests;
-    for (const PacketRange &range : ranges)
-        requests.append({request.providerName, paged->packetStatement(),
-                         packetParams(m_engine, request.params, range)});
-    m_pipeline = std::make_unique<PacketPipeline>(requests, m_connect, m_settings.workers,
-                                                  m_settings.workers);
-    m_total = int(rows);
-    std::optional<db::DataPacket> firstPacket = m_pipeline->next();
-    return firstPacket ? std::move(*firstPacket) : db::DataPacket();
-}
-
 bool MovementPackets::CargarSiguiente(SClientDataSet &pCdsOrvalt)
 {
-    if (!m_pipeline && !m_stream)
+    if (!m_stream)
         return false;
-    std::optional<db::DataPacket> packet = m_stream ? m_stream->next() : m_pipeline->next();
+    std::optional<db::DataPacket> packet = m_stream->next();
     if (!packet) {
-        m_pipeline.reset();
         m_stream.reset();
         return false;
     }

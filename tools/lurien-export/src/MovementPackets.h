@@ -2,18 +2,15 @@
 // The application server as cdsOrvalt sees it in lurien-export: the fetch of
 // the movement rows comes back as its first packet while the others are
 // fetched ahead, and the export run takes them one after another
-// (IPaquetesOrvalt). By default the movement is one statement whose packets
-// the server streams (MovementStream), beside a count of its rows for the
-// progress and the names of the company's third parties, asked for before
-// the movement (AnticiparTerceros). With a number of rows per packet set,
-// the statement is cut into statements of that many rows fetched by a
-// PacketPipeline (small selections, other engines and criteria that order
-// or group the rows are then fetched whole, as the form fetches them).
-// Everything else goes to the connection unchanged.
+// (IPaquetesOrvalt). The movement is one statement whose packets the server
+// streams (MovementStream), beside a count of its rows for the progress and
+// the names of the company's third parties, asked for before the movement
+// (AnticiparTerceros). Batches of names are fetched side by side by a
+// PacketPipeline. Everything else goes to the connection unchanged.
 
+#include "Engine.h"
 #include "MovementStream.h"
 #include "PacketPipeline.h"
-#include "PagedStatement.h"
 
 #include "export/IPaquetesOrvalt.h"
 
@@ -26,18 +23,15 @@ namespace exportcli
 {
 
 struct PacketSettings {
-    bool streamed = true;   // one streamed statement; otherwise packets of packetRows
-    int packetRows = 25000; // 0 or less: one fetch
-    int workers = 6;
+    int workers = 6; // connections that fetch batches of names side by side
     qint64 streamPacketBytes = qint64(8) << 20; // the stream's packets after the first
     qint64 bytesAhead = qint64(48) << 20;       // decoded packets of the stream that may wait
     int resumes = 0; // times a cut stream goes on, on the next server (one per server)
 };
 
-// The packet settings of the environment: LURIEN_EXPORT_PACKET_ROWS (which
-// turns the stream off), LURIEN_EXPORT_WORKERS and LURIEN_EXPORT_AHEAD_KIB
-// (the KiB of streamed rows that may wait, and the most a packet joins),
-// the defaults where they are missing or no number.
+// The packet settings of the environment: LURIEN_EXPORT_AHEAD_KIB (the KiB
+// of streamed rows that may wait, and the most a packet joins), the
+// defaults where it is missing or no number.
 PacketSettings packetSettingsFromEnvironment();
 
 class MovementPackets : public db::AppServer, public IPaquetesOrvalt
@@ -65,15 +59,12 @@ public:
     std::optional<std::vector<db::DataPacket>> TercerosAnticipados(qint16 pSmCodEmpr) override;
 
 private:
-    db::DataPacket fetchWhole(const db::ProviderRequest &request);
     db::DataPacket fetchStreamed(const db::ProviderRequest &request);
-    db::DataPacket fetchPaged(const db::ProviderRequest &request);
 
     db::AppServer &m_server;
     Engine m_engine;
     PacketSettings m_settings;
     PacketPipeline::Connect m_connect;
-    std::unique_ptr<PacketPipeline> m_pipeline;
     std::unique_ptr<MovementStream> m_stream;
     qint16 m_namesCompany = 0;
     std::future<std::vector<db::DataPacket>> m_names;

@@ -15,8 +15,8 @@
 // same order every time), on the server the connection has moved to, at
 // most `resumes` times.
 
+#include "Engine.h"
 #include "PacketPipeline.h"
-#include "PagedStatement.h"
 
 #include "db/AppServer.h"
 #include "db/DataPacket.h"

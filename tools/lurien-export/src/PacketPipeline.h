@@ -1,9 +1,9 @@
 #pragma once
-// Fetches the packets of a movement statement ahead of the export run: a few
-// worker threads, each with its own connection to the application server,
-// fetch and decode the packets in order while the run walks the one before.
-// At most `ahead` packets wait or are on their way at any time, so memory
-// holds a handful of packets and never the whole movement.
+// Fetches the answers of several independent requests (the batches of a
+// packet's third-party names) side by side: a few worker threads, each with
+// its own connection to the application server, fetch and decode them while
+// the caller takes them in order. At most `ahead` answers wait or are on
+// their way at any time.
 
 #include "db/AppServer.h"
 #include "db/DataPacket.h"
