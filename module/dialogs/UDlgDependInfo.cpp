@@ -34,7 +34,7 @@ const TCampoLibreria kCamposLibreria[] = {
 
 QStringList TDlgDependInfo::PaquetesDelSistema()
 {
-    return {QStringLiteral("liblurienrtl.so"),  QStringLiteral("liblurienDb.so"),
+    return {QStringLiteral("liblurienRtl.so"),  QStringLiteral("liblurienDb.so"),
             QStringLiteral("liblurienUi.so"),   QStringLiteral("liblurienReport.so"),
             QStringLiteral("liblurienMail.so"), QStringLiteral("liblurienSoap.so"),
             QStringLiteral("libZOrvalt.so")};

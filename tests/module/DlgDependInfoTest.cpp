@@ -85,7 +85,7 @@ TEST(DlgDependInfo, TheSuiteLibrariesAreSevenOfOursWithTheModuleLast)
 {
     const QStringList lPaquetes = TDlgDependInfo::PaquetesDelSistema();
     ASSERT_EQ(lPaquetes.size(), 7);
-    EXPECT_EQ(lPaquetes.first(), "liblurienrtl.so");
+    EXPECT_EQ(lPaquetes.first(), "liblurienRtl.so");
     EXPECT_EQ(lPaquetes.last(), "libZOrvalt.so");
     EXPECT_EQ(QSet<QString>(lPaquetes.begin(), lPaquetes.end()).size(), 7) << "each once";
 }
@@ -94,16 +94,16 @@ TEST(DlgDependInfo, TheSuiteLibrariesAreSevenOfOursWithTheModuleLast)
 // cannot be loaded are left out silently.
 TEST(DlgDependInfo, ListsTheLoadableLibrariesInOrderAndLeavesOutTheOthers)
 {
-    TDlgDependInfo lDialogo(nullptr, {"libNoExisteLurien.so", "liblurienrtl.so",
+    TDlgDependInfo lDialogo(nullptr, {"libNoExisteLurien.so", "liblurienRtl.so",
                                       "libNoExisteTampoco.dll", "liblurienDb.so"});
     lDialogo.show();
 
     db::ClientDataSet &lDatos = *lDialogo.cdsMain;
     ASSERT_EQ(lDatos.recordCount(), 2);
-    EXPECT_EQ(Columna(lDatos, "LIB_NOMB"), QStringList({"liblurienrtl.so", "liblurienDb.so"}));
+    EXPECT_EQ(Columna(lDatos, "LIB_NOMB"), QStringList({"liblurienRtl.so", "liblurienDb.so"}));
     EXPECT_EQ(Columna(lDatos, "LIB_FILE"),
-              QStringList({CarpetaCargada("liblurienrtl.so"), CarpetaCargada("liblurienDb.so")}));
-    const QString lArchivo = CarpetaCargada("liblurienrtl.so") + "liblurienrtl.so";
+              QStringList({CarpetaCargada("liblurienRtl.so"), CarpetaCargada("liblurienDb.so")}));
+    const QString lArchivo = CarpetaCargada("liblurienRtl.so") + "liblurienRtl.so";
     EXPECT_EQ(Columna(lDatos, "LIB_VERS").first(), rtl::readVersionInfo(lArchivo).fileVersion);
     EXPECT_FALSE(Columna(lDatos, "LIB_VERS").first().isEmpty());
     EXPECT_EQ(Columna(lDatos, "LIB_FECH").first(),
@@ -113,7 +113,7 @@ TEST(DlgDependInfo, ListsTheLoadableLibrariesInOrderAndLeavesOutTheOthers)
     const QTableWidget *lRejilla = Rejilla(lDialogo);
     ASSERT_EQ(lRejilla->rowCount(), 2);
     EXPECT_EQ(lRejilla->item(1, 0)->text(), "liblurienDb.so");
-    EXPECT_EQ(lRejilla->item(0, 1)->text(), CarpetaCargada("liblurienrtl.so"));
+    EXPECT_EQ(lRejilla->item(0, 1)->text(), CarpetaCargada("liblurienRtl.so"));
 }
 
 TEST(DlgDependInfo, NoneOfTheLibrariesPresentGivesAnEmptyList)
@@ -126,7 +126,7 @@ TEST(DlgDependInfo, NoneOfTheLibrariesPresentGivesAnEmptyList)
 
 TEST(DlgDependInfo, EveryShowingRebuildsTheList)
 {
-    TDlgDependInfo lDialogo(nullptr, {"liblurienrtl.so"});
+    TDlgDependInfo lDialogo(nullptr, {"liblurienRtl.so"});
     for (int lVez = 0; lVez < 3; ++lVez) {
         lDialogo.show();
         EXPECT_EQ(lDialogo.cdsMain->recordCount(), 1) << lVez;

@@ -93,7 +93,7 @@ TEST(DynLibTest, FindsTheFileHoldingAnAddress)
                   .absolutePath(),
               QFileInfo(canonical(ZTESTLIB_NEAR_FILE)).absolutePath());
     EXPECT_TRUE(DynLib::fileOfAddress(reinterpret_cast<const void *>(&readVersionInfo))
-                    .endsWith(QStringLiteral("/liblurienrtl.so")));
+                    .endsWith(QStringLiteral("/liblurienRtl.so")));
     EXPECT_EQ(DynLib::fileOfAddress(nullptr), QString());
 }
 

@@ -27,8 +27,8 @@ TEST(VersionInfoTest, ReadsTheRunTimeLibrarysDefaults)
     EXPECT_EQ(info.fileDescription, QStringLiteral("Lurien run-time library"));
     EXPECT_EQ(info.fileVersion, QStringLiteral("1.0.0.0"));
     EXPECT_EQ(info.productVersion, QStringLiteral("1.0.0.0"));
-    EXPECT_EQ(info.originalFilename, QStringLiteral("liblurienrtl.so"));
-    EXPECT_EQ(info.internalName, QStringLiteral("lurienrtl"));
+    EXPECT_EQ(info.originalFilename, QStringLiteral("liblurienRtl.so"));
+    EXPECT_EQ(info.internalName, QStringLiteral("lurienRtl"));
     EXPECT_EQ(info.comments, QString());
 }
 

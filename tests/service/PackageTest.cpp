@@ -133,7 +133,7 @@ TEST_F(PackageTest, eachPackageHoldsItsPartsAndDependsOnTheShared)
         {"lurien-appserver", "/usr/lib/lurien/bin/lurien-appserver"},
         {"lurien-appserver", "/usr/lib/systemd/system/lurien-appserver.service"},
         {"lurien-appserver", "/etc/lurien/appserver.conf"},
-        {"lurien-libs", "/usr/lib/lurien/lib/liblurienrtl.so"},
+        {"lurien-libs", "/usr/lib/lurien/lib/liblurienRtl.so"},
         {"lurien-libs", "/usr/lib/lurien/lib/liblurienDb.so"},
         {"lurien-libs", "/usr/lib/lurien/lib/liblurienWire.so"},
         {"lurien-client", "/usr/bin/lurien-menu"},
