@@ -87,7 +87,7 @@ for engine in $engines; do
             out="$work/export_${engine}_$rows.csv"
             echo "$password" > "$work/password"
             timed "$exporter" --server "127.0.0.1:$port" --user DEMOC --password-stdin --company 1 \
-                --date "$process_date" --out "$out" --quiet < "$work/password" > "$work/export.log" || true
+                --date "$process_date" --out "$out" --quiet --again < "$work/password" > "$work/export.log" || true
             export_s=$elapsed
             export_mib=$((peak_kb / 1024))
             lines=$(wc -l < "$out")
