@@ -19,7 +19,6 @@
 #include "wire/WireApplyResult.h"
 #include "wire/WireError.h"
 #include "wire/WireMessages.h"
-#include "wire/WireParams.h"
 #include "wire/WireProtocol.h"
 #include "wire/WireVariant.h"
 
@@ -399,8 +398,7 @@ void handleExecute(ServerContext &context, const httplib::Request &request,
     ProviderCall served = providerCall(context, request, asked.request.providerName);
     const int affected = executeStatement(served.call, served.provider, asked.request.commandText,
                                           asked.request.params);
-    reply(response, 200,
-          {{"rowsAffected", affected}, {"params", wire::toJson(asked.request.params)}});
+    reply(response, 200, wire::toJson(db::ExecuteResult{affected, asked.request.params}));
 }
 
 void handleApply(ServerContext &context, const httplib::Request &request,

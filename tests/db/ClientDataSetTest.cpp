@@ -38,9 +38,43 @@ TEST_F(ClientDataSetFetch, TheCommandTextAndParametersGoToTheProvider)
     EXPECT_EQ(cds.recordCount(), 2);
     EXPECT_EQ(cds.fieldCount(), 2);
     cds.setCommandText(QStringLiteral("UPDATE items SET qty = 0 WHERE qty > :PIN_QTY"));
-    cds.execute();
+    EXPECT_EQ(cds.execute().rowsAffected, 2);
     EXPECT_EQ(storedQty(3), 0);
     EXPECT_EQ(storedQty(1), 10);
+}
+
+// A server whose engine binds output values: it answers with the rows it
+// changed, the output parameter set and the input one changed too.
+class OutputServer : public db::AppServer
+{
+public:
+    db::DataPacket getRecords(const db::ProviderRequest &) override { return {}; }
+    db::ExecuteResult execute(const db::ProviderRequest &request) override
+    {
+        db::ExecuteResult result{7, request.params};
+        result.params.paramByName(QStringLiteral("PSALIDA")).setAsInteger(42);
+        result.params.paramByName(QStringLiteral("PENTRADA")).setAsInteger(99);
+        return result;
+    }
+    db::ApplyResult applyUpdates(const QString &, const db::DataPacket &, int) override
+    {
+        return {};
+    }
+};
+
+TEST(ClientDataSetExecute, OutputValuesComeBackIntoTheParameters)
+{
+    OutputServer server;
+    db::ClientDataSet cds;
+    cds.setRemoteServer(&server);
+    cds.setProviderName(QStringLiteral("DtsSalida"));
+    cds.params().createParam(db::FieldType::Integer, QStringLiteral("PENTRADA")).setAsInteger(1);
+    cds.params().createParam(db::FieldType::Integer, QStringLiteral("PSALIDA"),
+                             db::ParamDirection::Output);
+    const db::ExecuteResult result = cds.execute();
+    EXPECT_EQ(result.rowsAffected, 7);
+    EXPECT_EQ(cds.params().paramByName(QStringLiteral("PSALIDA")).asInteger(), 42);
+    EXPECT_EQ(cds.params().paramByName(QStringLiteral("PENTRADA")).asInteger(), 1);
 }
 
 TEST_F(ClientDataSetFetch, WithoutProviderThereIsNothingToOpenOrApply)

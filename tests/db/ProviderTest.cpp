@@ -230,8 +230,11 @@ TEST_P(ProviderTest, ExecuteRunsStatementsAndUnknownProvidersAreNamed)
     provider.setAllowCommandText(true);
     db::Params params;
     params.createParam(db::FieldType::SmallInt, "PSM_GRP").setAsInteger(2);
-    server.execute({"DtsTerce", "DELETE FROM terce WHERE grp = :PSM_GRP", params});
+    const db::ExecuteResult result =
+        server.execute({"DtsTerce", "DELETE FROM terce WHERE grp = :PSM_GRP", params});
     EXPECT_EQ(count("1 = 1"), 2);
+    EXPECT_EQ(result.rowsAffected, 1);
+    EXPECT_EQ(result.params, params);
     try {
         server.getRecords({"DtsNada", {}, {}});
         ADD_FAILURE() << "no error";

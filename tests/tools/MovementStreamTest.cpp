@@ -39,7 +39,7 @@ public:
                 return;
         }
     }
-    void execute(const db::ProviderRequest &) override {}
+    db::ExecuteResult execute(const db::ProviderRequest &) override { return {}; }
     db::ApplyResult applyUpdates(const QString &, const db::DataPacket &, int) override
     {
         return {};
@@ -139,7 +139,7 @@ public:
         if (cut == m_count - from)
             throw wire::StreamCut(QStringLiteral("cortado antes de la trama final"));
     }
-    void execute(const db::ProviderRequest &) override {}
+    db::ExecuteResult execute(const db::ProviderRequest &) override { return {}; }
     db::ApplyResult applyUpdates(const QString &, const db::DataPacket &, int) override
     {
         return {};

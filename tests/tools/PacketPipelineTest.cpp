@@ -40,7 +40,7 @@ public:
             throw rtl::DatabaseError(QStringLiteral("paquete %1 perdido").arg(index));
         return numberedPacket(index);
     }
-    void execute(const db::ProviderRequest &) override {}
+    db::ExecuteResult execute(const db::ProviderRequest &) override { return {}; }
     db::ApplyResult applyUpdates(const QString &, const db::DataPacket &, int) override
     {
         return {};

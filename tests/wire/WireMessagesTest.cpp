@@ -84,6 +84,11 @@ TEST(WireMessages, everyMessageCrossesTheTextFormAsItself)
     EXPECT_EQ(fetch.request.params, sampleParams());
     EXPECT_EQ(fetch.format, wire::compactFormat);
 
+    const db::ExecuteResult executed = wire::executeResultFromJson(
+        json::parse(wire::toJson(db::ExecuteResult{3, sampleParams()}).dump()));
+    EXPECT_EQ(executed.rowsAffected, 3);
+    EXPECT_EQ(executed.params, sampleParams());
+
     db::DataPacket delta(db::FieldDefs{dbtest::def("COD", db::FieldType::Integer)});
     delta.setValue(delta.appendRow(), 0, Variant(42));
     const wire::ApplyRequest apply = roundTrip(wire::ApplyRequest::of("DtsPGnNotas", delta, 3));
@@ -142,6 +147,9 @@ TEST(WireMessages, bodiesCarryTheProtocolsMemberNames)
           {"commandText", ""},
           {"params", json::array()},
           {"format", "compact"}}},
+        {"executed",
+         wire::toJson(db::ExecuteResult{2, output}),
+         {{"rowsAffected", 2}, {"params", params}}},
         {"apply",
          wire::ApplyRequest{"P", "<DATAPACKET/>", -1}.encode(),
          {{"provider", "P"}, {"delta", "<DATAPACKET/>"}, {"maxErrors", -1}}},
@@ -172,6 +180,9 @@ TEST(WireMessages, leftOutMembersTakeTheirDefaults)
     EXPECT_EQ(wire::ApplyRequest::decode(json::parse(R"({"provider":"P","delta":""})")).maxErrors,
               -1);
     EXPECT_EQ(wire::HostLoginRequest::decode(json::parse(R"({"user":"U"})")).password, "");
+    const db::ExecuteResult executed = wire::executeResultFromJson(json::object());
+    EXPECT_EQ(executed.rowsAffected, -1); // the engine could not tell
+    EXPECT_EQ(executed.params.count(), 0);
 }
 
 using Decode = std::function<void(const json &)>;
@@ -180,6 +191,8 @@ template <typename Message> Decode decoder()
 {
     return [](const json &body) { Message::decode(body); };
 }
+
+const Decode executed = [](const json &body) { wire::executeResultFromJson(body); };
 
 TEST(WireMessages, missingAndIllTypedMembersAreRefusedWithTheProtocolsMessage)
 {
@@ -216,6 +229,9 @@ TEST(WireMessages, missingAndIllTypedMembersAreRefusedWithTheProtocolsMessage)
          R"({"provider":"P","delta":"","maxErrors":"1"})", "\"maxErrors\" debe ser un entero"},
         {"max errors a fraction", decoder<wire::ApplyRequest>(),
          R"({"provider":"P","delta":"","maxErrors":1.5})", "\"maxErrors\" debe ser un entero"},
+        {"rows a text", executed, R"({"rowsAffected":"2"})", "\"rowsAffected\" debe ser un entero"},
+        {"params a text", executed, R"({"rowsAffected":2,"params":"x"})",
+         "Los parámetros deben ser una lista"},
         {"no user", decoder<wire::HostLoginRequest>(), R"({"password":"p"})", "falta \"user\""},
         {"no expiry", decoder<wire::HostSession>(), R"({"hostSession":"s","user":"U"})",
          "falta \"expiresAt\""},

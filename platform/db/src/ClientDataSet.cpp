@@ -85,10 +85,16 @@ void ClientDataSet::emptyDataSet()
     emptyRows();
 }
 
-void ClientDataSet::execute()
+ExecuteResult ClientDataSet::execute()
 {
     checkProvider();
-    m_remoteServer->execute({m_providerName, m_commandText, m_params});
+    ExecuteResult result = m_remoteServer->execute({m_providerName, m_commandText, m_params});
+    for (const Param &returned : result.params) {
+        Param *own = returned.isOutput() ? m_params.findParam(returned.name()) : nullptr;
+        if (own)
+            own->setValue(returned.value());
+    }
+    return result;
 }
 
 void ClientDataSet::checkProvider() const

@@ -34,9 +34,9 @@ DataPacket LocalAppServer::getRecords(const ProviderRequest &request)
     return provider(request.providerName).getRecords(request.commandText, request.params);
 }
 
-void LocalAppServer::execute(const ProviderRequest &request)
+ExecuteResult LocalAppServer::execute(const ProviderRequest &request)
 {
-    provider(request.providerName).execute(request.commandText, request.params);
+    return provider(request.providerName).execute(request.commandText, request.params);
 }
 
 ApplyResult LocalAppServer::applyUpdates(const QString &providerName, const DataPacket &delta,

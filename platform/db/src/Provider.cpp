@@ -158,13 +158,14 @@ void Provider::streamRecords(const QString &commandText, const Params &params, q
     query.fetchPackets(firstBytes, packetBytes, take);
 }
 
-void Provider::execute(const QString &commandText, const Params &params)
+ExecuteResult Provider::execute(const QString &commandText, const Params &params)
 {
     Query &query = requireQuery();
     StatementRestorer restorer(query);
     query.close();
     useStatement(commandText, params);
     query.execSql();
+    return {query.rowsAffected(), params};
 }
 
 ApplyResult Provider::applyUpdates(const DataPacket &delta, int maxErrors)

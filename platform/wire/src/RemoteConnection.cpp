@@ -236,9 +236,10 @@ void RemoteConnection::fetchPackets(const ProviderRequest &request,
         reader.finish();
 }
 
-void RemoteConnection::execute(const ProviderRequest &request)
+db::ExecuteResult RemoteConnection::execute(const ProviderRequest &request)
 {
-    channel().post(pathExecute, ProviderCallRequest{request, QString()}.encode(), token());
+    return executeResultFromJson(
+        channel().post(pathExecute, ProviderCallRequest{request, QString()}.encode(), token()));
 }
 
 ApplyResult RemoteConnection::applyUpdates(const QString &providerName, const DataPacket &delta,

@@ -146,6 +146,16 @@ ProviderCallRequest ProviderCallRequest::decode(const json &body)
     return message;
 }
 
+json toJson(const db::ExecuteResult &result)
+{
+    return {{"rowsAffected", result.rowsAffected}, {"params", toJson(result.params)}};
+}
+
+db::ExecuteResult executeResultFromJson(const json &body)
+{
+    return {intMember(body, "rowsAffected", -1), paramsMember(body, "params")};
+}
+
 ApplyRequest ApplyRequest::of(const QString &provider, const db::DataPacket &packet, int maxErrors)
 {
     return {provider, packet.toXml(), maxErrors};

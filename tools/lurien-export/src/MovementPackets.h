@@ -42,7 +42,10 @@ public:
     ~MovementPackets() override;
 
     db::DataPacket getRecords(const db::ProviderRequest &request) override;
-    void execute(const db::ProviderRequest &request) override { m_server.execute(request); }
+    db::ExecuteResult execute(const db::ProviderRequest &request) override
+    {
+        return m_server.execute(request);
+    }
     db::ApplyResult applyUpdates(const QString &providerName, const db::DataPacket &delta,
                                  int maxErrors) override
     {

@@ -22,6 +22,14 @@ struct ProviderRequest {
     Params params;
 };
 
+// What a statement without rows left: the rows it changed (-1 when the
+// engine cannot tell) and its parameters as they came back. The engines here
+// bind no output values, so the parameters come back as they were given.
+struct ExecuteResult {
+    int rowsAffected = -1;
+    Params params;
+};
+
 struct ApplyError {
     int changeIndex = -1; // the failed change: its position among the delta's changes
     UpdateKind kind = UpdateKind::Modify;
@@ -46,7 +54,7 @@ public:
     // here in one packet, a server that streams hands them over as they come.
     virtual void fetchPackets(const ProviderRequest &request,
                               const std::function<bool(DataPacket &&)> &take);
-    virtual void execute(const ProviderRequest &request) = 0;
+    virtual ExecuteResult execute(const ProviderRequest &request) = 0;
     // maxErrors -1: no limit (every change is tried, the good ones stay);
     // otherwise more than maxErrors errors undo the whole delta.
     virtual ApplyResult applyUpdates(const QString &providerName, const DataPacket &delta,

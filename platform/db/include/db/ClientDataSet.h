@@ -53,8 +53,10 @@ public:
     void createDataSet();
     // Drops every row and every pending change.
     void emptyDataSet();
-    // Runs the command text through the provider (no rows come back).
-    void execute();
+    // Runs the command text through the provider (no rows come back): the
+    // rows it changed and the parameters; the values of output parameters
+    // replace those of params().
+    ExecuteResult execute();
 
     // --- data packets
     // The rows with the pending changes (row states), as saved to a file.

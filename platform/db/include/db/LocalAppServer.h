@@ -30,7 +30,7 @@ public:
     Provider &provider(const QString &name) const;
 
     DataPacket getRecords(const ProviderRequest &request) override;
-    void execute(const ProviderRequest &request) override;
+    ExecuteResult execute(const ProviderRequest &request) override;
     ApplyResult applyUpdates(const QString &providerName, const DataPacket &delta,
                              int maxErrors) override;
 

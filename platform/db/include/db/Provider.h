@@ -77,8 +77,9 @@ public:
     // is held; columns in the statement's order.
     void streamRecords(const QString &commandText, const Params &params, qint64 firstBytes,
                        qint64 packetBytes, const std::function<bool(DataPacket &)> &take);
-    // Runs the query's statement (or commandText) without rows.
-    void execute(const QString &commandText, const Params &params);
+    // Runs the query's statement (or commandText) without rows: the rows it
+    // changed and the parameters.
+    ExecuteResult execute(const QString &commandText, const Params &params);
     // maxErrors -1: every change is tried and the good ones stay; otherwise
     // more than maxErrors failures undo the whole delta.
     ApplyResult applyUpdates(const DataPacket &delta, int maxErrors);

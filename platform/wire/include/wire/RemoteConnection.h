@@ -104,7 +104,7 @@ public:
     // when the answer is cut before its end.
     void fetchPackets(const db::ProviderRequest &request,
                       const std::function<bool(db::DataPacket &&)> &take) override;
-    void execute(const db::ProviderRequest &request) override;
+    db::ExecuteResult execute(const db::ProviderRequest &request) override;
     db::ApplyResult applyUpdates(const QString &providerName, const db::DataPacket &delta,
                                  int maxErrors) override;
 

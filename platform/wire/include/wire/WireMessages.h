@@ -103,6 +103,11 @@ struct LURIEN_WIRE_EXPORT ProviderCallRequest {
     static ProviderCallRequest decode(const nlohmann::json &body);
 };
 
+// The answer of an execute: the rows the statement changed and the
+// parameters as they came back.
+LURIEN_WIRE_EXPORT nlohmann::json toJson(const db::ExecuteResult &result);
+LURIEN_WIRE_EXPORT db::ExecuteResult executeResultFromJson(const nlohmann::json &body);
+
 // POST /v1/provider/apply; the answer is the ApplyResult (WireApplyResult.h).
 struct LURIEN_WIRE_EXPORT ApplyRequest {
     QString provider;
