@@ -4,6 +4,8 @@
 // points at the first character. A null BSTR stands for the empty text.
 // Strings are allocated and freed through these helpers only.
 
+#include "rtl/RtlExport.h"
+
 #include <QString>
 #include <memory>
 
@@ -14,21 +16,21 @@ using BSTR = char16_t *;
 
 // A new counted copy of the text (never null, also for an empty text).
 // OutOfMemory when the allocation fails.
-BSTR bstrAlloc(const QString &text);
+LURIEN_RTL_EXPORT BSTR bstrAlloc(const QString &text);
 // A new counted string of len UTF-16 units copied from chars, or zero-filled
 // when chars is null. A negative length raises rtl::Exception.
-BSTR bstrAllocLen(const char16_t *chars, int len);
+LURIEN_RTL_EXPORT BSTR bstrAllocLen(const char16_t *chars, int len);
 // Frees a string made by these helpers; null is accepted.
-void bstrFree(BSTR s);
+LURIEN_RTL_EXPORT void bstrFree(BSTR s);
 // Frees what target holds and makes it a new copy of the text: the way an
 // output argument of the counted string type receives its value.
-void bstrAssign(BSTR &target, const QString &text);
+LURIEN_RTL_EXPORT void bstrAssign(BSTR &target, const QString &text);
 // Length in UTF-16 units (0 for null).
-int bstrLen(BSTR s);
+LURIEN_RTL_EXPORT int bstrLen(BSTR s);
 // Length in bytes, as stored in front of the characters (0 for null).
-quint32 bstrByteLen(BSTR s);
+LURIEN_RTL_EXPORT quint32 bstrByteLen(BSTR s);
 // The text, to its stored length (embedded NULs kept); null gives "".
-QString bstrToQString(BSTR s);
+LURIEN_RTL_EXPORT QString bstrToQString(BSTR s);
 
 struct BStrDeleter {
     void operator()(char16_t *s) const { bstrFree(s); }

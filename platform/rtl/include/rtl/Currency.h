@@ -2,13 +2,15 @@
 // The fixed-point currency type: a 64-bit integer holding the value times
 // 10000 (four decimals), as COM's currency is.
 
+#include "rtl/RtlExport.h"
+
 #include <QtGlobal>
 #include <compare>
 
 namespace rtl
 {
 
-struct Currency {
+struct LURIEN_RTL_EXPORT Currency {
     qint64 scaled = 0; // value * 10000
 
     static constexpr qint64 scale = 10000;

@@ -4,13 +4,15 @@
 // count days before the epoch; their fraction, taken without sign, is still
 // the time of day (-1.25 is 1899-12-29 06:00).
 
+#include "rtl/RtlExport.h"
+
 #include <QDate>
 #include <QDateTime>
 
 namespace rtl
 {
 
-class DateTime
+class LURIEN_RTL_EXPORT DateTime
 {
 public:
     constexpr DateTime(double value = 0) : m_value(value) {}
@@ -71,8 +73,8 @@ private:
 };
 
 // Gregorian rules (1900 is not a leap year).
-bool isLeapYear(int year);
+LURIEN_RTL_EXPORT bool isLeapYear(int year);
 // 0 for a month outside 1..12.
-int daysInMonth(int year, int month);
+LURIEN_RTL_EXPORT int daysInMonth(int year, int month);
 
 } // namespace rtl

@@ -6,12 +6,14 @@
 // case), then in the program's folder and its ../lib, then along the
 // loader's path.
 
+#include "rtl/RtlExport.h"
+
 #include <QString>
 
 namespace rtl
 {
 
-class DynLib
+class LURIEN_RTL_EXPORT DynLib
 {
 public:
     DynLib() = default;

@@ -2,6 +2,8 @@
 // The error classes of the run-time layer. Every error carries its message
 // text; the module tells the classes apart where the original platform did.
 
+#include "rtl/RtlExport.h"
+
 #include <QByteArray>
 #include <QString>
 #include <exception>
@@ -9,7 +11,7 @@
 namespace rtl
 {
 
-class Exception : public std::exception
+class LURIEN_RTL_EXPORT Exception : public std::exception
 {
 public:
     explicit Exception(QString message) : m_message(std::move(message)) {}
@@ -36,7 +38,7 @@ private:
 };
 
 #define RTL_DECLARE_ERROR(Name, Base, PlatformName)                                                \
-    class Name : public Base                                                                       \
+    class LURIEN_RTL_EXPORT Name : public Base                                                     \
     {                                                                                              \
     public:                                                                                        \
         using Base::Base;                                                                          \
@@ -61,7 +63,7 @@ RTL_DECLARE_ERROR(UserNotice, Exception, "Exception")
 #undef RTL_DECLARE_ERROR
 
 // File input and output, with the operating system's error number.
-class InOutError : public Exception
+class LURIEN_RTL_EXPORT InOutError : public Exception
 {
 public:
     InOutError(QString message, int errorCode = 0)
@@ -76,7 +78,7 @@ private:
 };
 
 // A failed operating-system call, with its error number.
-class OSError : public Exception
+class LURIEN_RTL_EXPORT OSError : public Exception
 {
 public:
     OSError(QString message, int errorCode = 0)

@@ -5,6 +5,7 @@
 
 #include "rtl/DateTime.h"
 #include "rtl/FormatSettings.h"
+#include "rtl/RtlExport.h"
 
 #include <QString>
 #include <initializer_list>
@@ -31,11 +32,14 @@ namespace rtl
 //   "..." '...' literal text; anything else is copied.
 // Hours are the hour of the time of day: a pattern such as h"h":nn"m":ss"s"
 // shows elapsed times below one day. An empty pattern works as "c".
-QString formatDateTime(const QString &pattern, DateTime value,
-                       const FormatSettings &settings = formatSettings());
-QString dateToStr(DateTime value, const FormatSettings &settings = formatSettings());
-QString timeToStr(DateTime value, const FormatSettings &settings = formatSettings());
-QString dateTimeToStr(DateTime value, const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT QString formatDateTime(const QString &pattern, DateTime value,
+                                         const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT QString dateToStr(DateTime value,
+                                    const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT QString timeToStr(DateTime value,
+                                    const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT QString dateTimeToStr(DateTime value,
+                                        const FormatSettings &settings = formatSettings());
 
 // Parsing follows the short date format's order of day, month and year and
 // the settings' separators; a date without year takes the current year and a
@@ -43,15 +47,18 @@ QString dateTimeToStr(DateTime value, const FormatSettings &settings = formatSet
 // with the settings' time and decimal separators and an optional AM/PM
 // marker. Failures: "'<text>' no es una fecha válida" / "... una hora
 // válida" / "... una fecha y hora válida".
-DateTime strToDate(const QString &text, const FormatSettings &settings = formatSettings());
-DateTime strToTime(const QString &text, const FormatSettings &settings = formatSettings());
-DateTime strToDateTime(const QString &text, const FormatSettings &settings = formatSettings());
-bool tryStrToDate(const QString &text, DateTime &out,
-                  const FormatSettings &settings = formatSettings());
-bool tryStrToTime(const QString &text, DateTime &out,
-                  const FormatSettings &settings = formatSettings());
-bool tryStrToDateTime(const QString &text, DateTime &out,
-                      const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT DateTime strToDate(const QString &text,
+                                     const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT DateTime strToTime(const QString &text,
+                                     const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT DateTime strToDateTime(const QString &text,
+                                         const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT bool tryStrToDate(const QString &text, DateTime &out,
+                                    const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT bool tryStrToTime(const QString &text, DateTime &out,
+                                    const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT bool tryStrToDateTime(const QString &text, DateTime &out,
+                                        const FormatSettings &settings = formatSettings());
 
 // ---- Numbers ------------------------------------------------------------
 
@@ -61,8 +68,8 @@ bool tryStrToDateTime(const QString &text, DateTime &out,
 // three sections separated by ";": positive; negative; zero. Rounds half away
 // from zero at the pattern's precision; a value that rounds to zero takes the
 // zero section and shows no sign. An empty pattern gives floatToStr().
-QString formatFloat(const QString &pattern, double value,
-                    const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT QString formatFloat(const QString &pattern, double value,
+                                      const FormatSettings &settings = formatSettings());
 
 // The platform's float renderings.
 enum class FloatFormat {
@@ -72,37 +79,39 @@ enum class FloatFormat {
     Number,   // `digits` decimals with thousands separators
     Currency  // `digits` decimals, thousands separators, currency string
 };
-QString floatToStrF(double value, FloatFormat format, int precision, int digits,
-                    const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT QString floatToStrF(double value, FloatFormat format, int precision, int digits,
+                                      const FormatSettings &settings = formatSettings());
 // General form with 15 significant digits, no thousands separator:
 // 1500 -> "1500", 1234.5 -> "1234,5" (comma settings), 1E15 -> "1E15",
 // 0.000015 -> "1,5E-5".
-QString floatToStr(double value, const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT QString floatToStr(double value,
+                                     const FormatSettings &settings = formatSettings());
 
-QString intToStr(qint64 value);
+LURIEN_RTL_EXPORT QString intToStr(qint64 value);
 // Upper-case hexadecimal with at least `digits` digits; negative values in
 // two's complement of the argument's width.
-QString intToHex(int value, int digits);
-QString intToHex(qint64 value, int digits);
+LURIEN_RTL_EXPORT QString intToHex(int value, int digits);
+LURIEN_RTL_EXPORT QString intToHex(qint64 value, int digits);
 
 // Text to integer: leading blanks, an optional sign, decimal digits or a
 // hexadecimal number after "$", "0x" or "x". Failure:
 // "'<text>' no es un valor entero válido".
-int strToInt(const QString &text);
-qint64 strToInt64(const QString &text);
-int strToIntDef(const QString &text, int defaultValue);
-qint64 strToInt64Def(const QString &text, qint64 defaultValue);
-bool tryStrToInt(const QString &text, int &out);
-bool tryStrToInt64(const QString &text, qint64 &out);
+LURIEN_RTL_EXPORT int strToInt(const QString &text);
+LURIEN_RTL_EXPORT qint64 strToInt64(const QString &text);
+LURIEN_RTL_EXPORT int strToIntDef(const QString &text, int defaultValue);
+LURIEN_RTL_EXPORT qint64 strToInt64Def(const QString &text, qint64 defaultValue);
+LURIEN_RTL_EXPORT bool tryStrToInt(const QString &text, int &out);
+LURIEN_RTL_EXPORT bool tryStrToInt64(const QString &text, qint64 &out);
 
 // Text to float with the settings' decimal separator, optional exponent and
 // surrounding blanks. Failure: "'<text>' no es un valor de punto flotante
 // válido".
-double strToFloat(const QString &text, const FormatSettings &settings = formatSettings());
-bool tryStrToFloat(const QString &text, double &out,
-                   const FormatSettings &settings = formatSettings());
-double strToFloatDef(const QString &text, double defaultValue,
-                     const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT double strToFloat(const QString &text,
+                                    const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT bool tryStrToFloat(const QString &text, double &out,
+                                     const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT double strToFloatDef(const QString &text, double defaultValue,
+                                       const FormatSettings &settings = formatSettings());
 
 // ---- format() -----------------------------------------------------------
 
@@ -154,8 +163,8 @@ private:
 // arguments). A directive that does not match its argument raises
 // "El formato '<fmt>' no es válido o no corresponde al argumento"; a missing
 // argument "No hay argumento para el formato '<fmt>'".
-QString format(const QString &fmt, std::span<const FormatArg> args,
-               const FormatSettings &settings = formatSettings());
+LURIEN_RTL_EXPORT QString format(const QString &fmt, std::span<const FormatArg> args,
+                                 const FormatSettings &settings = formatSettings());
 inline QString format(const QString &fmt, std::initializer_list<FormatArg> args,
                       const FormatSettings &settings = formatSettings())
 {

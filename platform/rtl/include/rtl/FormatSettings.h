@@ -5,6 +5,8 @@
 // application turned that off first; every function that formats or parses
 // also accepts an explicit settings object.
 
+#include "rtl/RtlExport.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -12,7 +14,7 @@
 namespace rtl
 {
 
-struct FormatSettings {
+struct LURIEN_RTL_EXPORT FormatSettings {
     QChar decimalSeparator = u'.';
     QChar thousandSeparator = u',';
     QChar dateSeparator = u'/';
@@ -65,11 +67,11 @@ struct FormatSettings {
 
 // The process-wide settings object. On first use it is filled from the
 // system locale when the settings follow the system, else with spanish().
-FormatSettings &formatSettings();
+LURIEN_RTL_EXPORT FormatSettings &formatSettings();
 
 // The application's switch. Turning it off keeps the current settings as
 // they are from then on; turning it back on reloads them from the system.
-void setFormatsFollowSystem(bool follow);
-bool formatsFollowSystem();
+LURIEN_RTL_EXPORT void setFormatsFollowSystem(bool follow);
+LURIEN_RTL_EXPORT bool formatsFollowSystem();
 
 } // namespace rtl

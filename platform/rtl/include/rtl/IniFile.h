@@ -6,13 +6,15 @@
 // Every write is saved at once, through a temporary file renamed over the
 // original, so a failed write never leaves half a file behind.
 
+#include "rtl/RtlExport.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace rtl
 {
 
-class IniFile
+class LURIEN_RTL_EXPORT IniFile
 {
 public:
     explicit IniFile(const QString &path);

@@ -3,13 +3,15 @@
 // named by LURIEN_ROOT (default ~/Lurien); a Windows-style path below it maps
 // below that root, each existing component matched without regard to case.
 
+#include "rtl/RtlExport.h"
+
 #include <QString>
 
 namespace rtl
 {
 
 // The suite's root folder, without a trailing "/".
-QString suiteRoot();
+LURIEN_RTL_EXPORT QString suiteRoot();
 
 // Maps a suite path to a file-system path:
 // - "c:\Lurien\Version\Textos.ini" (drive and root in any case) maps below
@@ -21,12 +23,12 @@ QString suiteRoot();
 // keep their given spelling. ".." never climbs above the root. A path on
 // another drive, or elsewhere on drive c:, has no counterpart here and raises
 // InOutError.
-QString suitePath(const QString &windowsStylePath);
+LURIEN_RTL_EXPORT QString suitePath(const QString &windowsStylePath);
 
 // Matches each component of an absolute or relative path to an existing
 // entry of the same name without regard to case (an exact match wins);
 // components from the first missing one on keep their spelling. "." and ".."
 // are resolved first.
-QString resolveCaseInsensitive(const QString &path);
+LURIEN_RTL_EXPORT QString resolveCaseInsensitive(const QString &path);
 
 } // namespace rtl

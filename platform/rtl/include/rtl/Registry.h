@@ -7,6 +7,7 @@
 // (default) value of a key is stored under "@".
 
 #include "rtl/Exception.h"
+#include "rtl/RtlExport.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,14 +16,14 @@ namespace rtl
 {
 
 // A registry operation that failed (the store could not be written).
-class RegistryError : public Exception
+class LURIEN_RTL_EXPORT RegistryError : public Exception
 {
 public:
     using Exception::Exception;
     QString className() const override { return QStringLiteral("ERegistryException"); }
 };
 
-class Registry
+class LURIEN_RTL_EXPORT Registry
 {
 public:
     // view64 selects the 64-bit view on the original platform; there is one

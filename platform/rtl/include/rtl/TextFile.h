@@ -3,6 +3,8 @@
 // the same files. Conversion goes through iconv; a character that the code
 // page lacks is written as "?". Lines end with carriage return and line feed.
 
+#include "rtl/RtlExport.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -14,7 +16,7 @@ namespace rtl
 class CodePageEncoder;
 class CodePageDecoder;
 
-class TextFileWriter
+class LURIEN_RTL_EXPORT TextFileWriter
 {
 public:
     TextFileWriter();
@@ -93,7 +95,7 @@ private:
     QString m_failureMessage;
 };
 
-class TextFileReader
+class LURIEN_RTL_EXPORT TextFileReader
 {
 public:
     TextFileReader();

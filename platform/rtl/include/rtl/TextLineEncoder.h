@@ -4,6 +4,8 @@
 // writeLine gives the same lines, as long as the code page has no shift
 // state (encodesLinesApart); for the others lines must go through writeLine.
 
+#include "rtl/RtlExport.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QStringView>
@@ -15,7 +17,7 @@ namespace rtl
 
 class CodePageEncoder;
 
-class TextLineEncoder
+class LURIEN_RTL_EXPORT TextLineEncoder
 {
 public:
     // An unknown code page raises InOutError, as TextFileWriter::open does.

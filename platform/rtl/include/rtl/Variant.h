@@ -33,6 +33,7 @@
 
 #include "rtl/Currency.h"
 #include "rtl/DateTime.h"
+#include "rtl/RtlExport.h"
 
 #include <QSharedDataPointer>
 #include <QString>
@@ -68,7 +69,7 @@ enum class VarType : quint16 {
 
 struct VariantArray;
 
-class Variant
+class LURIEN_RTL_EXPORT Variant
 {
 public:
     Variant() noexcept; // Empty
@@ -180,7 +181,7 @@ inline void swap(Variant &a, Variant &b) noexcept
 }
 
 // The text of a value; Null and Empty give "".
-QString varToStr(const Variant &value);
+LURIEN_RTL_EXPORT QString varToStr(const Variant &value);
 inline bool varIsNull(const Variant &value)
 {
     return value.isNull();
@@ -198,6 +199,6 @@ inline bool varIsEmptyOrNull(const Variant &value)
     return value.isEmpty() || value.isNull();
 }
 
-QDebug operator<<(QDebug debug, const Variant &value);
+LURIEN_RTL_EXPORT QDebug operator<<(QDebug debug, const Variant &value);
 
 } // namespace rtl

@@ -2,12 +2,14 @@
 // File version information: the twelve strings that each of our binaries
 // carries in a note section (see cmake/LurienVersionInfo.cmake).
 
+#include "rtl/RtlExport.h"
+
 #include <QString>
 
 namespace rtl
 {
 
-struct VersionInfo {
+struct LURIEN_RTL_EXPORT VersionInfo {
     QString companyName;
     QString fileDescription;
     QString fileVersion;
@@ -28,11 +30,11 @@ struct VersionInfo {
 
 // The version information of a file. OSError naming the file when it cannot
 // be read or carries none.
-VersionInfo readVersionInfo(const QString &file);
+LURIEN_RTL_EXPORT VersionInfo readVersionInfo(const QString &file);
 // The version information of the loaded library or program holding address.
-VersionInfo readVersionInfoOfAddress(const void *address);
+LURIEN_RTL_EXPORT VersionInfo readVersionInfoOfAddress(const void *address);
 // "<internal name> <file version>" of the program or library holding
 // address: what a program prints for --version.
-QString versionLine(const void *address);
+LURIEN_RTL_EXPORT QString versionLine(const void *address);
 
 } // namespace rtl
