@@ -6,6 +6,7 @@
 
 #include "db/ChangeLog.h"
 #include "db/DataPacket.h"
+#include "db/DbExport.h"
 
 #include "db/Params.h"
 #include <functional>
@@ -44,7 +45,7 @@ struct ApplyResult {
     QList<ApplyError> errors;
 };
 
-class AppServer
+class LURIEN_DB_EXPORT AppServer
 {
 public:
     virtual ~AppServer();
@@ -67,6 +68,6 @@ struct DeltaChange {
     UpdateKind kind;
     int row;
 };
-QList<DeltaChange> deltaChanges(const DataPacket &delta);
+LURIEN_DB_EXPORT QList<DeltaChange> deltaChanges(const DataPacket &delta);
 
 } // namespace db

@@ -8,6 +8,7 @@
 #include "db/AppServer.h"
 #include "db/DataPacket.h"
 #include "db/DataSet.h"
+#include "db/DbExport.h"
 #include "db/Params.h"
 #include "db/ReconcileError.h"
 
@@ -19,7 +20,7 @@
 namespace db
 {
 
-class ClientDataSet : public DataSet
+class LURIEN_DB_EXPORT ClientDataSet : public DataSet
 {
     Q_OBJECT
     Q_PROPERTY(QString commandText READ commandText WRITE setCommandText)

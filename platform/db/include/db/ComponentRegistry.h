@@ -10,6 +10,8 @@
 // class of the owner's image, and a registration ends when its image is
 // unloaded.
 
+#include "db/DbExport.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -23,7 +25,7 @@ namespace db
 
 class Params;
 
-class ComponentRegistry
+class LURIEN_DB_EXPORT ComponentRegistry
 {
 public:
     struct ComponentClass {

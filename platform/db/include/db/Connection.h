@@ -13,6 +13,7 @@
 // connections belong to the thread that opened them: using one from another
 // thread raises rtl::DatabaseError instead of corrupting the driver's state.
 
+#include "db/DbExport.h"
 #include "db/Loadable.h"
 
 #include "rtl/Exception.h"
@@ -30,7 +31,7 @@ namespace db
 
 class Params;
 
-class Connection : public QObject, public Loadable
+class LURIEN_DB_EXPORT Connection : public QObject, public Loadable
 {
     Q_OBJECT
     Q_PROPERTY(QString driverName READ driverName WRITE setDriverName)

@@ -4,13 +4,14 @@
 // set's notices through the virtual functions below.
 
 #include "db/DataSet.h"
+#include "db/DbExport.h"
 
 namespace db
 {
 
 class DataSource;
 
-class DataLink
+class LURIEN_DB_EXPORT DataLink
 {
 public:
     DataLink();

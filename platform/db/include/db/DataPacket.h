@@ -16,6 +16,7 @@
 // the names of columns changed to null are listed, separated by ";", in its
 // attribute "RowNulls".
 
+#include "db/DbExport.h"
 #include "db/FieldDef.h"
 #include "db/Params.h"
 #include "db/RecordStore.h"
@@ -38,7 +39,7 @@ enum class RowState : quint8 {
     Modified = 8,
 };
 
-class DataPacket
+class LURIEN_DB_EXPORT DataPacket
 {
 public:
     DataPacket() = default;

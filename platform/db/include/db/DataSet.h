@@ -7,6 +7,7 @@
 // internalDelete).
 
 #include "db/ChangeLog.h"
+#include "db/DbExport.h"
 #include "db/Field.h"
 #include "db/FieldDef.h"
 #include "db/Loadable.h"
@@ -54,7 +55,7 @@ enum class DataEvent {
 using Bookmark = qint64;
 inline constexpr Bookmark InvalidBookmark = -1;
 
-class DataSet : public QObject, public Loadable
+class LURIEN_DB_EXPORT DataSet : public QObject, public Loadable
 {
     Q_OBJECT
     Q_PROPERTY(bool active READ active WRITE setActive)

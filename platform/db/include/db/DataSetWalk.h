@@ -7,11 +7,12 @@
 //   for (dataSet.first(); !dataSet.eof(); dataSet.next()) ...
 
 #include "db/DataSet.h"
+#include "db/DbExport.h"
 
 namespace db
 {
 
-class DataSetWalk
+class LURIEN_DB_EXPORT DataSetWalk
 {
 public:
     explicit DataSetWalk(DataSet &dataSet);

@@ -5,6 +5,7 @@
 // starts editing (autoEdit).
 
 #include "db/DataSet.h"
+#include "db/DbExport.h"
 
 #include <QList>
 #include <QObject>
@@ -16,7 +17,7 @@ namespace db
 
 class DataLink;
 
-class DataSource : public QObject
+class LURIEN_DB_EXPORT DataSource : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QObject *dataSet READ dataSetObject WRITE setDataSetObject)

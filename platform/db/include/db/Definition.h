@@ -4,6 +4,7 @@
 // file (usually a Qt resource built into the module). The format is
 // described in platform/db/DEFINITIONS.md.
 
+#include "db/DbExport.h"
 #include "rtl/Exception.h"
 
 #include <QByteArray>
@@ -15,7 +16,7 @@ namespace db
 
 // A definition that is missing, is no valid JSON, or names an unknown class,
 // property, field type or component.
-class DefinitionError : public rtl::Exception
+class LURIEN_DB_EXPORT DefinitionError : public rtl::Exception
 {
 public:
     using rtl::Exception::Exception;
@@ -26,12 +27,13 @@ public:
 // their properties, parameters and fields, then completes each (loaded())
 // in the order of the file. DefinitionError when anything is wrong; the
 // components created before the fault are deleted again.
-void loadDefinition(QObject *owner, const QString &path);
-void loadDefinitionText(QObject *owner, const QByteArray &json, const QString &sourceName);
+LURIEN_DB_EXPORT void loadDefinition(QObject *owner, const QString &path);
+LURIEN_DB_EXPORT void loadDefinitionText(QObject *owner, const QByteArray &json,
+                                         const QString &sourceName);
 
 // The child of `owner` with that object name and class; DefinitionError when
 // there is none (a definition and its code disagree).
-QObject *findComponent(QObject *owner, const QString &name);
+LURIEN_DB_EXPORT QObject *findComponent(QObject *owner, const QString &name);
 template <class T> T *component(QObject *owner, const QString &name)
 {
     QObject *object = findComponent(owner, name);

@@ -4,6 +4,7 @@
 // handlers. One Field object serves every record of its data set; the values
 // themselves live in the data set's record store.
 
+#include "db/DbExport.h"
 #include "db/FieldDef.h"
 #include "db/RecordStore.h"
 
@@ -21,7 +22,7 @@ namespace db
 
 class DataSet;
 
-class Field : public QObject
+class LURIEN_DB_EXPORT Field : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString fieldName READ fieldName WRITE setFieldName)

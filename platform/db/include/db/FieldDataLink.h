@@ -6,6 +6,7 @@
 // ends (onEditingChange) and when the data set opens or closes (onActiveChange).
 
 #include "db/DataLink.h"
+#include "db/DbExport.h"
 
 #include <QString>
 
@@ -14,7 +15,7 @@
 namespace db
 {
 
-class FieldDataLink : public DataLink
+class LURIEN_DB_EXPORT FieldDataLink : public DataLink
 {
 public:
     FieldDataLink() = default;

@@ -2,6 +2,8 @@
 // Column descriptions: the data types a field can hold and the definition of
 // one column as data packets, providers and client data sets exchange it.
 
+#include "db/DbExport.h"
+
 #include <QFlags>
 #include <QList>
 #include <QObject>
@@ -9,7 +11,7 @@
 
 namespace db
 {
-Q_NAMESPACE
+Q_NAMESPACE_EXPORT(LURIEN_DB_EXPORT)
 
 enum class FieldType {
     Unknown,
@@ -44,13 +46,13 @@ Q_ENUM_NS(FieldKind)
 // How values of a type are held in a record.
 enum class StorageClass { Integer, Float, Currency, Text, Bytes };
 
-StorageClass storageClass(FieldType type);
-bool isTextType(FieldType type);       // String, WideString, Memo, WideMemo
-bool isIntegerType(FieldType type);    // ShortInt .. AutoInc
-bool isFloatType(FieldType type);      // Single, Float, Currency
-bool isDateTimeType(FieldType type);   // Date, Time, DateTime
-bool isBlobType(FieldType type);       // Memo, WideMemo, Blob, Graphic
-QString fieldTypeName(FieldType type); // "String", "Integer", ... for messages
+LURIEN_DB_EXPORT StorageClass storageClass(FieldType type);
+LURIEN_DB_EXPORT bool isTextType(FieldType type);       // String, WideString, Memo, WideMemo
+LURIEN_DB_EXPORT bool isIntegerType(FieldType type);    // ShortInt .. AutoInc
+LURIEN_DB_EXPORT bool isFloatType(FieldType type);      // Single, Float, Currency
+LURIEN_DB_EXPORT bool isDateTimeType(FieldType type);   // Date, Time, DateTime
+LURIEN_DB_EXPORT bool isBlobType(FieldType type);       // Memo, WideMemo, Blob, Graphic
+LURIEN_DB_EXPORT QString fieldTypeName(FieldType type); // "String", "Integer", ... for messages
 
 // What a provider does with a column when it writes changes back.
 enum class ProviderFlag {

@@ -3,10 +3,12 @@
 // properties they are "loading"; when it is done, loaded() completes them
 // (for example a data set marked active opens only then).
 
+#include "db/DbExport.h"
+
 namespace db
 {
 
-class Loadable
+class LURIEN_DB_EXPORT Loadable
 {
 public:
     virtual ~Loadable() = default;

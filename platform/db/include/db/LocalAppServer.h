@@ -4,6 +4,7 @@
 // tools that run the module's data sets on a local database).
 
 #include "db/AppServer.h"
+#include "db/DbExport.h"
 
 #include <QHash>
 #include <QObject>
@@ -15,7 +16,7 @@ namespace db
 
 class Provider;
 
-class LocalAppServer : public QObject, public AppServer
+class LURIEN_DB_EXPORT LocalAppServer : public QObject, public AppServer
 {
     Q_OBJECT
 

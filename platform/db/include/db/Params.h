@@ -3,6 +3,7 @@
 // a statement's parameters, found by name without regard to case and parsed
 // from the :NAME placeholders of a statement text.
 
+#include "db/DbExport.h"
 #include "db/FieldDef.h"
 
 #include "rtl/DateTime.h"
@@ -18,7 +19,7 @@ namespace db
 
 enum class ParamDirection { Unknown, Input, Output, InputOutput, Result };
 
-class Param
+class LURIEN_DB_EXPORT Param
 {
 public:
     Param() = default;
@@ -79,7 +80,7 @@ struct ParsedSql {
     QStringList names;
 };
 
-class Params
+class LURIEN_DB_EXPORT Params
 {
 public:
     Params() = default;

@@ -14,6 +14,7 @@
 #include "db/AppServer.h"
 #include "db/ChangeLog.h"
 #include "db/DataPacket.h"
+#include "db/DbExport.h"
 #include "db/Params.h"
 #include "db/Query.h"
 
@@ -28,7 +29,7 @@ namespace db
 
 class DataSet;
 
-class Provider : public QObject
+class LURIEN_DB_EXPORT Provider : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QObject *dataSet READ dataSetObject WRITE setDataSetObject)

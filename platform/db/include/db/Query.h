@@ -19,6 +19,7 @@
 // arrives without its trailing blanks on both engines.
 
 #include "db/DataSet.h"
+#include "db/DbExport.h"
 #include "db/Params.h"
 
 #include <QHash>
@@ -40,7 +41,7 @@ struct ResultColumn;
 struct TableColumns;
 } // namespace detail
 
-class Query : public DataSet
+class LURIEN_DB_EXPORT Query : public DataSet
 {
     Q_OBJECT
     Q_PROPERTY(QObject *connection READ connectionObject WRITE setConnectionObject)

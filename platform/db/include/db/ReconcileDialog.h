@@ -4,6 +4,7 @@
 // without a user interface) every failed change is skipped.
 
 #include "db/ChangeLog.h"
+#include "db/DbExport.h"
 #include "db/ReconcileError.h"
 
 #include <functional>
@@ -18,9 +19,10 @@ class DataSet;
 using ReconcileDialog =
     std::function<ReconcileAction(DataSet &dataSet, UpdateKind kind, const ReconcileError &error)>;
 
-extern ReconcileDialog reconcileDialogHook;
+extern LURIEN_DB_EXPORT ReconcileDialog reconcileDialogHook;
 
 // The hook's answer; Skip when no dialog is installed.
-ReconcileAction showReconcileDialog(DataSet &dataSet, UpdateKind kind, const ReconcileError &error);
+LURIEN_DB_EXPORT ReconcileAction showReconcileDialog(DataSet &dataSet, UpdateKind kind,
+                                                     const ReconcileError &error);
 
 } // namespace db

@@ -3,6 +3,7 @@
 // reconcile-error handler receives it, and the actions the handler can choose.
 
 #include "db/ChangeLog.h"
+#include "db/DbExport.h"
 
 #include "rtl/Exception.h"
 
@@ -18,7 +19,7 @@ enum class ReconcileAction {
     Refresh, // undo the change (the values are read again at the next fetch)
 };
 
-class ReconcileError : public rtl::DatabaseError
+class LURIEN_DB_EXPORT ReconcileError : public rtl::DatabaseError
 {
 public:
     ReconcileError(const QString &message, int errorCode, UpdateKind kind)

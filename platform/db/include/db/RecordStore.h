@@ -4,6 +4,7 @@
 // a shared arena of large chunks. No heap object is created per cell or per
 // record; texts are kept as UTF-8.
 
+#include "db/DbExport.h"
 #include "db/FieldDef.h"
 
 #include <QByteArrayView>
@@ -26,7 +27,7 @@ namespace db
 using RecordId = qint32;
 inline constexpr RecordId InvalidRecord = -1;
 
-class RecordStore
+class LURIEN_DB_EXPORT RecordStore
 {
 public:
     explicit RecordStore(const QList<FieldType> &columnTypes = {});

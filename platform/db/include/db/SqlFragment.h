@@ -1,6 +1,8 @@
 #pragma once
 // Pieces of statement text that callers append to a statement of their own.
 
+#include "db/DbExport.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,11 +13,11 @@ namespace db
 // literals and comments ends the statement or starts another, and every
 // literal ('...', "...") and block comment (/* */) that opens in it also
 // closes in it.
-bool staysWithinStatement(const QString &fragment);
+LURIEN_DB_EXPORT bool staysWithinStatement(const QString &fragment);
 
 // The words of the text as an engine reads them: names and keywords outside
 // literals, quoted names and comments, a qualified name split at its ".".
-QStringList fragmentWords(const QString &fragment);
+LURIEN_DB_EXPORT QStringList fragmentWords(const QString &fragment);
 
 // What, in a condition written inside parentheses ("... AND (condition)"),
 // would let it reach past them, as any of the suite's engines reads it.
@@ -32,6 +34,6 @@ enum class GroupEscape {
 // The first thing in the condition that would let it reach past its group,
 // or GroupEscape::None. Text inside literals and quoted names counts for
 // nothing, so '%--%' or 'UNION TEMPORAL' are plain values.
-GroupEscape groupEscape(const QString &condition);
+LURIEN_DB_EXPORT GroupEscape groupEscape(const QString &condition);
 
 } // namespace db
