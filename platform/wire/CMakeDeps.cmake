@@ -1,7 +1,7 @@
 # The HTTP/1.1 client (cpp-httplib, with OpenSSL for HTTPS) stays inside the
-# library; nlohmann-json is public because the server builds its answers
-# with the JSON forms of the codec (WireVariant.h, WireParams.h, WireError.h,
-# WireApplyResult.h).
+# library; nlohmann-json is public because the server reads its requests and
+# builds its answers with the codec (WireMessages.h, WireVariant.h,
+# WireParams.h, WireError.h, WireApplyResult.h).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(OpenSSL REQUIRED)
