@@ -8,6 +8,7 @@
 // is complete, decoded straight into the packet's record store.
 
 #include "db/DataPacket.h"
+#include "wire/WireExport.h"
 
 #include "rtl/Exception.h"
 
@@ -24,31 +25,33 @@ namespace compact
 {
 
 // The column definitions and parameters: the first frame of a stream.
-void appendHeader(std::string &out, const db::FieldDefs &fieldDefs, const db::Params &params);
+LURIEN_WIRE_EXPORT void appendHeader(std::string &out, const db::FieldDefs &fieldDefs,
+                                     const db::Params &params);
 // The rows of `packet` (columns as the header gave them): one frame.
-void appendRows(std::string &out, const db::DataPacket &packet);
+LURIEN_WIRE_EXPORT void appendRows(std::string &out, const db::DataPacket &packet);
 // The last frame of a stream that gave every row (`rows` in all).
-void appendSuccess(std::string &out, qint64 rows);
+LURIEN_WIRE_EXPORT void appendSuccess(std::string &out, qint64 rows);
 // The last frame of a stream that failed: the error's class name (as the
 // JSON errors give it) and message.
-void appendFailure(std::string &out, const QString &className, const QString &message);
+LURIEN_WIRE_EXPORT void appendFailure(std::string &out, const QString &className,
+                                      const QString &message);
 // The last frame of a stream the server broke off (it is stopping) after
 // `rows` rows: the rows sent are good, the rest was never read; `message`
 // says why.
-void appendCut(std::string &out, qint64 rows, const QString &message);
+LURIEN_WIRE_EXPORT void appendCut(std::string &out, qint64 rows, const QString &message);
 
 } // namespace compact
 
 // A stream that ended before its end frame, or with the cut frame: the rows
 // taken so far are good and the rest may be asked for again (from another
 // server). Never a failure of the statement.
-class StreamCut : public rtl::DatabaseError
+class LURIEN_WIRE_EXPORT StreamCut : public rtl::DatabaseError
 {
 public:
     using rtl::DatabaseError::DatabaseError;
 };
 
-class CompactPacketReader
+class LURIEN_WIRE_EXPORT CompactPacketReader
 {
 public:
     // Takes each packet in order; returns false to read no further.

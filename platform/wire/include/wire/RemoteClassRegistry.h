@@ -8,6 +8,8 @@
 // by default ~/.config/lurien/classes.ini, section [CLSID], lines
 // "{class id}=program id".
 
+#include "wire/WireExport.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -16,7 +18,7 @@
 namespace wire
 {
 
-class RemoteClassRegistry
+class LURIEN_WIRE_EXPORT RemoteClassRegistry
 {
 public:
     static RemoteClassRegistry &instance();

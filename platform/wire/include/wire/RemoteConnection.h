@@ -22,6 +22,7 @@
 
 #include "db/AppServer.h"
 #include "db/Loadable.h"
+#include "wire/WireExport.h"
 
 #include "rtl/Variant.h"
 
@@ -43,7 +44,9 @@ namespace detail
 class RemoteHttp;
 }
 
-class RemoteConnection : public QObject, public db::AppServer, public db::Loadable
+class LURIEN_WIRE_EXPORT RemoteConnection : public QObject,
+                                            public db::AppServer,
+                                            public db::Loadable
 {
     Q_OBJECT
     Q_PROPERTY(QString computerName READ computerName WRITE setComputerName)

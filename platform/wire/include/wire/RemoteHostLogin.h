@@ -3,6 +3,7 @@
 // runner check a user's password and receive the host session string that
 // the module later sends with its ProgramLogin.
 
+#include "wire/WireExport.h"
 #include "wire/WireMessages.h"
 
 #include <QString>
@@ -12,7 +13,7 @@ namespace wire
 
 // rtl::DatabaseError with the server's message when the password is refused
 // or the server cannot be reached. The computer name as RemoteConnection's.
-HostSession remoteHostLogin(const QString &computerName, const QString &user,
-                            const QString &password);
+LURIEN_WIRE_EXPORT HostSession remoteHostLogin(const QString &computerName, const QString &user,
+                                               const QString &password);
 
 } // namespace wire

@@ -4,15 +4,17 @@
 // "code"}]}. appserver/PROTOCOL.md.
 
 #include "db/AppServer.h"
+#include "wire/WireExport.h"
 
 #include <nlohmann/json.hpp>
 
 namespace wire
 {
 
-nlohmann::json toJson(const db::ApplyResult &result);
-db::ApplyResult applyResultFromJson(const nlohmann::json &json); // FormatError when malformed
+LURIEN_WIRE_EXPORT nlohmann::json toJson(const db::ApplyResult &result);
+LURIEN_WIRE_EXPORT db::ApplyResult
+applyResultFromJson(const nlohmann::json &json); // FormatError when malformed
 
-QString updateKindName(db::UpdateKind kind);
+LURIEN_WIRE_EXPORT QString updateKindName(db::UpdateKind kind);
 
 } // namespace wire

@@ -6,6 +6,7 @@
 
 #include "rtl/Exception.h"
 #include "rtl/Variant.h"
+#include "wire/WireExport.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,17 +18,17 @@ namespace wire
 {
 
 // A request or answer that does not follow the protocol.
-class FormatError : public rtl::Exception
+class LURIEN_WIRE_EXPORT FormatError : public rtl::Exception
 {
 public:
     using rtl::Exception::Exception;
     QString className() const override { return QStringLiteral("EDatabaseError"); }
 };
 
-nlohmann::json toJson(const rtl::Variant &value);
+LURIEN_WIRE_EXPORT nlohmann::json toJson(const rtl::Variant &value);
 // FormatError for an unknown type number, a value of the wrong JSON kind or
 // outside its type's range, or a malformed object.
-rtl::Variant variantFromJson(const nlohmann::json &json);
+LURIEN_WIRE_EXPORT rtl::Variant variantFromJson(const nlohmann::json &json);
 
 // Text between Qt and the JSON library (UTF-8).
 inline std::string utf8(const QString &text)
@@ -41,12 +42,13 @@ inline QString fromUtf8(const std::string &text)
 
 // The text member `key` of an object; FormatError when it is missing or no
 // text (when `required`), "" when it is missing and not required.
-QString textMember(const nlohmann::json &object, const char *key, bool required = true);
+LURIEN_WIRE_EXPORT QString textMember(const nlohmann::json &object, const char *key,
+                                      bool required = true);
 // The integer member `key` of an object; `fallback` when it is missing,
 // FormatError when it is no integer.
-int intMember(const nlohmann::json &object, const char *key, int fallback);
+LURIEN_WIRE_EXPORT int intMember(const nlohmann::json &object, const char *key, int fallback);
 // The list member `key` of an object; nullptr when it is missing, FormatError
 // when it is no list.
-const nlohmann::json *listMember(const nlohmann::json &object, const char *key);
+LURIEN_WIRE_EXPORT const nlohmann::json *listMember(const nlohmann::json &object, const char *key);
 
 } // namespace wire
