@@ -6,6 +6,8 @@
 // forms and data modules it owns, the numbered cursors, and the notices sent
 // when a modal showing begins and ends.
 
+#include "ui/UiExport.h"
+
 #include <QCursor>
 #include <QList>
 #include <QMap>
@@ -50,7 +52,7 @@ constexpr int HandPoint = -21;
 constexpr int SizeAll = -22;
 } // namespace Cursor
 
-class Application : public QObject
+class LURIEN_UI_EXPORT Application : public QObject
 {
     Q_OBJECT
 public:

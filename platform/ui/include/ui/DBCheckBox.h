@@ -9,13 +9,14 @@
 // greyed, which only allowGrayed lets a click choose).
 
 #include "ui/DBFieldControl.h"
+#include "ui/UiExport.h"
 
 #include <QCheckBox>
 
 namespace ui
 {
 
-class DBCheckBox : public QCheckBox, public DBFieldControl
+class LURIEN_UI_EXPORT DBCheckBox : public QCheckBox, public DBFieldControl
 {
     Q_OBJECT
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)

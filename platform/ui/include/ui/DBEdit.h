@@ -6,13 +6,14 @@
 // fields limit the length to their size.
 
 #include "ui/DBFieldControl.h"
+#include "ui/UiExport.h"
 
 #include <QLineEdit>
 
 namespace ui
 {
 
-class DBEdit : public QLineEdit, public DBFieldControl
+class LURIEN_UI_EXPORT DBEdit : public QLineEdit, public DBFieldControl
 {
     Q_OBJECT
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)

@@ -9,6 +9,8 @@
 // the control loses the focus (a write that fails keeps the focus there); a
 // click or a choice from a list is written at once.
 
+#include "ui/UiExport.h"
+
 #include <QString>
 
 #include <memory>
@@ -27,7 +29,7 @@ class FieldDataLink;
 namespace ui
 {
 
-class DBFieldControl
+class LURIEN_UI_EXPORT DBFieldControl
 {
 public:
     db::DataSource *dataSource() const;

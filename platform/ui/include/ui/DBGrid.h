@@ -23,6 +23,7 @@
 // (see setColumnList).
 
 #include "ui/DBGridColumns.h"
+#include "ui/UiExport.h"
 
 #include <QFlags>
 #include <QFont>
@@ -46,7 +47,7 @@ namespace ui
 class DBGridModel;
 class DBGridView;
 
-class DBGrid : public QFrame
+class LURIEN_UI_EXPORT DBGrid : public QFrame
 {
     Q_OBJECT
     Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)

@@ -6,6 +6,8 @@
 // Until a column is added the grid shows one default column per visible
 // field of its data set; the first column added replaces those.
 
+#include "ui/UiExport.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -24,7 +26,7 @@ namespace ui
 
 class DBGridColumns;
 
-class DBGridColumn : public QObject
+class LURIEN_UI_EXPORT DBGridColumn : public QObject
 {
     Q_OBJECT
 public:
@@ -68,7 +70,7 @@ private:
     db::Field *m_field = nullptr;
 };
 
-class DBGridColumns : public QObject
+class LURIEN_UI_EXPORT DBGridColumns : public QObject
 {
     Q_OBJECT
 public:

@@ -9,6 +9,7 @@
 // touch the list source's cursor.
 
 #include "ui/DBFieldControl.h"
+#include "ui/UiExport.h"
 
 #include "rtl/Variant.h"
 
@@ -22,7 +23,7 @@ class QStandardItemModel;
 namespace ui
 {
 
-class DBLookupComboBox : public QComboBox, public DBFieldControl
+class LURIEN_UI_EXPORT DBLookupComboBox : public QComboBox, public DBFieldControl
 {
     Q_OBJECT
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)

@@ -5,13 +5,14 @@
 // the record posted.
 
 #include "ui/DBFieldControl.h"
+#include "ui/UiExport.h"
 
 #include <QPlainTextEdit>
 
 namespace ui
 {
 
-class DBMemo : public QPlainTextEdit, public DBFieldControl
+class LURIEN_UI_EXPORT DBMemo : public QPlainTextEdit, public DBFieldControl
 {
     Q_OBJECT
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)

@@ -5,6 +5,7 @@
 // record (see DBFieldControl) and writes the button's value at once.
 
 #include "ui/DBFieldControl.h"
+#include "ui/UiExport.h"
 
 #include <QGroupBox>
 #include <QStringList>
@@ -15,7 +16,7 @@ class QGridLayout;
 namespace ui
 {
 
-class DBRadioGroup : public QGroupBox, public DBFieldControl
+class LURIEN_UI_EXPORT DBRadioGroup : public QGroupBox, public DBFieldControl
 {
     Q_OBJECT
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)

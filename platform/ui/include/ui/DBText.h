@@ -3,13 +3,14 @@
 // changes, and edits nothing.
 
 #include "ui/DBFieldControl.h"
+#include "ui/UiExport.h"
 
 #include <QLabel>
 
 namespace ui
 {
 
-class DBText : public QLabel, public DBFieldControl
+class LURIEN_UI_EXPORT DBText : public QLabel, public DBFieldControl
 {
     Q_OBJECT
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)

@@ -2,6 +2,8 @@
 // Opening a file with the program the desktop associates with it, and
 // placing a window in the middle of the screen.
 
+#include "ui/UiExport.h"
+
 #include <QString>
 
 class QWidget;
@@ -11,9 +13,9 @@ namespace ui
 
 // True when the desktop accepted the request; a ui::MessageScript records the
 // path instead and gives its scripted answer.
-bool openWithDesktop(const QString &path);
+LURIEN_UI_EXPORT bool openWithDesktop(const QString &path);
 
 // Moves the window to the centre of the primary screen's available area.
-void centerOnScreen(QWidget &window);
+LURIEN_UI_EXPORT void centerOnScreen(QWidget &window);
 
 } // namespace ui

@@ -2,6 +2,8 @@
 // The open and save file dialogs, one function each; a ui::MessageScript
 // answers them in tests.
 
+#include "ui/UiExport.h"
+
 #include <QString>
 
 namespace ui
@@ -26,10 +28,10 @@ struct FileDialogOptions {
 };
 
 // The chosen file, or an empty text when the user cancelled.
-QString openFileDialog(const FileDialogOptions &options);
-QString saveFileDialog(const FileDialogOptions &options);
+LURIEN_UI_EXPORT QString openFileDialog(const FileDialogOptions &options);
+LURIEN_UI_EXPORT QString saveFileDialog(const FileDialogOptions &options);
 
 // The filter in Qt's form ("Texto (*.txt);;Todos los Archivos (*.*)").
-QString qtFileFilter(const QString &suiteFilter);
+LURIEN_UI_EXPORT QString qtFileFilter(const QString &suiteFilter);
 
 } // namespace ui

@@ -9,9 +9,11 @@
 
 class QWidget;
 
+#include "ui/UiExport.h"
+
 namespace ui
 {
 
-void markFocus(QWidget *control);
+LURIEN_UI_EXPORT void markFocus(QWidget *control);
 
 } // namespace ui

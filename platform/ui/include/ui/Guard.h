@@ -8,6 +8,8 @@
 //
 // The handler may take the first arguments of the signal or none of them.
 
+#include "ui/UiExport.h"
+
 #include <QObject>
 #include <QString>
 
@@ -23,13 +25,13 @@ namespace ui
 
 // The text an error shows: the message of the run-time layer's errors, what()
 // of any other.
-QString exceptionMessage(const std::exception &error);
+LURIEN_UI_EXPORT QString exceptionMessage(const std::exception &error);
 
 // Hands an error to the application of `context` (or the current one); with
 // no application at all the plain error box shows it.
-void handleException(const QObject *context, const std::exception &error) noexcept;
+LURIEN_UI_EXPORT void handleException(const QObject *context, const std::exception &error) noexcept;
 // The same for an error that is no std::exception.
-void handleUnknownException(const QObject *context) noexcept;
+LURIEN_UI_EXPORT void handleUnknownException(const QObject *context) noexcept;
 
 // Runs `action` and hands any error to the application; true when it ended
 // without error.

@@ -2,6 +2,8 @@
 // Every message box and confirmation of the suite goes through messageBox(),
 // so that tests can answer them from a ui::MessageScript.
 
+#include "ui/UiExport.h"
+
 #include <QFlags>
 #include <QString>
 
@@ -27,13 +29,15 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(MessageButtons)
 // under `caption` and returns the button pressed. The default button is Ok,
 // else Yes, else Retry, else the first one; Escape or closing the box gives
 // Cancel, else No, else Ok.
-MessageButton messageBox(const QString &text, MessageKind kind = MessageKind::Information,
-                         MessageButtons buttons = MessageButton::Ok, const QString &caption = {});
+LURIEN_UI_EXPORT MessageButton messageBox(const QString &text,
+                                          MessageKind kind = MessageKind::Information,
+                                          MessageButtons buttons = MessageButton::Ok,
+                                          const QString &caption = {});
 
 // A Yes/No question; true when the answer is Yes.
-bool confirm(const QString &text, const QString &caption = {});
+LURIEN_UI_EXPORT bool confirm(const QString &text, const QString &caption = {});
 
-MessageButton defaultButton(MessageButtons buttons);
-MessageButton escapeButton(MessageButtons buttons);
+LURIEN_UI_EXPORT MessageButton defaultButton(MessageButtons buttons);
+LURIEN_UI_EXPORT MessageButton escapeButton(MessageButtons buttons);
 
 } // namespace ui

@@ -18,6 +18,7 @@
 
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
+#include "ui/UiExport.h"
 
 #include <QList>
 #include <QQueue>
@@ -51,7 +52,7 @@ struct ShownModal {
     int result;
 };
 
-class MessageScript
+class LURIEN_UI_EXPORT MessageScript
 {
 public:
     // Works on the dialog as the user would and returns its result code

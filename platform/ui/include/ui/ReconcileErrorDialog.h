@@ -4,6 +4,8 @@
 // values (modified, conflicting, original) and returns the chosen action.
 // The data layer's reconcile hook calls reconcileErrorDialog().
 
+#include "ui/UiExport.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -38,7 +40,7 @@ struct ReconcileError {
     QList<ReconcileField> fields;
 };
 
-class ReconcileErrorDialog : public QDialog
+class LURIEN_UI_EXPORT ReconcileErrorDialog : public QDialog
 {
     Q_OBJECT
 public:
@@ -64,6 +66,6 @@ private:
 };
 
 // Shows the dialog modally; closing it without accepting gives Abort.
-ReconcileAction reconcileErrorDialog(const ReconcileError &error);
+LURIEN_UI_EXPORT ReconcileAction reconcileErrorDialog(const ReconcileError &error);
 
 } // namespace ui
