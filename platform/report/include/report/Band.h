@@ -3,6 +3,7 @@
 // master data band printed once per record of its data set, or the page
 // footer printed at the bottom of every page.
 
+#include "report/ReportExport.h"
 #include "report/ReportObjects.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ namespace report
 
 enum class BandKind { PageHeader, MasterData, PageFooter };
 
-class Band
+class LURIEN_REPORT_EXPORT Band
 {
 public:
     Band(BandKind kind, const QString &name, double height);

@@ -11,6 +11,7 @@
 // A memo's text is expanded by replacing each [expression] with its value as
 // text; a "[" without its closing "]" stays as it is.
 
+#include "report/ReportExport.h"
 #include "rtl/Variant.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ namespace report
 {
 
 // Answers the names and fields of an expression.
-class ExpressionScope
+class LURIEN_REPORT_EXPORT ExpressionScope
 {
 public:
     virtual ~ExpressionScope();
@@ -35,13 +36,15 @@ public:
 };
 
 // ReportError for a malformed expression.
-rtl::Variant evaluate(const QString &expression, const ExpressionScope &scope);
+LURIEN_REPORT_EXPORT rtl::Variant evaluate(const QString &expression, const ExpressionScope &scope);
 // A condition: true when the value is true or a number other than 0.
-bool evaluateCondition(const QString &expression, const ExpressionScope &scope);
+LURIEN_REPORT_EXPORT bool evaluateCondition(const QString &expression,
+                                            const ExpressionScope &scope);
 // The value as a memo prints it: fields as shown, dates and times in the
 // short formats of the process settings, numbers in their general form.
-QString evaluateToText(const QString &expression, const ExpressionScope &scope);
+LURIEN_REPORT_EXPORT QString evaluateToText(const QString &expression,
+                                            const ExpressionScope &scope);
 // The text with every [expression] replaced by evaluateToText.
-QString expandText(const QString &text, const ExpressionScope &scope);
+LURIEN_REPORT_EXPORT QString expandText(const QString &text, const ExpressionScope &scope);
 
 } // namespace report

@@ -4,6 +4,7 @@
 // from the paper's top left corner.
 
 #include "report/PageSettings.h"
+#include "report/ReportExport.h"
 
 #include <QColor>
 #include <QImage>
@@ -24,7 +25,7 @@ namespace detail
 class TextBlock;
 }
 
-struct PageItem {
+struct LURIEN_REPORT_EXPORT PageItem {
     enum class Kind { Text, Picture };
 
     Kind kind = Kind::Text;
@@ -51,7 +52,7 @@ struct PreparedPage {
     std::vector<PageItem> items;
 };
 
-class PreparedReport
+class LURIEN_REPORT_EXPORT PreparedReport
 {
 public:
     PreparedReport() = default;

@@ -3,6 +3,8 @@
 // navigation, zoom, printing and export to PDF. It shows the report; it does
 // not edit it.
 
+#include "report/ReportExport.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -16,7 +18,7 @@ namespace report
 class PreparedReport;
 class PageView;
 
-class PreviewDialog : public QDialog
+class LURIEN_REPORT_EXPORT PreviewDialog : public QDialog
 {
     Q_OBJECT
 

@@ -14,6 +14,7 @@
 #include "report/Band.h"
 #include "report/PageSettings.h"
 #include "report/PreparedReport.h"
+#include "report/ReportExport.h"
 #include "report/Variables.h"
 
 #include "rtl/Variant.h"
@@ -38,7 +39,7 @@ class DataSet;
 namespace report
 {
 
-class Report : public QObject
+class LURIEN_REPORT_EXPORT Report : public QObject
 {
     Q_OBJECT
 

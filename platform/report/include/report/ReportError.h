@@ -2,12 +2,13 @@
 // The error of the report engine: a malformed expression, an unknown
 // variable, data set or field, a file that cannot be written.
 
+#include "report/ReportExport.h"
 #include "rtl/Exception.h"
 
 namespace report
 {
 
-class ReportError : public rtl::Exception
+class LURIEN_REPORT_EXPORT ReportError : public rtl::Exception
 {
 public:
     using rtl::Exception::Exception;

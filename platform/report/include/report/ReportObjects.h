@@ -2,6 +2,8 @@
 // What a band holds: memos (text with bracket expressions) and pictures.
 // Positions and sizes are in millimetres from the band's top left corner.
 
+#include "report/ReportExport.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -12,7 +14,8 @@ namespace report
 {
 
 // A font of `pixels` pixels of a 96 dpi screen, as report fonts are given.
-QFont pixelFont(const QString &family, int pixels, bool bold = false, bool italic = false);
+LURIEN_REPORT_EXPORT QFont pixelFont(const QString &family, int pixels, bool bold = false,
+                                     bool italic = false);
 
 class ReportObject
 {

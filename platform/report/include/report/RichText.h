@@ -3,6 +3,8 @@
 // without regard to case, nested or overlapping. Any other text between angle
 // brackets is kept as text; a closing tag without its opening one is dropped.
 
+#include "report/ReportExport.h"
+
 #include <QList>
 #include <QString>
 
@@ -30,9 +32,9 @@ struct StyledText {
     QList<StyledSpan> spans;
 };
 
-StyledText parseTags(const QString &text);
+LURIEN_REPORT_EXPORT StyledText parseTags(const QString &text);
 // Only the text: the plain text when tags are allowed, otherwise the text
 // itself as one plain span.
-StyledText plainText(const QString &text);
+LURIEN_REPORT_EXPORT StyledText plainText(const QString &text);
 
 } // namespace report

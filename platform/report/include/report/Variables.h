@@ -3,6 +3,7 @@
 // report and compare without regard to case; categories keep their given
 // text (leading blanks included) and their order.
 
+#include "report/ReportExport.h"
 #include "rtl/Variant.h"
 
 #include <QList>
@@ -12,7 +13,7 @@
 namespace report
 {
 
-class Variables
+class LURIEN_REPORT_EXPORT Variables
 {
 public:
     // Adding a category that exists does nothing.
