@@ -3,6 +3,8 @@
 // path opens as a file; a program (or a test) may put its own opener in
 // place, for files kept elsewhere or for a reader that fails on purpose.
 
+#include "mail/MailExport.h"
+
 #include <QIODevice>
 #include <QString>
 
@@ -16,7 +18,7 @@ namespace mail
 using AttachmentOpener = std::function<std::unique_ptr<QIODevice>(const QString &path)>;
 
 // The opener in place; empty means the file system.
-extern AttachmentOpener attachmentOpenerHook;
+extern LURIEN_MAIL_EXPORT AttachmentOpener attachmentOpenerHook;
 
 // The attachment open for reading. Throws SmtpSendError naming the file
 // when it cannot be opened.

@@ -4,19 +4,20 @@
 // certificate refused); a send error is anything the server or the message
 // refused once connected (login, addresses, missing attachment file).
 
+#include "mail/MailExport.h"
 #include "rtl/Exception.h"
 
 namespace mail
 {
 
-class SmtpConnectError : public rtl::Exception
+class LURIEN_MAIL_EXPORT SmtpConnectError : public rtl::Exception
 {
 public:
     using rtl::Exception::Exception;
     QString className() const override { return QStringLiteral("ESmtpConnectError"); }
 };
 
-class SmtpSendError : public rtl::Exception
+class LURIEN_MAIL_EXPORT SmtpSendError : public rtl::Exception
 {
 public:
     using rtl::Exception::Exception;

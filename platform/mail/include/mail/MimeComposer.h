@@ -4,6 +4,7 @@
 // MimeStream gives it piece by piece: each attachment is read and encoded a
 // block at a time, so a large file never sits whole in memory.
 
+#include "mail/MailExport.h"
 #include "mail/MailMessage.h"
 
 #include <QByteArray>
@@ -40,7 +41,8 @@ private:
 };
 
 // The whole wire form at once (MimeStream drained).
-QByteArray composeMime(const MailMessage &message, const QByteArray &boundary = QByteArray());
+LURIEN_MAIL_EXPORT QByteArray composeMime(const MailMessage &message,
+                                          const QByteArray &boundary = QByteArray());
 
 // Opens every attachment before anything is sent: throws SmtpSendError for
 // one that cannot be read or, when maxBytes > 0, one larger than maxBytes,

@@ -3,6 +3,7 @@
 // verified by default (system roots, or the CA file given); the password is
 // handed to libcurl only and never written to any log or error text.
 
+#include "mail/MailExport.h"
 #include "mail/MailMessage.h"
 
 #include <QString>
@@ -32,7 +33,7 @@ struct SmtpSettings {
     qint64 maxAttachmentBytes = 0;
 };
 
-class SmtpClient
+class LURIEN_MAIL_EXPORT SmtpClient
 {
 public:
     explicit SmtpClient(SmtpSettings settings);
