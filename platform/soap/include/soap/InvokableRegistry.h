@@ -1,5 +1,6 @@
 #pragma once
 
+#include "soap/SoapExport.h"
 #include "soap/ValueKind.h"
 
 #include <QList>
@@ -40,7 +41,7 @@ struct OperationInfo {
     bool wholeMessageParameter = false;
 };
 
-struct InterfaceInfo {
+struct LURIEN_SOAP_EXPORT InterfaceInfo {
     QString name;
     QString xmlNamespace;
     QString encoding = QStringLiteral("utf-8");
@@ -53,7 +54,7 @@ struct InterfaceInfo {
 };
 
 // Process-wide registry of the invokable interfaces.
-class InvokableRegistry
+class LURIEN_SOAP_EXPORT InvokableRegistry
 {
 public:
     static InvokableRegistry &instance();

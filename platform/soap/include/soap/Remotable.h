@@ -1,5 +1,7 @@
 #pragma once
 
+#include "soap/SoapExport.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -15,7 +17,7 @@ namespace soap
 // assigned property without a value (null variant or no object) is sent as
 // nil where the property is nillable. Objects held by a property are owned by
 // the holder and freed with it.
-class Remotable
+class LURIEN_SOAP_EXPORT Remotable
 {
 public:
     Remotable() = default;

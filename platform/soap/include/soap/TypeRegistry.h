@@ -1,6 +1,7 @@
 #pragma once
 
 #include "soap/Remotable.h"
+#include "soap/SoapExport.h"
 #include "soap/ValueKind.h"
 
 #include <QList>
@@ -36,7 +37,7 @@ struct PropertyInfo {
     QString elementName() const { return externalName.isEmpty() ? name : externalName; }
 };
 
-struct TypeInfo {
+struct LURIEN_SOAP_EXPORT TypeInfo {
     QString className;
     QString xmlName;
     QString xmlNamespace;
@@ -55,7 +56,7 @@ struct EnumInfo {
 };
 
 // Process-wide registry of remotable classes and enumerations.
-class TypeRegistry
+class LURIEN_SOAP_EXPORT TypeRegistry
 {
 public:
     static TypeRegistry &instance();
