@@ -166,6 +166,8 @@ void parseServe(Arguments &args, CommandLine &line)
             settings.tlsKey = args.valueOf(option);
         else if (option == QLatin1String("--threads"))
             settings.threads = args.numberOf(option, 1, 256);
+        else if (option == QLatin1String("--stream-threads"))
+            settings.streamThreads = args.numberOf(option, 1, 4096);
         else if (option == QLatin1String("--date-format"))
             settings.dateFormat = args.valueOf(option);
         else if (option == QLatin1String("--trace"))
@@ -246,7 +248,7 @@ QString usageText()
         "      [--date-format TEXTO] [--trace] [--session-idle-minutes N]\n"
         "      [--host-session-minutes N] [--statement-timeout-seconds N]\n"
         "      [--http-threads N] [--max-requests-per-peer N] [--stop-seconds N]\n"
-        "      [--max-reply-mib N] [--max-connections-per-peer N]\n"
+        "      [--max-reply-mib N] [--max-connections-per-peer N] [--stream-threads N]\n"
         "      [--metrics-allow DIRECCION[,DIRECCION...]] [--metrics-token-file F]\n"
         "  --config ARCHIVO antes de la orden lee las opciones de la sección [appserver]\n"
         "      del archivo (clave = valor, sin los guiones); las de la línea mandan.\n"

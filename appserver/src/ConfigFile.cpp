@@ -20,6 +20,7 @@ const QStringList serveKeys = {
     QStringLiteral("tls-cert"),
     QStringLiteral("tls-key"),
     QStringLiteral("threads"),
+    QStringLiteral("stream-threads"),
     QStringLiteral("http-threads"),
     QStringLiteral("max-requests-per-peer"),
     QStringLiteral("max-connections-per-peer"),

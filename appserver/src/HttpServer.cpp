@@ -2,6 +2,7 @@
 
 #include "BearerToken.h"
 #include "BoundedHttpServer.h"
+#include "CompactFetch.h"
 #include "ReplyStream.h"
 #include "RequestHandlers.h"
 #include "RequestRecord.h"
@@ -38,10 +39,12 @@ constexpr time_t keepAliveSeconds = 2;
 // sending mid-request, a body shorter than its Content-Length).
 constexpr time_t readTimeoutSeconds = 10;
 // A client that takes no bytes of an answer for this long is cut off: a
-// compact fetch holds its database thread until its reader takes the rows.
+// compact fetch holds its stream thread until its reader takes the rows.
 constexpr time_t writeTimeoutSeconds = 10;
 // A streamed answer's bytes that wait for the HTTP thread: one packet.
 constexpr std::size_t streamWaitingBytes = 1;
+// A stream thread idle this long ends, and its connections close.
+constexpr std::chrono::seconds streamThreadIdle{30};
 
 void replyError(httplib::Response &response, int status, const QString &message)
 {
@@ -72,7 +75,9 @@ HttpServer::HttpServer(ServerContext &context)
                            [&context](const std::string &peer, int status, const QString &reason) {
                                recordRefusal(context, peer, status, reason);
                            })),
-      m_workers(context.settings.threads), m_peers(context.settings.limits.requestsPerPeer)
+      m_workers(context.settings.threads), m_loginWorkers(context.settings.threads),
+      m_streamWorkers(context.settings.streamThreads, streamThreadIdle),
+      m_peers(context.settings.limits.requestsPerPeer)
 {
     const int threads = std::max(1, context.settings.httpThreads);
     m_server->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
@@ -197,17 +202,22 @@ void HttpServer::serveFetch(const httplib::Request &request, httplib::Response &
     RequestRecord &record = currentRequest();
     // The rows go from the database thread through the stream to this
     // thread, which writes them; a whole answer (XML, or a failure before
-    // the first packet) is in the response when the work ends unbegun.
+    // the first packet) is in the response when the work ends unbegun. A
+    // compact fetch holds its thread at its reader's pace: a stream thread,
+    // so that the database threads stay free for short requests.
     auto stream = std::make_shared<ReplyStream>(streamWaitingBytes);
     m_streams.add(stream);
-    auto work = std::make_shared<std::shared_future<void>>(m_workers.start([&, stream] {
+    std::function<void()> fetch = [&, stream] {
         const RequestRecordScope recording(record);
         answer(m_context, request, response,
                [&](ServerContext &context, const httplib::Request &r, httplib::Response &a) {
                    handleFetch(context, r, a, *stream);
                });
         stream->close();
-    }));
+    };
+    auto work = std::make_shared<std::shared_future<void>>(
+        asksForCompactPackets(request.body) ? m_streamWorkers.start(std::move(fetch))
+                                            : m_workers.start(std::move(fetch)));
     if (!stream->waitForBegin()) {
         work->wait();
         m_streams.remove(stream);
@@ -243,16 +253,19 @@ void HttpServer::installRoutes()
 {
     using Handler = void (*)(ServerContext &, const httplib::Request &, httplib::Response &);
     // Every request counts against its peer while it runs; the work of those
-    // that reach the database runs on a database thread.
-    enum Work { Inline, Database };
+    // that reach the database runs on a database thread. A host login
+    // checks a password, which costs CPU on purpose: on threads of its own,
+    // so that many logins at once (every scheduled export starting) leave
+    // the database threads to the short requests.
+    enum Work { Inline, Database, Login };
     const auto route = [this](Handler handler, Work work) {
         return [this, handler, work](const httplib::Request &request, httplib::Response &response) {
             if (!enterPeer(request, response))
                 return;
             RequestRecord &record = currentRequest();
             try {
-                if (work == Database) {
-                    m_workers.run([&] {
+                if (work != Inline) {
+                    (work == Login ? m_loginWorkers : m_workers).run([&] {
                         const RequestRecordScope recording(record);
                         answer(m_context, request, response, handler);
                     });
@@ -270,7 +283,7 @@ void HttpServer::installRoutes()
         };
     };
     m_server->Get(wire::pathServer, route(handleServerInfo, Inline));
-    m_server->Post(wire::pathHostLogin, route(handleHostLogin, Database));
+    m_server->Post(wire::pathHostLogin, route(handleHostLogin, Login));
     m_server->Post(wire::pathConnect, route(handleConnect, Inline));
     m_server->Post(wire::pathDisconnect, route(handleDisconnect, Inline));
     m_server->Post(wire::pathCall, route(handleCall, Database));

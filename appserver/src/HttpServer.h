@@ -3,13 +3,16 @@
 // bodies, tokens, the status of each failure, HTTPS when a certificate is
 // given. Many HTTP threads serve the connections (an idle or slow socket
 // holds one of them for at most its time-out); the database work of every
-// request runs on the few database threads (DatabaseWorkers.h). Bodies are
+// request runs on the few database threads (DatabaseWorkers.h), that of a
+// host login on as many threads of its own, that of a streamed fetch on a
+// stream thread of its own (StreamWorkers.h). Bodies are
 // bounded before they are read (BoundedHttpServer.h), and one peer has at
 // most a bounded number of connections and requests under way.
 
 #include "DatabaseWorkers.h"
 #include "OpenStreams.h"
 #include "RequestLimits.h"
+#include "StreamWorkers.h"
 
 #include <QString>
 
@@ -60,6 +63,8 @@ private:
     ServerContext &m_context;
     std::unique_ptr<httplib::Server> m_server;
     DatabaseWorkers m_workers;
+    DatabaseWorkers m_loginWorkers; // host logins: their password checks
+    StreamWorkers m_streamWorkers;
     PeerRequests m_peers;
     OpenStreams m_streams;
     std::atomic<bool> m_draining{false};

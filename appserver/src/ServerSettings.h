@@ -28,6 +28,7 @@ struct ServerSettings {
     QString keyFile;        // mailbox passwords' key; empty: none
     ClientLimits client;    // the role and time-out of client statements
     int threads = 8;        // database threads, each with its own connection(s)
+    int streamThreads = 64; // at most: streamed fetches under way, each its own thread
     int httpThreads = 256;  // connections served at once
     int stopSeconds = 30;   // at a stop, the wait for requests under way
     int maxReplyMib = 1024; // the rows' values of one fetch answered whole (XML)
