@@ -158,7 +158,7 @@ TEST(ExportSummary, MessageFileLinesAndErrors)
     outcome.finalMessage = "Proceso terminado con errores";
     outcome.path = "/tmp/x.csv";
     outcome.lines = 2;
-    outcome.errors = QStringList{"'90A1' is not a valid floating point value"};
+    outcome.errors = ErrorList{"'90A1' is not a valid floating point value"};
     // The control totals follow the errors.
     EXPECT_EQ(summaryText(outcome), "Proceso terminado con errores\n"
                                     "Archivo: /tmp/x.csv\n"

@@ -102,7 +102,7 @@ TEST_P(ExportRunTest, StopAmidLaterPacketsKeepsExactlyTheRowsBefore)
     EXPECT_EQ(stopped.progress.done, stopAt - 1);
     EXPECT_EQ(fileLines(outPath("stopped.csv")), wholeLines.mid(0, stopAt - 1 - failed));
     EXPECT_EQ(stopped.lines, stopAt - 1 - failed);
-    EXPECT_EQ(stopped.errors, whole.errors.mid(0, failed));
+    EXPECT_EQ(stopped.errors.toStringList(), whole.errors.toStringList().mid(0, failed));
     EXPECT_EQ(stopped.totals.FilasLeidas(), stopAt - 1);
     EXPECT_EQ(stopped.totals.LineasEscritas(), stopAt - 1 - failed);
 }

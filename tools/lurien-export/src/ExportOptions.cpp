@@ -183,7 +183,7 @@ QString usageText()
         "sesión o permisos, 3 la fecha ya se exportó (sin --again).\n"
         "El movimiento llega en un flujo de paquetes de una sola consulta.\n"
         "Variables: LURIEN_EXPORT_AHEAD_KIB (KiB de filas recibidas que pueden esperar a\n"
-        "escribirse, 49152).");
+        "escribirse, 16384).");
 }
 
 } // namespace exportcli

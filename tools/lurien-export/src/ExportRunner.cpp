@@ -1,6 +1,7 @@
 #include "ExportRunner.h"
 
 #include "CriterionGuard.h"
+#include "ErrorGathering.h"
 #include "ExportLogin.h"
 #include "MovementPackets.h"
 
@@ -15,7 +16,10 @@
 #include "db/ClientDataSet.h"
 #include "rtl/DateTime.h"
 
+#include <malloc.h>
+
 #include <memory>
+#include <optional>
 
 namespace exportcli
 {
@@ -65,17 +69,6 @@ public:
     ~FetchConnection() override { leaveSession(*this); }
 };
 
-QStringList errorList(db::ClientDataSet &errors)
-{
-    QStringList messages;
-    if (!errors.active())
-        return messages;
-    const db::Field *text = errors.fieldByName(QStringLiteral("TXT_ERRO"));
-    for (errors.first(); !errors.eof(); errors.next())
-        messages << text->asString();
-    return messages;
-}
-
 // A date that a run exported before is exported again only when asked to;
 // a dry run writes nothing and always goes on.
 void refuseRepeat(SDCOMConnection &connection, const ExportOptions &options)
@@ -124,8 +117,14 @@ ExportOutcome runExport(const ExportOptions &options, const QString &password,
                                  return fetcher;
                              });
 
-    BatchForm form(options.company, progressFactory);
+    // The run's errors leave the shared library's list as they come.
+    ErrorList errors;
+    db::ClientDataSet *errorTable = nullptr;
+    BatchForm form(options.company, [&](ProgressTally &tally) -> std::unique_ptr<IProgresoProceso> {
+        return std::make_unique<ErrorGathering>(progressFactory(tally), *errorTable, errors);
+    });
     DataModules modules;
+    errorTable = modules.library->CdsRptErrores;
     TDtmOrvalt &orvalt = *modules.orvalt;
     orvalt.AsignarForma(&form);
     orvalt.AsignarCodigoPagina(options.codePage);
@@ -148,16 +147,25 @@ ExportOutcome runExport(const ExportOptions &options, const QString &password,
     ExportOutcome outcome;
     outcome.path = path;
     outcome.dryRun = options.dryRun;
+    std::optional<QString> failed;
     try {
         orvalt.procesar(options.outPath, options.separator);
     } catch (const rtl::Exception &failure) {
-        outcome.errors << failure.message();
+        failed = failure.message();
     }
+    // The run's packets are freed by now, much of them in the arenas of the
+    // threads that decoded and formatted them, where this thread cannot use
+    // them again: their pages go back to the system before the error list
+    // is gathered, so that the end of a long run does not add to its peak.
+    malloc_trim(0);
     outcome.totals = orvalt.TotalesControl();
     outcome.run = orvalt.UltimaCorrida();
     outcome.finalMessage = form.finalMessage();
     outcome.lines = orvalt.LineasEscritas();
-    outcome.errors = errorList(*modules.library->CdsRptErrores) + outcome.errors;
+    takeErrors(*modules.library->CdsRptErrores, errors);
+    outcome.errors = std::move(errors);
+    if (failed)
+        outcome.errors.append(*failed);
     outcome.progress = form.tally();
     outcome.caption = form.caption();
     outcome.errorsEnabled = form.errorsEnabled();

@@ -5,6 +5,7 @@
 // given progress, and what the summary shows.
 
 #include "BatchForm.h"
+#include "ErrorList.h"
 #include "ExportOptions.h"
 #include "RunnerError.h"
 
@@ -22,7 +23,7 @@ struct ExportOutcome {
     QString finalMessage; // "Proceso terminado exitosamente" or "... con errores"
     QString path;         // the file written, as the file system names it
     int lines = 0;        // lines written
-    QStringList errors;   // the run's error list
+    ErrorList errors;     // the run's error list
     ProgressTally progress;
     QString caption; // the record counter after the run
     bool errorsEnabled = false;

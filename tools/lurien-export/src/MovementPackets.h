@@ -25,7 +25,7 @@ namespace exportcli
 struct PacketSettings {
     int workers = 6; // connections that fetch batches of names side by side
     qint64 streamPacketBytes = qint64(8) << 20; // the stream's packets after the first
-    qint64 bytesAhead = qint64(48) << 20;       // decoded packets of the stream that may wait
+    qint64 bytesAhead = qint64(16) << 20;       // decoded packets of the stream that may wait
     int resumes = 0; // times a cut stream goes on, on the next server (one per server)
 };
 

@@ -34,7 +34,7 @@ QString adjustedRowsText(const TTotalesControl &totals)
 
 } // namespace
 
-QString summaryText(const ExportOutcome &outcome)
+void writeSummary(const ExportOutcome &outcome, const std::function<void(const QString &)> &write)
 {
     // A run told to stop did not end, whatever its errors: its first line
     // says that it was stopped, never that it ended well.
@@ -50,9 +50,17 @@ QString summaryText(const ExportOutcome &outcome)
         text += QStringLiteral("Archivo: %1\n").arg(outcome.path);
     text += QStringLiteral("Líneas escritas: %1\n").arg(outcome.lines);
     text += QStringLiteral("Errores: %1\n").arg(outcome.errors.size());
-    for (const QString &error : outcome.errors)
-        text += QStringLiteral("  %1\n").arg(error);
-    return text + controlTotalsText(outcome.totals);
+    write(text);
+    for (qsizetype i = 0; i < outcome.errors.size(); ++i)
+        write(QStringLiteral("  %1\n").arg(outcome.errors.at(i)));
+    write(controlTotalsText(outcome.totals));
+}
+
+QString summaryText(const ExportOutcome &outcome)
+{
+    QString text;
+    writeSummary(outcome, [&text](const QString &piece) { text += piece; });
+    return text;
 }
 
 QString controlTotalsText(const TTotalesControl &totals)

@@ -7,9 +7,15 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace exportcli
 {
 
+// Gives the summary to `write` a piece at a time (an error is one piece), so
+// that a run with many errors is printed without the whole text in memory.
+void writeSummary(const ExportOutcome &outcome, const std::function<void(const QString &)> &write);
+// The same pieces together.
 QString summaryText(const ExportOutcome &outcome);
 // The control totals: rows, debit, credit and difference, whether the
 // posting balances, the rows left out of the sums, the totals per business

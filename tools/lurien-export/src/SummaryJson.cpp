@@ -130,7 +130,7 @@ QByteArray summaryJson(const ExportOptions &options, const ExportOutcome &outcom
         {"complete", outcome.complete},
         {"rowsCounted", outcome.run.filasSeleccionadas},
         {"incompleteReason", outcome.run.incompleta},
-        {"errors", QJsonArray::fromStringList(outcome.errors)},
+        {"errors", QJsonArray::fromStringList(outcome.errors.toStringList())},
         {"exitStatus", int(status)},
         {"totals", totalsObject(outcome.totals)},
     };

@@ -119,7 +119,10 @@ int main(int argc, char **argv)
             exportcli::runExport(options, password, [visible](exportcli::ProgressTally &tally) {
                 return std::make_unique<exportcli::TerminalProgress>(stdout, visible, tally);
             });
-        printTo(stdout, exportcli::summaryText(outcome));
+        exportcli::writeSummary(outcome, [](const QString &piece) {
+            std::fputs(piece.toLocal8Bit().constData(), stdout);
+        });
+        std::fflush(stdout);
         exportcli::ExitStatus status = outcome.status;
         if (options.requireBalance && !outcome.totals.Cuadra()) {
             printTo(stderr, exportcli::unbalancedText(outcome.totals) + u'\n');
