@@ -34,6 +34,7 @@ LURIEN_WIRE_EXPORT QString errorMessage(int status, const std::string &body);
 // EVariantError, rtl::DatabaseError otherwise.
 [[noreturn]] LURIEN_WIRE_EXPORT void raiseError(int status, const std::string &body);
 // The same for an error known by its class name and message.
-[[noreturn]] LURIEN_WIRE_EXPORT void raiseClassError(const QString &className, const QString &message);
+[[noreturn]] LURIEN_WIRE_EXPORT void raiseClassError(const QString &className,
+                                                     const QString &message);
 
 } // namespace wire
