@@ -1,9 +1,9 @@
 #include "entry/COrvalt.h"
 
-#include "data/USReconcileDialog.h"
+#include "data/forms/USReconcileDialog.h"
 
 #include "export/DOrvalt.h"
-#include "export/UOrvalt.h"
+#include "export/forms/UOrvalt.h"
 #include "library/UGnLibre.h"
 
 #include "rtl/Format.h"

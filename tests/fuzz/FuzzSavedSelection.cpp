@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "qbe/UGNDLG.h"
+#include "qbe/forms/UGNDLG.h"
 
 #include "rtl/Exception.h"
 #include "rtl/FormatSettings.h"

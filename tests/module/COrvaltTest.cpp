@@ -4,7 +4,7 @@
 
 #include "entry/COrvalt.h"
 #include "export/DOrvalt.h"
-#include "export/UOrvalt.h"
+#include "export/forms/UOrvalt.h"
 #include "library/UGnLibre.h"
 
 #include "rtl/Exception.h"

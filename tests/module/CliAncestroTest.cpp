@@ -1,4 +1,4 @@
-#include "framework/UCliAncestro.h"
+#include "framework/forms/UCliAncestro.h"
 
 #include "data/USDCOMConnection.h"
 #include "dialogs/UDlgDependInfo.h"

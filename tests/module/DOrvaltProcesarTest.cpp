@@ -8,9 +8,9 @@
 #include "DialogScreenshot.h"
 #include "export/DOrvalt.h"
 #include "export/IPaquetesOrvalt.h"
-#include "export/UOrvalt.h"
-#include "export/UOrvaltResumen.h"
-#include "framework/UINFOP50.h"
+#include "export/forms/UOrvalt.h"
+#include "export/forms/UOrvaltResumen.h"
+#include "framework/forms/UINFOP50.h"
 
 #include "data/USClientDataSet.h"
 #include "db/DataPacket.h"

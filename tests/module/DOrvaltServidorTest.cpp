@@ -6,10 +6,10 @@
 #include "export/DOrvalt.h"
 #include "export/DOrvaltTerceros.h"
 #include "export/IPaquetesOrvalt.h"
-#include "export/UOrvalt.h"
+#include "export/forms/UOrvalt.h"
 #include "library/UGnLibre.h"
 #include "qbe/UGNDLGSql.h"
-#include "qbe/ZDBQBE.h"
+#include "qbe/forms/ZDBQBE.h"
 
 #include "RemoteSession.h"
 #include "ServerProcess.h"

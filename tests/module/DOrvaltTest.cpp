@@ -5,7 +5,7 @@
 
 #include "export/DOrvalt.h"
 #include "export/DOrvaltLinea.h"
-#include "export/UOrvalt.h"
+#include "export/forms/UOrvalt.h"
 
 #include "data/USClientDataSet.h"
 #include "rtl/Variant.h"

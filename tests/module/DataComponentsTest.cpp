@@ -3,7 +3,7 @@
 #include "data/USDatabase.h"
 #include "data/USProvider.h"
 #include "data/USQuery.h"
-#include "data/USReconcileDialog.h"
+#include "data/forms/USReconcileDialog.h"
 
 #include "db/Definition.h"
 #include "db/LocalAppServer.h"

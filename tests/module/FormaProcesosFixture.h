@@ -5,7 +5,7 @@
 // process registers its copies in a folder of its own, and keeps its suite
 // root and registry store in a scratch folder.
 
-#include "framework/UGnProce.h"
+#include "framework/forms/UGnProce.h"
 
 #include "FrmNotasVacia.h"
 #include "entry/COrvalt.h"

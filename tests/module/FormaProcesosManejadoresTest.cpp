@@ -13,7 +13,7 @@
 #include "data/USDCOMConnection.h"
 #include "data/USDataSource.h"
 #include "notes/ZNotas.h"
-#include "qbe/ZDBQBE.h"
+#include "qbe/forms/ZDBQBE.h"
 
 #include "db/ClientDataSet.h"
 #include "db/Field.h"

@@ -15,9 +15,9 @@
 #include "data/USDCOMConnection.h"
 #include "data/USDataSource.h"
 #include "db/DataSet.h"
-#include "framework/UGnProceLibrerias.h"
+#include "framework/forms/UGnProceLibrerias.h"
 #include "notes/ZNotas.h"
-#include "qbe/ZDBQBE.h"
+#include "qbe/forms/ZDBQBE.h"
 
 #include "ZOpParams.h"
 

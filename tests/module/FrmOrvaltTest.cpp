@@ -4,7 +4,7 @@
 // inherited settings the form changes. The whole form against the real
 // server, driven through the menu, is in tests/host/MenuExportTest.cpp.
 
-#include "export/UOrvalt.h"
+#include "export/forms/UOrvalt.h"
 
 #include "controls/UDateInfo.h"
 #include "controls/ZsCmCod.h"
@@ -14,7 +14,7 @@
 #include "data/USDataSource.h"
 #include "export/DOrvalt.h"
 #include "notes/ZNotas.h"
-#include "qbe/ZDBQBE.h"
+#include "qbe/forms/ZDBQBE.h"
 
 #include "ui/DBGrid.h"
 #include "ui/MessageScript.h"

@@ -7,7 +7,7 @@
 #include "data/USClientDataSet.h"
 #include "entry/COrvaltSesion.h"
 #include "export/DOrvalt.h"
-#include "export/UOrvalt.h"
+#include "export/forms/UOrvalt.h"
 
 #include "report/PreviewDialog.h"
 #include "report/Report.h"

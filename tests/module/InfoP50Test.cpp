@@ -1,6 +1,6 @@
 // The progress window of long runs: item counter, timings, bar colour, stop
 // and exit, details, and a picture of it mid-run for a person to look at.
-#include "framework/UINFOP50.h"
+#include "framework/forms/UINFOP50.h"
 
 #include "rtl/DateTime.h"
 

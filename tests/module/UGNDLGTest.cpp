@@ -1,7 +1,7 @@
 // The selection dialog: filling from the button's call, composing on accept,
 // the closing questions, the ordering list, dates and operators, the search,
 // the extra filters and the saved selections on disk, and a picture of it.
-#include "qbe/UGNDLG.h"
+#include "qbe/forms/UGNDLG.h"
 
 #include "DialogScreenshot.h"
 

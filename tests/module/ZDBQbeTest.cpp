@@ -1,7 +1,7 @@
 // Query by example: what is read from a data set's SQL, the criterion text
 // composed from the dialog's rows, the extra-filter joins, and the selection
 // button that applies them to a client data set served from SQLite.
-#include "qbe/ZDBQBE.h"
+#include "qbe/forms/ZDBQBE.h"
 #include "qbe/UGNDLGSql.h"
 #include "qbe/ZDBQBEAnalisis.h"
 #include "qbe/ZDBQBEJoin.h"

@@ -5,8 +5,8 @@
 
 #include "FrmNotasVacia.h"
 #include "entry/COrvalt.h"
-#include "framework/UGnProce.h"
 #include "framework/UGnSesion.h"
+#include "framework/forms/UGnProce.h"
 #include "notes/IFrmNotas.h"
 
 #include "ui/Application.h"

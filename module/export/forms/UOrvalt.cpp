@@ -1,4 +1,4 @@
-#include "export/UOrvalt.h"
+#include "export/forms/UOrvalt.h"
 
 #include "ui_UOrvalt.h"
 
@@ -13,13 +13,13 @@
 #include "export/DOrvalt.h"
 #include "export/DOrvaltRuta.h"
 #include "export/HistorialExportacion.h"
-#include "export/UOrvaltHistorial.h"
-#include "export/UOrvaltResumen.h"
+#include "export/forms/UOrvaltHistorial.h"
+#include "export/forms/UOrvaltResumen.h"
 #include "framework/UGnSesion.h"
-#include "framework/UINFOP50.h"
+#include "framework/forms/UINFOP50.h"
 #include "library/UGnLibre.h"
 #include "notes/ZNotas.h"
-#include "qbe/ZDBQBE.h"
+#include "qbe/forms/ZDBQBE.h"
 
 #include "db/Params.h"
 #include "rtl/Exception.h"

@@ -1,4 +1,4 @@
-#include "data/USReconcileDialog.h"
+#include "data/forms/USReconcileDialog.h"
 
 #include "db/DataSet.h"
 #include "db/Field.h"

@@ -1,4 +1,4 @@
-#include "framework/UINFOP50.h"
+#include "framework/forms/UINFOP50.h"
 
 #include "ui_UINFOP50.h"
 

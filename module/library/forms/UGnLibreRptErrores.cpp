@@ -1,4 +1,4 @@
-#include "library/UGnLibreRptErrores.h"
+#include "library/forms/UGnLibreRptErrores.h"
 
 #include "report/Color.h"
 #include "report/Report.h"

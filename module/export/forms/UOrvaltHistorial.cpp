@@ -1,4 +1,4 @@
-#include "export/UOrvaltHistorial.h"
+#include "export/forms/UOrvaltHistorial.h"
 
 #include "db/ClientDataSet.h"
 #include "report/Color.h"

@@ -11,8 +11,8 @@
 // A derived form sets gStPrograma before the show, redeclares FormCreate
 // and calls this one first, and places its controls in ScBFrm.
 
-#include "framework/UCliAncestro.h"
-#include "framework/UGnProceLibrerias.h"
+#include "framework/forms/UCliAncestro.h"
+#include "framework/forms/UGnProceLibrerias.h"
 
 #include "rtl/DateTime.h"
 #include "rtl/DynLib.h"

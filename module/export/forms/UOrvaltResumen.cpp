@@ -1,4 +1,4 @@
-#include "export/UOrvaltResumen.h"
+#include "export/forms/UOrvaltResumen.h"
 
 #include "export/DOrvalt.h"
 

@@ -1,4 +1,4 @@
-#include "qbe/UGNDLG.h"
+#include "qbe/forms/UGNDLG.h"
 
 #include "ui_UGNDLG.h"
 

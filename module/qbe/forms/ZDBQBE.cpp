@@ -1,4 +1,4 @@
-#include "qbe/ZDBQBE.h"
+#include "qbe/forms/ZDBQBE.h"
 
 #include "rtl/Exception.h"
 

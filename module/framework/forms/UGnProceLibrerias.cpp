@@ -1,4 +1,4 @@
-#include "framework/UGnProceLibrerias.h"
+#include "framework/forms/UGnProceLibrerias.h"
 
 #include "ZOpError.h"
 #include "ZOpParams.h"

@@ -1,4 +1,4 @@
-#include "framework/UCliAncestro.h"
+#include "framework/forms/UCliAncestro.h"
 
 #include "ui_UCliAncestro.h"
 

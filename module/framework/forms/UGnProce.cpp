@@ -1,4 +1,4 @@
-#include "framework/UGnProce.h"
+#include "framework/forms/UGnProce.h"
 
 #include "ui_UGnProce.h"
 
@@ -19,8 +19,8 @@
 #include "framework/UGnProceExportar.h"
 #include "framework/UGnSesion.h"
 #include "notes/ZNotas.h"
-#include "qbe/ZDBQBE.h"
 #include "qbe/ZDBQBEGrupo.h"
+#include "qbe/forms/ZDBQBE.h"
 
 #include "db/Definition.h"
 #include "db/Field.h"

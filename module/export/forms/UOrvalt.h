@@ -7,7 +7,7 @@
 // the last run.
 
 #include "export/IFrmOrvalt.h"
-#include "framework/UGnProce.h"
+#include "framework/forms/UGnProce.h"
 
 #include "rtl/DateTime.h"
 

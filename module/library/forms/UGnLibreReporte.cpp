@@ -1,6 +1,6 @@
 // The error report: the in-memory list and the session's database log.
 #include "library/UGnLibre.h"
-#include "library/UGnLibreRptErrores.h"
+#include "library/forms/UGnLibreRptErrores.h"
 
 #include "data/USClientDataSet.h"
 
