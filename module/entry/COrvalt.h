@@ -1,7 +1,7 @@
 #pragma once
-// The module's entry: the session values the host hands over, the identity
-// of the server objects (both in COrvaltSesion.h), and the creation and
-// release of the module's objects. The C functions the host calls
+// The module's entry: the session values the host hands over and the
+// identity of the server objects (both assigned in COrvaltSesion.h), and the
+// creation and release of the module's objects. The C functions the host calls
 // (COrvaltExports.cpp) convert their arguments and come here.
 
 #include "entry/COrvaltSesion.h"

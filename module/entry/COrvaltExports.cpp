@@ -4,6 +4,7 @@
 // these functions as rtl::Exception, as they would leave the original's.
 
 #include "entry/COrvalt.h"
+#include "export/IdentidadServidores.h"
 
 #include "rtl/BStr.h"
 

@@ -1,30 +1,6 @@
 #include "entry/COrvaltSesion.h"
 
-QString gStTipoConexion;
-QString gStSesionMenu;
-QString gStServidor;
-QString gStUsuarioMenu;
-QString gStDatoSesion;
-QString gStEmpresaTipo;
-QString gStCondicion;
-QString gStVersionCliente;
-QString gStFechaCliente;
-std::optional<QStringList> gLstParametros;
-
-QString gStServerGUID;
-QString gStServerName;
-QString gStServerGUIDNet;
-QString gStServerNameNet;
-QString gStPublicKeyToken;
-
-void AsignarIdentidadServidores()
-{
-    gStServerGUID = QString::fromUtf16(kStServerGUID);
-    gStServerName = QString::fromUtf16(kStServerName);
-    gStServerGUIDNet = QString::fromUtf16(kStServerGUIDNet);
-    gStServerNameNet = QString::fromUtf16(kStServerNameNet);
-    gStPublicKeyToken = QString::fromUtf16(kStPublicKeyToken);
-}
+#include "export/IdentidadServidores.h"
 
 void AsignarArgumentosSesion(const TArgumentosEntrada &pArArgumentos)
 {

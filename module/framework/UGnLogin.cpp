@@ -1,7 +1,7 @@
 #include "framework/UGnLogin.h"
 
 #include "data/USDCOMConnection.h"
-#include "entry/COrvaltSesion.h"
+#include "framework/UGnSesion.h"
 
 #include "rtl/Exception.h"
 #include "wire/RemoteConnection.h"

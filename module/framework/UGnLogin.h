@@ -59,8 +59,8 @@ rtl::Variant SolicitudLogin(const TSolicitudLogin &pSolicitud);
 // mode and connects: in "DCOM" mode the computer pStServidor with the classic
 // server object's identity; in any other mode the local machine with the
 // other kind's identity, and then Set_Appserver with the mode and
-// pStServidor. The identities are the module-wide ones (gStServerGUID and
-// the others, see AsignarIdentidadServidores). Connection errors leave here.
+// pStServidor. The identities are the session's (gStServerGUID and the
+// others, framework/UGnSesion.h). Connection errors leave here.
 void ConectarServidor(SDCOMConnection &pConexion, const QString &pStTipoConexion,
                       const QString &pStServidor);
 

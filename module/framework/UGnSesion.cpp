@@ -1,5 +1,22 @@
 #include "framework/UGnSesion.h"
 
+QString gStTipoConexion;
+QString gStSesionMenu;
+QString gStServidor;
+QString gStUsuarioMenu;
+QString gStDatoSesion;
+QString gStEmpresaTipo;
+QString gStCondicion;
+QString gStVersionCliente;
+QString gStFechaCliente;
+std::optional<QStringList> gLstParametros;
+
+QString gStServerGUID;
+QString gStServerName;
+QString gStServerGUIDNet;
+QString gStServerNameNet;
+QString gStPublicKeyToken;
+
 QString gStPrograma;
 QString gStUsuarioRed;
 QString gStUsuario;

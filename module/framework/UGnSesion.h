@@ -1,16 +1,43 @@
 #pragma once
-// Session values the process form derives when it starts (the host's own
-// are in entry/COrvalt.h): program, users, companies, workstation, the
-// database of the login reply, the session number and the date format; and
-// the rights the rights check derives from the login reply. One set per
-// loaded module.
+// The module-wide session values, one set per loaded module: those the host
+// hands over, which the module's entry call fills; the identity of the
+// server objects, which the module assigns; and those the process form
+// derives when it starts (program, users, companies, workstation, the
+// database of the login reply, the session number and the date format) with
+// the rights the rights check derives from the login reply.
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class TZListComponents;
+
+// --- Filled by the entry call from the host's arguments ---------------------
+
+extern QString gStTipoConexion;   // connection mode: "DCOM" or the other kind
+extern QString gStSesionMenu;     // host session string, sent unchanged at login
+extern QString gStServidor;       // computer name of the application server
+extern QString gStUsuarioMenu;    // user code of the host
+extern QString gStDatoSesion;     // user-session string, sent unchanged at login
+extern QString gStEmpresaTipo;    // company number followed by the user-type letter
+extern QString gStCondicion;      // extra selection condition (begins with AND) or empty
+extern QString gStVersionCliente; // client version
+extern QString gStFechaCliente;   // client date
+// The tokens of the parameter text other than the condition; absent until the
+// first non-blank parameter text is split, a new list at every split.
+extern std::optional<QStringList> gLstParametros;
+
+// --- Identity of the server objects, read by the connection to the server -
+
+extern QString gStServerGUID;
+extern QString gStServerName;
+extern QString gStServerGUIDNet;
+extern QString gStServerNameNet;
+extern QString gStPublicKeyToken;
+
+// --- Derived by the process form --------------------------------------------
 
 extern QString gStPrograma;       // the program code, set by the derived form ("ZOrvalt")
 extern QString gStUsuarioRed;     // operating-system user of the workstation

@@ -9,6 +9,7 @@
 
 #include "FrmNotasVacia.h"
 #include "entry/COrvalt.h"
+#include "export/IdentidadServidores.h"
 #include "framework/UGnSesion.h"
 #include "notes/IFrmNotas.h"
 

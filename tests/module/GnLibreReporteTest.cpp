@@ -5,9 +5,9 @@
 
 #include "DialogScreenshot.h"
 #include "data/USClientDataSet.h"
-#include "entry/COrvaltSesion.h"
 #include "export/DOrvalt.h"
 #include "export/forms/UOrvalt.h"
+#include "framework/UGnSesion.h"
 
 #include "report/PreviewDialog.h"
 #include "report/Report.h"

@@ -4,7 +4,7 @@
 #include "framework/UGnLogin.h"
 
 #include "data/USDCOMConnection.h"
-#include "entry/COrvalt.h"
+#include "export/IdentidadServidores.h"
 
 #include "EngineTest.h"
 #include "RemoteSession.h"

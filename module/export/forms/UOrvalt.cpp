@@ -13,6 +13,7 @@
 #include "export/DOrvalt.h"
 #include "export/DOrvaltRuta.h"
 #include "export/HistorialExportacion.h"
+#include "export/IdentidadServidores.h"
 #include "export/forms/UOrvaltHistorial.h"
 #include "export/forms/UOrvaltResumen.h"
 #include "framework/UGnSesion.h"

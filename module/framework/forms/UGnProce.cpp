@@ -12,7 +12,6 @@
 #include "dialogs/PBJustOne.h"
 #include "dialogs/UDlgVaneflags.h"
 #include "dialogs/UGnAcerc.h"
-#include "entry/COrvalt.h"
 #include "framework/UGnConsecutivos.h"
 #include "framework/UGnLogin.h"
 #include "framework/UGnPermisos.h"

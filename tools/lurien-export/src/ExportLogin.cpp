@@ -3,7 +3,7 @@
 #include "RunnerError.h"
 
 #include "data/USDCOMConnection.h"
-#include "entry/COrvaltSesion.h"
+#include "export/IdentidadServidores.h"
 #include "framework/UGnLogin.h"
 #include "framework/UGnPermisos.h"
 
