@@ -2,6 +2,9 @@
 // TDtmGnLibre: the shared process library of the suite's processes. One
 // instance per loaded module, reached through DtmGnLibre. Its services are
 // grouped below; each group is implemented in its own UGnLibre*.cpp file.
+// The services that need the display (the error report, the look-ups of the
+// application's forms and grids) take the library on the form side:
+// library/forms/UGnLibreReporte.h and library/forms/UGnLibreComponentes.h.
 
 #include <QChar>
 #include <QList>
@@ -10,7 +13,6 @@
 #include <QStringList>
 
 #include <array>
-#include <functional>
 
 #include "rtl/DateTime.h"
 #include "rtl/TextFile.h"
@@ -30,14 +32,6 @@ namespace wire
 {
 class RemoteConnection;
 } // namespace wire
-namespace report
-{
-class Report;
-}
-namespace ui
-{
-class DBGrid;
-}
 
 // Rounding modes of RedondearValor: half up, up, down.
 enum TTipoRedondeo { trNormal, trPorArriba, trPorAbajo };
@@ -158,7 +152,7 @@ public:
                               const rtl::Variant &pVrRango2Izq,
                               const rtl::Variant &pVrRango2Der) const;
 
-    // --- Process error log (UGnLibreLog*.cpp, UGnLibreReporte.cpp) -----------
+    // --- Process error log (UGnLibreLog*.cpp) --------------------------------
 
     // Starts an in-memory log: caching off, no error yet, the list emptied.
     void InicLog();
@@ -193,10 +187,6 @@ public:
     void LimpiarRegistroProc(wire::RemoteConnection *pDcomCnction, qint16 pSmCodEmpr,
                              qint32 pInSessionID, const QString &pStCodUsua,
                              const QString &pStCodProg);
-    // Shows the error report of the in-memory list and of the session's log.
-    void GenerarRptError(qint32 pInSessionID, db::ClientDataSet *pQryGnEmpre, bool pBoCliente);
-    // The report's variables this library answers; others are left Empty.
-    void RptErroresGetValue(const QString &VarName, rtl::Variant &Value);
 
     qint16 gSmCodigoEmpresa = 0;
     QString gStCodUsua;
@@ -209,7 +199,7 @@ public:
     QString gStTituloRpt;
     rtl::TextFileWriter gTxArcErro;
 
-    // Components of the log (UGnLibre.dfm.json) and the report.
+    // Components of the log (UGnLibre.dfm.json).
     SQuery *QryGnProgr = nullptr;
     SQuery *QryGnDlogeCount = nullptr;
     SQuery *QryGnDlogeIns = nullptr;
@@ -219,7 +209,6 @@ public:
     db::ClientDataSet *CdsRptErrores = nullptr;
     db::ClientDataSet *CdsRptErrorAux = nullptr;
     SClientDataSet *QryGnDloge = nullptr;
-    report::Report *RptErrores = nullptr; // nullptr when no report is registered
 
     // --- Process flags, record counters and file names (UGnLibreBanderas.cpp,
     // UGnLibreContador.cpp, UGnLibreArchivos.cpp) ------------------------------
@@ -255,8 +244,7 @@ public:
     SDatabase *DBGnLibre = nullptr;
 
     // --- Query and connection helpers (UGnLibreConsultas.cpp,
-    // UGnLibreComponentes.cpp, UGnLibreClausulas.cpp, UGnLibreDivisiones.cpp,
-    // UGnLibreServidor.cpp) ----------------------------------------------------
+    // UGnLibreClausulas.cpp, UGnLibreDivisiones.cpp, UGnLibreServidor.cpp) ---
 
     // Re-opens the data set when forced, closed, or when a value is empty,
     // null or differs from its parameter (matched by position); leaves an
@@ -272,13 +260,6 @@ public:
     // Re-opens the query sorted by pStFiltro (a list of columns, each with an
     // optional ASC or DESC), or unsorted when it is blank.
     void VerOrden(SQuery *pQuery, const QString &pStFiltro);
-    // The data set of the same name in the application-level component named
-    // like the data set's owner, when that name holds "_"; else pDataset.
-    db::DataSet *BuscarDataset(db::DataSet *pDataset) const;
-    // The index of the first column of the grid whose field name is NomCampo
-    // (case counts); a field no column shows raises the column list's
-    // "Índice de lista fuera de los límites (<count>)".
-    qint32 NumeroColumna(const ui::DBGrid *Grilla, const QString &NomCampo) const;
     // The names of a country and its divisions ("NO EXISTE" when unknown),
     // from the division data sets opened once through DComConnection.
     void LocalQuerys(wire::RemoteConnection *DComConnection, const rtl::Variant &Pais,
@@ -321,9 +302,3 @@ private:
 
 // The module's shared process library, set while an instance exists.
 extern TDtmGnLibre *DtmGnLibre;
-
-// Makes the error report RptErrores of a new library, bound to its variables.
-// The report's unit registers it as the module loads; a program built
-// without the report library has none, and its libraries no report.
-using TFabricaRptErrores = std::function<report::Report *(TDtmGnLibre &pLibreria)>;
-void RegistrarRptErrores(TFabricaRptErrores pFabrica);

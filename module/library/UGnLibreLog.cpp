@@ -35,12 +35,6 @@ const QStringList &TextosDeDriver()
     return lArTextos;
 }
 
-TFabricaRptErrores &fabricaRptErrores()
-{
-    static TFabricaRptErrores registrada;
-    return registrada;
-}
-
 } // namespace
 
 void TDtmGnLibre::EnlazarComponentesLog()
@@ -54,13 +48,6 @@ void TDtmGnLibre::EnlazarComponentesLog()
     CdsRptErrores = db::component<db::ClientDataSet>(this, QStringLiteral("CdsRptErrores"));
     CdsRptErrorAux = db::component<db::ClientDataSet>(this, QStringLiteral("CdsRptErrorAux"));
     QryGnDloge = db::component<SClientDataSet>(this, QStringLiteral("QryGnDloge"));
-    const TFabricaRptErrores &lFabrica = fabricaRptErrores();
-    RptErrores = lFabrica ? lFabrica(*this) : nullptr;
-}
-
-void RegistrarRptErrores(TFabricaRptErrores pFabrica)
-{
-    fabricaRptErrores() = std::move(pFabrica);
 }
 
 QString TDtmGnLibre::LimpiarTextoError(const QString &pStMenErro) const

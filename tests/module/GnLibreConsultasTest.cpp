@@ -4,6 +4,7 @@
 #include "GnLibreTestSupport.h"
 
 #include "library/UGnLibreSesion.h"
+#include "library/forms/UGnLibreComponentes.h"
 
 #include "data/USClientDataSet.h"
 #include "data/USDatabase.h"
@@ -245,7 +246,7 @@ TEST_F(GnLibreTest, DataSetIsTakenFromTheApplicationComponentNamedLikeItsOwner)
         dueno.setObjectName(QString::fromUtf8(caso.dueno));
         auto *dado = new db::ClientDataSet(&dueno);
         dado->setObjectName(QString::fromUtf8(caso.dataSet));
-        EXPECT_EQ(lib.BuscarDataset(dado), caso.delComponente ? delRegistrado : dado);
+        EXPECT_EQ(BuscarDataset(dado), caso.delComponente ? delRegistrado : dado);
     }
 }
 
@@ -257,12 +258,11 @@ TEST_F(GnLibreTest, ColumnNumberIsTheFirstColumnShowingTheFieldExactlyAsNamed)
     for (const char *campo : {"COD_UNEG", "OBS_ERVA", "obs_erva", "OBS_ERVA"})
         grilla.columns()->add(QString::fromLatin1(campo));
     grilla.columns()->at(0)->setVisible(false);
-    EXPECT_EQ(lib.NumeroColumna(&grilla, QStringLiteral("COD_UNEG")), 0)
-        << "a hidden column counts";
-    EXPECT_EQ(lib.NumeroColumna(&grilla, QStringLiteral("OBS_ERVA")), 1);
-    EXPECT_EQ(lib.NumeroColumna(&grilla, QStringLiteral("obs_erva")), 2) << "case counts";
+    EXPECT_EQ(NumeroColumna(&grilla, QStringLiteral("COD_UNEG")), 0) << "a hidden column counts";
+    EXPECT_EQ(NumeroColumna(&grilla, QStringLiteral("OBS_ERVA")), 1);
+    EXPECT_EQ(NumeroColumna(&grilla, QStringLiteral("obs_erva")), 2) << "case counts";
     try {
-        lib.NumeroColumna(&grilla, QStringLiteral("NIT_TERC"));
+        NumeroColumna(&grilla, QStringLiteral("NIT_TERC"));
         ADD_FAILURE() << "a field no column shows must raise";
     } catch (const rtl::Exception &error) {
         EXPECT_EQ(error.message(), QStringLiteral("Índice de lista fuera de los límites (4)"));

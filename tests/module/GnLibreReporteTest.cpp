@@ -8,6 +8,7 @@
 #include "export/DOrvalt.h"
 #include "export/forms/UOrvalt.h"
 #include "framework/UGnSesion.h"
+#include "library/forms/UGnLibreReporte.h"
 
 #include "report/PreviewDialog.h"
 #include "report/Report.h"
@@ -47,7 +48,7 @@ TEST_P(GnLibreReporteVariableTest, HandlerAnswersTheLibrarysVariables)
     lib.gStRptDefinicion = QStringLiteral("Fecha de proceso: 01/03/2024");
     lib.gStTituloRpt = QString::fromUtf8(GetParam().titulo);
     rtl::Variant valor;
-    lib.RptErroresGetValue(QString::fromUtf8(GetParam().nombre), valor);
+    RptErroresGetValue(lib, QString::fromUtf8(GetParam().nombre), valor);
     if (!GetParam().valor) {
         EXPECT_TRUE(valor.isEmpty());
         return;
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GnLibreTest, ErrorReportLayoutIsLetterWithItsVariablesAndBands)
 {
-    const report::Report &rpt = *lib.RptErrores;
+    const report::Report &rpt = RptErrores(lib);
     EXPECT_DOUBLE_EQ(rpt.pageSettings().paperWidth, 215.9);
     EXPECT_DOUBLE_EQ(rpt.pageSettings().paperHeight, 279.4);
     for (double margen : {rpt.pageSettings().leftMargin, rpt.pageSettings().topMargin,
@@ -173,7 +174,7 @@ TEST_P(GnLibreReporteTest, PdfOfThreeInMemoryMessagesShowsThemWithTheHeaderAndFo
             pdf->click();
         return int(QDialog::Accepted);
     });
-    lib.GenerarRptError(77, &empresa, true);
+    GenerarRptError(lib, 77, &empresa, true);
     ASSERT_TRUE(vistaPrevia);
 
     const QString texto = TextoPdf(ruta);
@@ -216,15 +217,15 @@ TEST_P(GnLibreReporteTest, PdfOfThreeInMemoryMessagesShowsThemWithTheHeaderAndFo
 TEST_P(GnLibreReporteTest, LogRowsAreThoseOfTheSessionAndTheLogsCompany)
 {
     ui::MessageScript guion; // the preview is closed at once
-    lib.GenerarRptError(77, &empresa, true);
+    GenerarRptError(lib, 77, &empresa, true);
     EXPECT_EQ(lib.QryGnDloge->params().paramByName(QStringLiteral("PSM_COD_EMPR")).asInteger(), 0);
     EXPECT_EQ(lib.QryGnDloge->recordCount(), 1);
     EXPECT_EQ(lib.QryGnDloge->remoteServer(), empresa.remoteServer());
     ASSERT_EQ(guion.modals().size(), 1);
 
-    lib.GenerarRptError(78, &empresa, true);
+    GenerarRptError(lib, 78, &empresa, true);
     EXPECT_EQ(lib.QryGnDloge->recordCount(), 0);
-    EXPECT_FALSE(lib.RptErrores->prepared().pageText(0).contains(QStringLiteral("Del servidor")));
+    EXPECT_FALSE(RptErrores(lib).prepared().pageText(0).contains(QStringLiteral("Del servidor")));
 }
 
 TEST_P(GnLibreReporteTest, ABlankTitlePrintsTheDefaultAndAnEmptyOneAnEmptyLine)
@@ -232,16 +233,16 @@ TEST_P(GnLibreReporteTest, ABlankTitlePrintsTheDefaultAndAnEmptyOneAnEmptyLine)
     ui::MessageScript guion;
     // The header's lines in order: company, NIT, title, definition ...
     const auto tituloImpreso = [this] {
-        return lib.RptErrores->prepared().pageText(0).split(u'\n').value(2);
+        return RptErrores(lib).prepared().pageText(0).split(u'\n').value(2);
     };
     lib.gStTituloRpt = QStringLiteral(" ");
-    lib.GenerarRptError(77, &empresa, true);
+    GenerarRptError(lib, 77, &empresa, true);
     EXPECT_EQ(s(tituloImpreso()), "Reporte Errores");
     lib.gStTituloRpt = QString();
-    lib.GenerarRptError(77, &empresa, true);
+    GenerarRptError(lib, 77, &empresa, true);
     EXPECT_EQ(s(tituloImpreso()), "");
     lib.gStTituloRpt = QStringLiteral("Errores de exportación");
-    lib.GenerarRptError(77, &empresa, true);
+    GenerarRptError(lib, 77, &empresa, true);
     EXPECT_EQ(s(tituloImpreso()), "Errores de exportación");
 }
 
@@ -269,13 +270,13 @@ TEST_P(GnLibreReporteTest, TheExportFormsReportNamesItsProcessUserAndProgram)
     QStringList lineas;
     guion.answerModal([&](QDialog &dialogo) {
         EXPECT_NE(qobject_cast<report::PreviewDialog *>(&dialogo), nullptr);
-        lineas = lib.RptErrores->prepared().pageText(0).split(u'\n');
+        lineas = RptErrores(lib).prepared().pageText(0).split(u'\n');
         if (GetParam() == suitedb::Dialect::Sqlite) {
             dialogo.resize(900, 1000);
             EXPECT_TRUE(SaveDialogScreenshot(dialogo, QStringLiteral("RptErrores.png")));
             // The whole first page, footer included.
             QLabel pagina;
-            const QImage imagen = lib.RptErrores->prepared().pageImage(0, 72);
+            const QImage imagen = RptErrores(lib).prepared().pageImage(0, 72);
             pagina.setPixmap(QPixmap::fromImage(imagen));
             pagina.resize(imagen.size());
             EXPECT_TRUE(SaveDialogScreenshot(pagina, QStringLiteral("RptErroresPagina.png")));

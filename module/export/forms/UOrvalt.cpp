@@ -19,6 +19,7 @@
 #include "framework/UGnSesion.h"
 #include "framework/forms/UINFOP50.h"
 #include "library/UGnLibre.h"
+#include "library/forms/UGnLibreReporte.h"
 #include "notes/ZNotas.h"
 #include "qbe/forms/ZDBQBE.h"
 
@@ -278,7 +279,7 @@ void TFrmOrvalt::BitBtnErroresClick()
     DtmGnLibre->gStRptDefinicion = QStringLiteral("Errores del proceso");
     DtmGnLibre->gStCodUsua = gStUsuarioMenu;
     DtmGnLibre->gStCodProg = kStPrograma;
-    DtmGnLibre->GenerarRptError(gInSesion, CdsGnEmpre, true);
+    GenerarRptError(*DtmGnLibre, gInSesion, CdsGnEmpre, true);
 }
 
 void TFrmOrvalt::BitBtnResumenClick()

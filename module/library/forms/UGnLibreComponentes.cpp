@@ -1,13 +1,10 @@
-// Finding a data set in the application-level component of its owner, and
-// finding the grid column that shows a field: the library's services that
-// reach the module's application and its forms.
-#include "library/UGnLibre.h"
+#include "library/forms/UGnLibreComponentes.h"
 
 #include "db/DataSet.h"
 #include "ui/Application.h"
 #include "ui/DBGrid.h"
 
-db::DataSet *TDtmGnLibre::BuscarDataset(db::DataSet *pDataset) const
+db::DataSet *BuscarDataset(db::DataSet *pDataset)
 {
     const QObject *lDueno = pDataset->parent();
     if (!lDueno || !lDueno->objectName().contains(u'_'))
@@ -29,7 +26,7 @@ db::DataSet *TDtmGnLibre::BuscarDataset(db::DataSet *pDataset) const
 
 // The columns are walked until one shows the field; past the last one the
 // column list itself raises.
-qint32 TDtmGnLibre::NumeroColumna(const ui::DBGrid *Grilla, const QString &NomCampo) const
+qint32 NumeroColumna(const ui::DBGrid *Grilla, const QString &NomCampo)
 {
     const ui::DBGridColumns *lColumnas = Grilla->columns();
     qint32 lInColumna = 0;

@@ -1,4 +1,6 @@
 // The error report: the in-memory list and the session's database log.
+#include "library/forms/UGnLibreReporte.h"
+
 #include "library/UGnLibre.h"
 #include "library/forms/UGnLibreRptErrores.h"
 
@@ -7,49 +9,49 @@
 #include "db/ClientDataSet.h"
 #include "report/Report.h"
 
-void TDtmGnLibre::GenerarRptError(qint32 pInSessionID, db::ClientDataSet *pQryGnEmpre,
-                                  bool pBoCliente)
+report::Report &RptErrores(TDtmGnLibre &pLibreria)
+{
+    if (auto *lRpt = pLibreria.findChild<report::Report *>(QStringLiteral("RptErrores"),
+                                                           Qt::FindDirectChildrenOnly))
+        return *lRpt;
+    report::Report *lRpt = CrearRptErrores(&pLibreria);
+    lRpt->onGetValue = [&pLibreria](const QString &VarName, rtl::Variant &Value) {
+        RptErroresGetValue(pLibreria, VarName, Value);
+    };
+    return *lRpt;
+}
+
+void GenerarRptError(TDtmGnLibre &pLibreria, qint32 pInSessionID, db::ClientDataSet *pQryGnEmpre,
+                     bool pBoCliente)
 {
     Q_UNUSED(pBoCliente);
-    RptErrores->setDataSet(QStringLiteral("QryGnEmpre"), pQryGnEmpre);
-    RptErrores->setDataSet(QStringLiteral("CdsRptErrores"), CdsRptErrores);
-    RptErrores->setDataSet(QStringLiteral("QryGnDloge"), QryGnDloge);
+    report::Report &lRpt = RptErrores(pLibreria);
+    SClientDataSet *lQryGnDloge = pLibreria.QryGnDloge;
+    lRpt.setDataSet(QStringLiteral("QryGnEmpre"), pQryGnEmpre);
+    lRpt.setDataSet(QStringLiteral("CdsRptErrores"), pLibreria.CdsRptErrores);
+    lRpt.setDataSet(QStringLiteral("QryGnDloge"), lQryGnDloge);
 
-    QryGnDloge->setRemoteServer(pQryGnEmpre ? pQryGnEmpre->remoteServer() : nullptr);
-    QryGnDloge->close();
-    QryGnDloge->params()
+    lQryGnDloge->setRemoteServer(pQryGnEmpre ? pQryGnEmpre->remoteServer() : nullptr);
+    lQryGnDloge->close();
+    lQryGnDloge->params()
         .paramByName(QStringLiteral("PSM_COD_EMPR"))
-        .setAsSmallInt(gSmCodigoEmpresa);
-    QryGnDloge->params().paramByName(QStringLiteral("PIN_RMT_LOGP")).setAsInteger(pInSessionID);
-    QryGnDloge->open();
+        .setAsSmallInt(pLibreria.gSmCodigoEmpresa);
+    lQryGnDloge->params().paramByName(QStringLiteral("PIN_RMT_LOGP")).setAsInteger(pInSessionID);
+    lQryGnDloge->open();
 
-    RptErrores->setTitle(QStringLiteral("Reporte Errores"));
-    RptErrores->showReport();
+    lRpt.setTitle(QStringLiteral("Reporte Errores"));
+    lRpt.showReport();
 }
 
-void TDtmGnLibre::RptErroresGetValue(const QString &VarName, rtl::Variant &Value)
+void RptErroresGetValue(const TDtmGnLibre &pLibreria, const QString &VarName, rtl::Variant &Value)
 {
     if (VarName == u"gStCodUsua")
-        Value = gStCodUsua;
+        Value = pLibreria.gStCodUsua;
     else if (VarName == u"gStNomProg")
-        Value = gStCodProg;
+        Value = pLibreria.gStCodProg;
     else if (VarName == u"gStTituloReporte")
-        Value = gStTituloRpt == u" " ? QStringLiteral("Reporte Errores") : gStTituloRpt;
+        Value = pLibreria.gStTituloRpt == u" " ? QStringLiteral("Reporte Errores")
+                                               : pLibreria.gStTituloRpt;
     else if (VarName == u"gStRptDefinicion")
-        Value = gStRptDefinicion;
+        Value = pLibreria.gStRptDefinicion;
 }
-
-// Every library gets its error report, its variables answered by the library.
-namespace
-{
-const bool kRegistrado = [] {
-    RegistrarRptErrores([](TDtmGnLibre &pLibreria) {
-        report::Report *lRpt = CrearRptErrores(&pLibreria);
-        lRpt->onGetValue = [&pLibreria](const QString &VarName, rtl::Variant &Value) {
-            pLibreria.RptErroresGetValue(VarName, Value);
-        };
-        return lRpt;
-    });
-    return true;
-}();
-} // namespace
