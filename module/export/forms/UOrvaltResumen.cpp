@@ -1,9 +1,9 @@
 #include "export/forms/UOrvaltResumen.h"
 
 #include "export/DOrvalt.h"
+#include "library/forms/DisenoReporte.h"
 
 #include "db/ClientDataSet.h"
-#include "report/Color.h"
 #include "report/Report.h"
 
 #include <QDateTime>
@@ -14,42 +14,13 @@
 namespace
 {
 
-// The printable width of letter paper with 10 mm margins.
-constexpr double kAncho = 215.9 - 2 * 10.0;
-constexpr quint32 kColorLineaImpar = 15329769;
-const Qt::Alignment kDerecha = Qt::AlignRight | Qt::AlignTop;
-
-QFont Arial(int pInPixeles, bool pBoNegrita = false, bool pBoCursiva = false)
-{
-    return report::pixelFont(QStringLiteral("Arial"), pInPixeles, pBoNegrita, pBoCursiva);
-}
-
-std::unique_ptr<db::ClientDataSet> ListaEnMemoria(const QStringList &pLstCampos)
-{
-    db::FieldDefs lDefiniciones;
-    for (const QString &lStCampo : pLstCampos)
-        lDefiniciones.append({.name = lStCampo, .type = db::FieldType::WideString, .size = 1024});
-    auto lCds = std::make_unique<db::ClientDataSet>();
-    lCds->setFieldDefs(lDefiniciones);
-    lCds->createDataSet();
-    return lCds;
-}
-
-// One column of the table per business unit and account: its heading in the
-// page header, its field in the band. The columns touch, so the grey of
-// every other line runs across the table.
-struct TColumna {
-    const char *campo;
-    const char *titulo;
-    double x, ancho;
-    bool derecha;
-};
-constexpr TColumna kColumnas[] = {
+// The table per business unit and account.
+constexpr TColumnaReporte kColumnas[] = {
     {"UNIDAD", "Unidad de Negocio", 0, 36, false},
     {"CUENTA", "Cuenta", 36, 44, false},
     {"DEBITO", "Débito", 80, 47, true},
     {"CREDITO", "Crédito", 127, 47, true},
-    {"LINEAS", "Líneas", 174, kAncho - 174, true},
+    {"LINEAS", "Líneas", 174, kAnchoReporte - 174, true},
 };
 
 QString Momento(const QDateTime &pMomento)
@@ -123,8 +94,8 @@ TRptResumenOrvalt::TRptResumenOrvalt(const TDtmOrvalt &pDtmOrvalt, const QString
     report::Band &lCabecera =
         lRpt.addBand(report::BandKind::PageHeader, QStringLiteral("PageHeader1"), 103.0);
     lCabecera.addMemo(QStringLiteral("MemTitulo"), QRectF(0, 0, 140, 7),
-                      QStringLiteral("Resumen de la exportación"), Arial(15, true));
-    lCabecera.addPageStamp(kAncho, Arial(8));
+                      QStringLiteral("Resumen de la exportación"), FuenteArial(15, true));
+    SelloDePagina(lCabecera);
     const QList<std::pair<const char *, const char *>> lDatos{
         {"Proceso", "gStEstado"},           {"Archivo", "gStArchivo"}, {"Empresa", "gStEmpresa"},
         {"Fecha de proceso", "gStFecProc"}, {"Inicio", "gStInicio"},   {"Fin", "gStFin"},
@@ -133,10 +104,12 @@ TRptResumenOrvalt::TRptResumenOrvalt(const TDtmOrvalt &pDtmOrvalt, const QString
     double lY = 10;
     for (const auto &[lStEtiqueta, lStVariable] : lDatos) {
         lCabecera.addMemo(QStringLiteral("MemEti") + QString::fromLatin1(lStVariable),
-                          QRectF(0, lY, 38, 5), QString::fromUtf8(lStEtiqueta) + u':', Arial(11));
+                          QRectF(0, lY, 38, 5), QString::fromUtf8(lStEtiqueta) + u':',
+                          FuenteArial(11));
         lCabecera.addMemo(QStringLiteral("Mem") + QString::fromLatin1(lStVariable),
-                          QRectF(40, lY, kAncho - 40, 5),
-                          QStringLiteral("[%1]").arg(QString::fromLatin1(lStVariable)), Arial(11));
+                          QRectF(40, lY, kAnchoReporte - 40, 5),
+                          QStringLiteral("[%1]").arg(QString::fromLatin1(lStVariable)),
+                          FuenteArial(11));
         lY += 5;
     }
     lY += 3;
@@ -152,33 +125,23 @@ TRptResumenOrvalt::TRptResumenOrvalt(const TDtmOrvalt &pDtmOrvalt, const QString
     };
     for (const auto &[lStEtiqueta, lStVariable] : lCifras) {
         lCabecera.addMemo(QStringLiteral("MemEti") + QString::fromLatin1(lStVariable),
-                          QRectF(0, lY, 60, 5), QString::fromUtf8(lStEtiqueta) + u':', Arial(11));
-        lCabecera.addMemo(
-            QStringLiteral("Mem") + QString::fromLatin1(lStVariable), QRectF(62, lY, 45, 5),
-            QStringLiteral("[%1]").arg(QString::fromLatin1(lStVariable)), Arial(11), kDerecha);
+                          QRectF(0, lY, 60, 5), QString::fromUtf8(lStEtiqueta) + u':',
+                          FuenteArial(11));
+        lCabecera.addMemo(QStringLiteral("Mem") + QString::fromLatin1(lStVariable),
+                          QRectF(62, lY, 45, 5),
+                          QStringLiteral("[%1]").arg(QString::fromLatin1(lStVariable)),
+                          FuenteArial(11), kAlineacionDerecha);
         lY += 5;
     }
-    lCabecera.addMemo(QStringLiteral("MemCuadre"), QRectF(0, lY + 1, kAncho, 6),
-                      QStringLiteral("[gStCuadre]"), Arial(12, true));
+    lCabecera.addMemo(QStringLiteral("MemCuadre"), QRectF(0, lY + 1, kAnchoReporte, 6),
+                      QStringLiteral("[gStCuadre]"), FuenteArial(12, true));
     lY += 9;
-    for (const TColumna &lColumna : kColumnas)
-        lCabecera.addMemo(QStringLiteral("MemTit") + QString::fromLatin1(lColumna.campo),
-                          QRectF(lColumna.x, lY, lColumna.ancho, 5),
-                          QString::fromUtf8(lColumna.titulo), Arial(11, true),
-                          lColumna.derecha ? kDerecha : Qt::AlignLeft | Qt::AlignTop);
+    TitulosDeColumnas(lCabecera, kColumnas, lY, 5, 11);
 
     report::Band &lCuentas =
         lRpt.addBand(report::BandKind::MasterData, QStringLiteral("MasterData1"), 5.0);
     lCuentas.setDataSetName(QStringLiteral("CdsCuentas"));
-    for (const TColumna &lColumna : kColumnas) {
-        report::Memo &lMemo = lCuentas.addMemo(
-            QStringLiteral("Mem") + QString::fromLatin1(lColumna.campo),
-            QRectF(lColumna.x, 0, lColumna.ancho, 5),
-            QStringLiteral("[CdsCuentas.\"%1\"]").arg(QString::fromLatin1(lColumna.campo)),
-            Arial(11), lColumna.derecha ? kDerecha : Qt::AlignLeft | Qt::AlignTop);
-        lMemo.highlight = {QStringLiteral("(<LINE> MOD 2)<>0"),
-                           report::colorFromValue(kColorLineaImpar)};
-    }
+    CamposDeColumnas(lCuentas, QStringLiteral("CdsCuentas"), kColumnas, 5, 11);
 
     // The lists of rows after the table: one stretching line per row, the
     // text of its data set's only field.
@@ -190,19 +153,12 @@ TRptResumenOrvalt::TRptResumenOrvalt(const TDtmOrvalt &pDtmOrvalt, const QString
         report::Band &lBanda = lRpt.addBand(report::BandKind::MasterData, lStBanda, 5.0);
         lBanda.setDataSetName(QStringLiteral("Cds") + lStLista);
         lBanda
-            .addMemo(QStringLiteral("Mem") + lStLista, QRectF(0, 0, kAncho, 5),
-                     QStringLiteral("[Cds%1.\"TXT_FILA\"]").arg(lStLista), Arial(11))
+            .addMemo(QStringLiteral("Mem") + lStLista, QRectF(0, 0, kAnchoReporte, 5),
+                     QStringLiteral("[Cds%1.\"TXT_FILA\"]").arg(lStLista), FuenteArial(11))
             .stretch = true;
     }
 
-    report::Band &lPie =
-        lRpt.addBand(report::BandKind::PageFooter, QStringLiteral("PageFooter1"), 6.0);
-    lPie.addMemo(QStringLiteral("MemUsuario"), QRectF(0, 0, 70, 5),
-                 QStringLiteral("Usuario: [gStCodUsua]"), Arial(11));
-    lPie.addMemo(QStringLiteral("MemFabricante"), QRectF(72, 0, 50, 5), QStringLiteral("Norvane"),
-                 Arial(11, false, true), Qt::AlignHCenter | Qt::AlignTop);
-    lPie.addMemo(QStringLiteral("MemPrograma"), QRectF(kAncho - 70, 0, 70, 5),
-                 QStringLiteral("LurieN: ZOrvalt"), Arial(11), kDerecha);
+    PieDeReporte(lRpt, QStringLiteral("[gStCodUsua]"), QStringLiteral("ZOrvalt"));
 }
 
 TRptResumenOrvalt::~TRptResumenOrvalt() = default;
