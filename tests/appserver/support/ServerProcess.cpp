@@ -9,6 +9,7 @@
 #include <map>
 #include <signal.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 
 namespace testserver
 {
@@ -66,6 +67,9 @@ void ServerProcess::launch(const QStringList &extra)
     QFile::remove(m_logFile);
     m_process = std::make_unique<QProcess>();
     m_process->setStandardErrorFile(m_logFile);
+    // The server ends with the test program however that ends (a crash, an
+    // _exit), as the destructor's SIGTERM does not come then.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process->start(serverExecutable(), QStringList{"--db", m_url, "--key-file", m_keyFile,
                                                      "serve", "--listen", "127.0.0.1:0"} +
                                              extra);
