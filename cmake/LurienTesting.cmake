@@ -18,7 +18,18 @@ function(lurien_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;LURIEN_SOURCE_DIR=${CMAKE_SOURCE_DIR};LURIEN_BINARY_DIR=${CMAKE_BINARY_DIR}"
-      ${ARG_PROPERTIES})
+    PROPERTIES ${ARG_PROPERTIES})
+  # gtest_discover_tests hands its PROPERTIES over on a command line that
+  # flattens lists, which would keep the first variable of ENVIRONMENT
+  # alone: a script CTest reads after the discovered cases sets the list.
+  set(environment
+    QT_QPA_PLATFORM=offscreen
+    LURIEN_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+    LURIEN_BINARY_DIR=${CMAKE_BINARY_DIR})
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${script} "if(${name}_TESTS)
+  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
