@@ -13,6 +13,7 @@ Usage: probe.py --ports P[,P...] --password TEXT --out FILE [--interval 0.02]
 import argparse
 import http.client
 import json
+import math
 import os
 import signal
 import sys
@@ -57,8 +58,9 @@ def ask(conn, kind, session):
 def percentile(values, share):
     if not values:
         return 0.0
+    # Nearest rank: the smallest value that `share` of the values do not pass.
     ordered = sorted(values)
-    return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
+    return ordered[max(0, math.ceil(share * len(ordered)) - 1)]
 
 
 def main():
