@@ -126,15 +126,37 @@ QString readTail(const QString &path)
     return QString::fromLocal8Bit(all.right(2000));
 }
 
+// Copies the cluster folder `from` to `to` (owners and modes kept, as
+// PostgreSQL wants them); raises with cp's words when that fails.
+void copyData(const QString &from, const QString &to, const QString &logPath)
+{
+    const int rc = runProgram({"cp", "-a", from, to}, logPath);
+    if (rc != 0)
+        fail(QStringLiteral("cannot copy %1 to %2 (exit %3):\n%4")
+                 .arg(from, to)
+                 .arg(rc)
+                 .arg(readTail(logPath)));
+}
+
+// Whether `folder` holds a cluster that prepareTemplate() made with the server
+// programs of `binDir` (a cluster of another major version would not start).
+bool templateFits(const QString &folder, const QString &binDir)
+{
+    if (folder.isEmpty() || !QFile::exists(folder + "/data/PG_VERSION"))
+        return false;
+    QFile made(folder + "/bindir");
+    return made.open(QIODevice::ReadOnly) && QString::fromUtf8(made.readAll()) == binDir;
+}
+
 } // namespace
 
 PgCluster &PgCluster::instance()
 {
-    static PgCluster cluster;
+    static PgCluster cluster(qEnvironmentVariable("LURIEN_PG_TEMPLATE"));
     return cluster;
 }
 
-PgCluster::PgCluster()
+PgCluster::PgCluster(const QString &templateFolder)
 {
     m_binDir = findBinDir();
 
@@ -158,16 +180,45 @@ PgCluster::PgCluster()
     }
 
     try {
-        initCluster();
+        const bool copied = templateFits(templateFolder, m_binDir);
+        if (copied)
+            copyCluster(templateFolder);
+        else
+            initCluster();
         startServer();
         startWatchdog();
-        createDatabase(databaseName());
+        if (!copied)
+            createDatabase(databaseName());
     } catch (...) {
         stopServer();
         std::error_code ignored;
         std::filesystem::remove_all(m_root.toStdString(), ignored);
         throw;
     }
+}
+
+void PgCluster::prepareTemplate(const QString &folder)
+{
+    PgCluster cluster{QString()};
+    // A clean stop writes a checkpoint: the copies start without recovery.
+    cluster.shutDown();
+
+    const std::string target = folder.toStdString();
+    const QString partial = QStringLiteral("%1.partial-%2").arg(folder).arg(::getpid());
+    std::error_code error;
+    std::filesystem::remove_all(partial.toStdString(), error);
+    if (!QDir().mkpath(partial))
+        fail(QStringLiteral("cannot create %1").arg(partial));
+    copyData(cluster.m_root + "/data", partial + "/data", partial + "/copy.log");
+    QFile made(partial + "/bindir");
+    if (!made.open(QIODevice::WriteOnly) || made.write(cluster.m_binDir.toUtf8()) < 0)
+        fail(QStringLiteral("cannot write %1").arg(made.fileName()));
+    made.close();
+    std::filesystem::remove_all(target, error);
+    std::filesystem::rename(partial.toStdString(), target, error);
+    if (error)
+        fail(QStringLiteral("cannot rename %1 to %2: %3")
+                 .arg(partial, folder, QString::fromStdString(error.message())));
 }
 
 PgCluster::~PgCluster()
@@ -191,41 +242,48 @@ static QStringList asServerUser(bool dropPrivileges, unsigned uid, unsigned gid,
 void PgCluster::initCluster()
 {
     const QString log = m_root + "/initdb.log";
-    const int rc =
-        runProgram(asServerUser(m_dropPrivileges, m_serverUid, m_serverGid,
-                                {m_binDir + "/initdb", "-D", m_root + "/data", "-U", user(),
-                                 "--auth=trust", "--encoding=UTF8", "--locale=C", "--no-sync"}),
-                   log);
+    const int rc = runProgram(
+        asServerUser(m_dropPrivileges, m_serverUid, m_serverGid,
+                     {m_binDir + "/initdb", "-D", m_root + "/data", "-U", user(), "--auth=trust",
+                      "--encoding=UTF8", "--locale=C", "--no-sync", "--wal-segsize=1"}),
+        log);
     if (rc != 0)
         fail(QStringLiteral("initdb failed (exit %1):\n%2").arg(rc).arg(readTail(log)));
 
-    // Loopback only, the socket inside our folder, durability off: the data is
-    // thrown away at exit anyway.
+    // Loopback only, durability off: the data is thrown away at exit anyway. The
+    // socket's folder is given at start, since copies of the cluster live elsewhere.
     QFile conf(m_root + "/data/postgresql.conf");
     if (!conf.open(QIODevice::Append | QIODevice::Text))
         fail(QStringLiteral("cannot extend %1").arg(conf.fileName()));
-    conf.write(QStringLiteral("\nlisten_addresses = '127.0.0.1'\n"
-                              "unix_socket_directories = '%1'\n"
-                              "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n"
-                              "max_connections = 100\n")
-                   .arg(m_root)
-                   .toUtf8());
+    conf.write("\nlisten_addresses = '127.0.0.1'\n"
+               "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n"
+               "max_connections = 100\n");
+}
+
+void PgCluster::copyCluster(const QString &templateFolder)
+{
+    copyData(templateFolder + "/data", m_root + "/data", m_root + "/copy.log");
+}
+
+// pg_ctl start on m_port, the socket in our folder; pg_ctl's exit status.
+int PgCluster::runServerStart()
+{
+    return runProgram(
+        asServerUser(m_dropPrivileges, m_serverUid, m_serverGid,
+                     {m_binDir + "/pg_ctl", "-D", m_root + "/data", "-l", m_root + "/server.log",
+                      "-w", "-t", "60", "-o",
+                      QStringLiteral("-p %1 -k '%2'").arg(m_port).arg(m_root), "start"}),
+        m_root + "/pg_ctl.log");
 }
 
 void PgCluster::startServer()
 {
-    const QString log = m_root + "/server.log";
     for (int attempt = 0; attempt < 5 && !m_running; ++attempt) {
         m_port = findFreePort();
-        const int rc = runProgram(
-            asServerUser(m_dropPrivileges, m_serverUid, m_serverGid,
-                         {m_binDir + "/pg_ctl", "-D", m_root + "/data", "-l", log, "-w", "-t", "60",
-                          "-o", QStringLiteral("-p %1").arg(m_port), "start"}),
-            m_root + "/pg_ctl.log");
-        m_running = rc == 0;
+        m_running = runServerStart() == 0;
     }
     if (!m_running)
-        fail(QStringLiteral("the server did not start:\n%1").arg(readTail(log)));
+        fail(QStringLiteral("the server did not start:\n%1").arg(readTail(m_root + "/server.log")));
 }
 
 void PgCluster::stopServer()
@@ -252,15 +310,10 @@ void PgCluster::shutDown()
 
 void PgCluster::startUp()
 {
-    const QString log = m_root + "/server.log";
-    const int rc =
-        runProgram(asServerUser(m_dropPrivileges, m_serverUid, m_serverGid,
-                                {m_binDir + "/pg_ctl", "-D", m_root + "/data", "-l", log, "-w",
-                                 "-t", "60", "-o", QStringLiteral("-p %1").arg(m_port), "start"}),
-                   m_root + "/pg_ctl.log");
-    m_running = rc == 0;
+    m_running = runServerStart() == 0;
     if (!m_running)
-        fail(QStringLiteral("the server did not start again:\n%1").arg(readTail(log)));
+        fail(QStringLiteral("the server did not start again:\n%1")
+                 .arg(readTail(m_root + "/server.log")));
 }
 
 // A detached shell that stops the server and removes the folder once this
