@@ -68,7 +68,7 @@ protected:
     bool postgres() const { return GetParam() == suitedb::Dialect::Postgres; }
 };
 
-TEST_P(AbuseTest, idleAndHalfSentConnectionsDoNotStopTheServer)
+TEST_P(AbuseTest, IdleAndHalfSentConnectionsDoNotStopTheServer)
 {
     const int port = server().port();
     std::vector<std::unique_ptr<RawSocket>> idle;
@@ -87,7 +87,7 @@ TEST_P(AbuseTest, idleAndHalfSentConnectionsDoNotStopTheServer)
     EXPECT_TRUE(session->hasSession());
 }
 
-TEST_P(AbuseTest, bodiesBeyondTheBoundsAreRefusedBeforeTheyAreRead)
+TEST_P(AbuseTest, BodiesBeyondTheBoundsAreRefusedBeforeTheyAreRead)
 {
     const int port = server().port();
     {
@@ -137,7 +137,7 @@ std::string sendUntilRefused(RawSocket &client, const std::string &head, const s
 // whose attacks would each make it hold 64 MiB or more without the bounds.
 constexpr long headMemoryBoundMib = 24;
 
-TEST_P(AbuseTest, headsPastTheirBoundsAreRefusedWithinAMemoryBound)
+TEST_P(AbuseTest, HeadsPastTheirBoundsAreRefusedWithinAMemoryBound)
 {
     const int port = server().port();
     const std::string kib4(4096, 'a');
@@ -197,7 +197,7 @@ TEST_P(AbuseTest, headsPastTheirBoundsAreRefusedWithinAMemoryBound)
 
 // A refused body is never read as the next request: the connection closes
 // after the refusal, so a request hidden in the body gets no answer.
-TEST_P(AbuseTest, aRefusedBodyIsNotReadAsTheNextRequest)
+TEST_P(AbuseTest, ARefusedBodyIsNotReadAsTheNextRequest)
 {
     const std::string hidden = "GET /v1/server HTTP/1.1\r\nHost: x\r\n\r\n";
     std::string body = hidden;
@@ -219,7 +219,7 @@ TEST_P(AbuseTest, aRefusedBodyIsNotReadAsTheNextRequest)
 
 // A chunked body with a session counts against the same bound as one that
 // announces its length.
-TEST_P(AbuseTest, aChunkedBodyPastTheBoundIsCutOff)
+TEST_P(AbuseTest, AChunkedBodyPastTheBoundIsCutOff)
 {
     const std::string token = sessionToken(server());
     ASSERT_FALSE(token.empty());
@@ -241,7 +241,7 @@ TEST_P(AbuseTest, aChunkedBodyPastTheBoundIsCutOff)
 
 // One address holds at most its bound of connections; others are served,
 // and its refusals are logged and counted.
-TEST_P(AbuseTest, connectionsOfOneAddressAreBounded)
+TEST_P(AbuseTest, ConnectionsOfOneAddressAreBounded)
 {
     ServerProcess own(GetParam(), postgres() ? "peers_pg" : "peers_sqlite");
     own.start({"--max-connections-per-peer", "4"});
@@ -264,7 +264,7 @@ TEST_P(AbuseTest, connectionsOfOneAddressAreBounded)
 
 // One address filling its bound of connections waiting for their login
 // keeps no one else from connecting and logging in.
-TEST_P(AbuseTest, pendingConnectionsOfOneAddressDoNotLockOthersOut)
+TEST_P(AbuseTest, PendingConnectionsOfOneAddressDoNotLockOthersOut)
 {
     ServerProcess own(GetParam(), postgres() ? "pending_pg" : "pending_sqlite");
     own.start();
@@ -281,7 +281,7 @@ TEST_P(AbuseTest, pendingConnectionsOfOneAddressDoNotLockOthersOut)
     EXPECT_TRUE(loggedIn(own)->hasSession());
 }
 
-TEST_P(AbuseTest, failedLoginsAreThrottledPerUserAndLogLinesCannotBeForged)
+TEST_P(AbuseTest, FailedLoginsAreThrottledPerUserAndLogLinesCannotBeForged)
 {
     ASSERT_EQ(server()
                   .run({"user", "add", "ADIVINA", "--name", "Adivinanzas", "--company", "1",
@@ -316,7 +316,7 @@ TEST_P(AbuseTest, failedLoginsAreThrottledPerUserAndLogLinesCannotBeForged)
 }
 
 // SIGTERM lets a reply under way finish: the client gets every row.
-TEST(ServerStop, aLargeReplyUnderWayFinishes)
+TEST(ServerStop, ALargeReplyUnderWayFinishes)
 {
     ServerProcess own(suitedb::Dialect::Sqlite, "drain");
     own.start();
@@ -339,7 +339,7 @@ TEST(ServerStop, aLargeReplyUnderWayFinishes)
 
 // A statement that would run for good does not keep a stopping server: past
 // the stop's wait it is cancelled and the server exits.
-TEST_P(AbuseTest, endlessStatementsDoNotHoldAStop)
+TEST_P(AbuseTest, EndlessStatementsDoNotHoldAStop)
 {
     ServerProcess own(GetParam(), postgres() ? "endless_pg" : "endless_sqlite");
     own.start({"--stop-seconds", "1", "--threads", "2"});
@@ -369,6 +369,6 @@ TEST_P(AbuseTest, endlessStatementsDoNotHoldAStop)
 
 INSTANTIATE_TEST_SUITE_P(Engines, AbuseTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

@@ -50,7 +50,7 @@ protected:
     bool postgres() const { return GetParam() == suitedb::Dialect::Postgres; }
 };
 
-TEST_P(CompactFetchTest, givesThePacketTheXmlAnswerGives)
+TEST_P(CompactFetchTest, GivesThePacketTheXmlAnswerGives)
 {
     const std::string token = sessionToken(server());
     for (const QString &sql :
@@ -66,7 +66,7 @@ TEST_P(CompactFetchTest, givesThePacketTheXmlAnswerGives)
     }
 }
 
-TEST_P(CompactFetchTest, packetsComeSmallFirstAndEveryRowOnce)
+TEST_P(CompactFetchTest, PacketsComeSmallFirstAndEveryRowOnce)
 {
     QList<int> sizes;
     qint64 sum = 0;
@@ -84,7 +84,7 @@ TEST_P(CompactFetchTest, packetsComeSmallFirstAndEveryRowOnce)
 
 // A statement that fails after thousands of rows have gone out: the client
 // raises the database's error, never takes the rows sent as the answer.
-TEST_P(CompactFetchTest, aFailureAfterTheFirstPacketsIsRaised)
+TEST_P(CompactFetchTest, AFailureAfterTheFirstPacketsIsRaised)
 {
     const QString failing =
         postgres()
@@ -119,7 +119,7 @@ TEST_P(CompactFetchTest, aFailureAfterTheFirstPacketsIsRaised)
                  rtl::DatabaseError);
 }
 
-TEST_P(CompactFetchTest, aClientThatStopsReadingLeavesTheSessionServed)
+TEST_P(CompactFetchTest, AClientThatStopsReadingLeavesTheSessionServed)
 {
     int packets = 0;
     m_session->fetchPackets({"DtsPTemporal", manyRows(postgres(), 200000), {}},
@@ -131,11 +131,11 @@ TEST_P(CompactFetchTest, aClientThatStopsReadingLeavesTheSessionServed)
 
 INSTANTIATE_TEST_SUITE_P(Engines, CompactFetchTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 // The XML answer is built whole, so it has a bound; past it the fetch is
 // refused with a message, while the compact answer of the same rows streams.
-TEST(XmlReplyBound, aLargerFetchIsRefusedNotCut)
+TEST(XmlReplyBound, ALargerFetchIsRefusedNotCut)
 {
     ServerProcess own(suitedb::Dialect::Sqlite, "reply_bound");
     own.start({"--max-reply-mib", "1"});

@@ -20,7 +20,7 @@ class ConcurrencyTest : public EngineTest
 {
 };
 
-TEST_P(ConcurrencyTest, parallelClientsReadAndWriteWithoutMixingUp)
+TEST_P(ConcurrencyTest, ParallelClientsReadAndWriteWithoutMixingUp)
 {
     ServerProcess &shared = server();
     const QString session = hostSession(shared, "DEMOC");
@@ -75,6 +75,6 @@ TEST_P(ConcurrencyTest, parallelClientsReadAndWriteWithoutMixingUp)
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConcurrencyTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

@@ -59,7 +59,7 @@ protected:
 };
 
 // DEMOD has company 1 only and may write; DEMOA is an administrator.
-TEST_P(ConfinementTest, aUserOfOneCompanyReachesNeitherTheServersTablesNorOtherCompaniesRows)
+TEST_P(ConfinementTest, AUserOfOneCompanyReachesNeitherTheServersTablesNorOtherCompaniesRows)
 {
     auto session = loggedIn(server(), "DEMOD", 1);
     const int company2Rows = ownerCount("SELECT COUNT(*) FROM NM_SAPMC WHERE COD_EMPR = 2");
@@ -141,7 +141,7 @@ TEST_P(ConfinementTest, aUserOfOneCompanyReachesNeitherTheServersTablesNorOtherC
 // as a fetch does: another company's rows can neither be copied into the
 // session's own nor probed through what a write changes. Writes of the
 // session's own rows report the rows they changed.
-TEST_P(ConfinementTest, readsInsideAWriteSeeOnlyTheSessionsCompanies)
+TEST_P(ConfinementTest, ReadsInsideAWriteSeeOnlyTheSessionsCompanies)
 {
     auto session = loggedIn(server(), "DEMOD", 1);
     const QString mark = "copia-" + QUuid::createUuid().toString(QUuid::Id128).left(12);
@@ -226,7 +226,7 @@ TEST_P(ConfinementTest, readsInsideAWriteSeeOnlyTheSessionsCompanies)
 // The company rule holds on every table that holds a company, whatever its
 // column's name: the flags of GN_VANEF by EMP_VARI. Company 0 there means
 // every company: every user reads it, none writes it.
-TEST_P(ConfinementTest, theCompanyRuleHoldsWhateverTheCompanyColumnIsCalled)
+TEST_P(ConfinementTest, TheCompanyRuleHoldsWhateverTheCompanyColumnIsCalled)
 {
     auto session = loggedIn(server(), "DEMOD", 1);
     {
@@ -286,7 +286,7 @@ TEST_P(ConfinementTest, theCompanyRuleHoldsWhateverTheCompanyColumnIsCalled)
 
 // What keeps state in the database session beyond a statement, and the
 // engine's own counters, are out of a client's reach.
-TEST_P(ConfinementTest, sessionStateAndTheEnginesCountersAreOutOfReach)
+TEST_P(ConfinementTest, SessionStateAndTheEnginesCountersAreOutOfReach)
 {
     auto session = loggedIn(server(), "DEMOD", 1);
     if (postgres()) {
@@ -328,7 +328,7 @@ TEST_P(ConfinementTest, sessionStateAndTheEnginesCountersAreOutOfReach)
 
 // Whatever a statement sets in its connection's settings stays with its own
 // request: the next requests, of any user, run with the server's time-out.
-TEST_P(ConfinementTest, aStatementCannotChangeTheSettingsOfLaterRequests)
+TEST_P(ConfinementTest, AStatementCannotChangeTheSettingsOfLaterRequests)
 {
     if (!postgres())
         GTEST_SKIP() << "SQLite has no connection settings a statement can change";
@@ -344,7 +344,7 @@ TEST_P(ConfinementTest, aStatementCannotChangeTheSettingsOfLaterRequests)
 }
 
 // A user whose rights only consult reads but writes nothing.
-TEST_P(ConfinementTest, aConsultingUserReadsButDoesNotWrite)
+TEST_P(ConfinementTest, AConsultingUserReadsButDoesNotWrite)
 {
     ASSERT_EQ(server()
                   .run({"user", "add", "CONSUL", "--name", "Consulta", "--company", "1", "--type",
@@ -360,7 +360,7 @@ TEST_P(ConfinementTest, aConsultingUserReadsButDoesNotWrite)
 
 // An apply that names a column the table does not have is refused, not
 // reported as done.
-TEST_P(ConfinementTest, anApplyWithAnUnknownColumnIsRefused)
+TEST_P(ConfinementTest, AnApplyWithAnUnknownColumnIsRefused)
 {
     auto session = loggedIn(server(), "DEMOD", 1);
     const QString form = "F" + QUuid::createUuid().toString(QUuid::Id128).left(19);
@@ -384,7 +384,7 @@ TEST_P(ConfinementTest, anApplyWithAnUnknownColumnIsRefused)
 // Only a superuser can take from the client role what shows it the other
 // client sessions' statement texts: a server whose database owner is not
 // one says so when it starts; one of a superuser does not.
-TEST(ClientSessionsTest, aServerWhoseOwnerIsNoSuperuserWarnsThatSessionsSeeEachOther)
+TEST(ClientSessionsTest, AServerWhoseOwnerIsNoSuperuserWarnsThatSessionsSeeEachOther)
 {
     const auto postgres = suitedb::Dialect::Postgres;
     const QString name = "lurien_dueno_comun";
@@ -409,6 +409,6 @@ TEST(ClientSessionsTest, aServerWhoseOwnerIsNoSuperuserWarnsThatSessionsSeeEachO
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConfinementTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

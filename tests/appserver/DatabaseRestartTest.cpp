@@ -54,7 +54,7 @@ bool terminateSleeper(const QString &url, const QString &database)
 // While the database is down the server says so and keeps its counters; once
 // it is back every request succeeds, the first ones included, whatever the
 // worker or pool connection they land on.
-TEST(DatabaseRestart, theServerAnswersWhileItsDatabaseIsDownAndGoesOnOnceItIsBack)
+TEST(DatabaseRestart, TheServerAnswersWhileItsDatabaseIsDownAndGoesOnOnceItIsBack)
 {
     ServerProcess own(suitedb::Dialect::Postgres, "restart_pg");
     own.start({"--threads", "3"});
@@ -99,7 +99,7 @@ TEST(DatabaseRestart, theServerAnswersWhileItsDatabaseIsDownAndGoesOnOnceItIsBac
 // nothing, runs once more on a new connection; a statement that may have
 // written is not repeated and is answered 503, which says the connection was
 // lost.
-TEST(DatabaseRestart, aStatementWhoseConnectionIsKilledIsRepeatedOnlyWhenItReads)
+TEST(DatabaseRestart, AStatementWhoseConnectionIsKilledIsRepeatedOnlyWhenItReads)
 {
     ServerProcess own(suitedb::Dialect::Postgres, "killed_pg");
     own.start({"--threads", "1"});

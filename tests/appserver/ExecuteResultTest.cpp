@@ -60,7 +60,7 @@ db::Params countryParams(qint16 first, qint16 last)
     return params;
 }
 
-TEST_P(ExecuteResultTest, theServerAnswersWhatTheLocalProviderGives)
+TEST_P(ExecuteResultTest, TheServerAnswersWhatTheLocalProviderGives)
 {
     // Statements that change the rows they find to what they were, so that
     // either may run first and both find the same rows.
@@ -97,6 +97,6 @@ TEST_P(ExecuteResultTest, theServerAnswersWhatTheLocalProviderGives)
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExecuteResultTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

@@ -158,6 +158,6 @@ TEST_P(ExportHistoryTest, AFilesHashFindsTheRunsThatWroteIt)
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportHistoryTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

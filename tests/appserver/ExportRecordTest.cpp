@@ -252,6 +252,6 @@ TEST_P(ExportRecordTest, AServerStartedOnAnOlderDatabaseAddsTheRunState)
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportRecordTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

@@ -44,7 +44,7 @@ class InitCompanyTest : public ::testing::TestWithParam<suitedb::Dialect>
 {
 };
 
-TEST_P(InitCompanyTest, companiesAreAddedChangedAndListedForTheUsersThatNeedThem)
+TEST_P(InitCompanyTest, CompaniesAreAddedChangedAndListedForTheUsersThatNeedThem)
 {
     const QString url = testdb::createUrl(
         GetParam(), GetParam() == suitedb::Dialect::Sqlite ? "company_sqlite" : "company_pg");
@@ -101,7 +101,7 @@ TEST_P(InitCompanyTest, companiesAreAddedChangedAndListedForTheUsersThatNeedThem
 
 INSTANTIATE_TEST_SUITE_P(Engines, InitCompanyTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 // On the cluster's superuser connection.
 void runAsSuperuser(QSqlDatabase &admin, const QString &statement)
@@ -123,7 +123,7 @@ QVariant scalarAsSuperuser(QSqlDatabase &admin, const QString &statement)
 // roles. init fails after the schema is made, takes it away, and says what
 // a superuser runs; with the role made so, the same init works and the
 // server serves with it.
-TEST(InitPostgres, anOwnerWithoutCreateRoleIsToldTheStatementAndNothingIsLeft)
+TEST(InitPostgres, AnOwnerWithoutCreateRoleIsToldTheStatementAndNothingIsLeft)
 {
     PgCluster &cluster = PgCluster::instance();
     const QString name = QStringLiteral("sin_createrole");

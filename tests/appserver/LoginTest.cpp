@@ -20,7 +20,7 @@ class LoginTest : public EngineTest
 {
 };
 
-TEST_P(LoginTest, programLoginAnswersTheSixteenElements)
+TEST_P(LoginTest, ProgramLoginAnswersTheSixteenElements)
 {
     auto connection = connectTo(server());
     const LoginAnswer answer =
@@ -51,7 +51,7 @@ TEST_P(LoginTest, programLoginAnswersTheSixteenElements)
     EXPECT_TRUE(connection->hasSession());
 }
 
-TEST_P(LoginTest, sessionNumbersAreUniqueAndCompaniesFallBackToTheUsersFirst)
+TEST_P(LoginTest, SessionNumbersAreUniqueAndCompaniesFallBackToTheUsersFirst)
 {
     auto first = connectTo(server());
     auto second = connectTo(server());
@@ -72,7 +72,7 @@ struct RefusedLogin {
     const char *messagePart;
 };
 
-TEST_P(LoginTest, refusalsAnswerStatusOneWithTheReason)
+TEST_P(LoginTest, RefusalsAnswerStatusOneWithTheReason)
 {
     const RefusedLogin cases[] = {
         {"another user's host session", "DEMOA", "DEMOC", "ZOrvalt",
@@ -100,7 +100,7 @@ TEST_P(LoginTest, refusalsAnswerStatusOneWithTheReason)
     }
 }
 
-TEST_P(LoginTest, inactiveUsersAndWrongPasswordsAreRefused)
+TEST_P(LoginTest, InactiveUsersAndWrongPasswordsAreRefused)
 {
     ASSERT_EQ(server()
                   .run({"user", "add", "BAJA", "--name", "Usuario de baja", "--company", "1",
@@ -130,7 +130,7 @@ TEST_P(LoginTest, inactiveUsersAndWrongPasswordsAreRefused)
     }
 }
 
-TEST_P(LoginTest, aUserWithoutRightsOnTheProgramIsRefusedTheStartAndGetsNoSession)
+TEST_P(LoginTest, AUserWithoutRightsOnTheProgramIsRefusedTheStartAndGetsNoSession)
 {
     // Programs are registered by the server's owner, not through client SQL.
     QSqlDatabase db = testdb::openExisting(GetParam(), server().databaseUrl());
@@ -153,7 +153,7 @@ TEST_P(LoginTest, aUserWithoutRightsOnTheProgramIsRefusedTheStartAndGetsNoSessio
     EXPECT_THROW(connection->call("EjecutarSQL", {request, reply, error}), rtl::DatabaseError);
 }
 
-TEST_P(LoginTest, callsAndProvidersNeedASession)
+TEST_P(LoginTest, CallsAndProvidersNeedASession)
 {
     auto connection = connectTo(server());
     rtl::Variant company = rtl::Variant::arrayOf({1});
@@ -176,7 +176,7 @@ TEST_P(LoginTest, callsAndProvidersNeedASession)
     EXPECT_THROW(session->getRecords(fetch), rtl::DatabaseError);
 }
 
-TEST_P(LoginTest, onlyTheModulesServerObjectsAreServed)
+TEST_P(LoginTest, OnlyTheModulesServerObjectsAreServed)
 {
     wire::RemoteConnection net;
     net.setComputerName(server().computerName());
@@ -212,7 +212,7 @@ TEST_P(LoginTest, onlyTheModulesServerObjectsAreServed)
     }
 }
 
-TEST_P(LoginTest, everyFormOfTheComputerNameReachesTheServer)
+TEST_P(LoginTest, EveryFormOfTheComputerNameReachesTheServer)
 {
     const QString port = QString::number(server().port());
     // In a list, a server that refuses the connection is passed over.
@@ -244,6 +244,6 @@ TEST_P(LoginTest, everyFormOfTheComputerNameReachesTheServer)
 
 INSTANTIATE_TEST_SUITE_P(Engines, LoginTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

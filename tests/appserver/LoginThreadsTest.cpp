@@ -22,7 +22,7 @@ class LoginThreadsTest : public EngineTest
 {
 };
 
-TEST_P(LoginThreadsTest, aHealthCheckIsAnsweredBeforeTheLoginsSentAheadOfIt)
+TEST_P(LoginThreadsTest, AHealthCheckIsAnsweredBeforeTheLoginsSentAheadOfIt)
 {
     ServerProcess own(GetParam(), "login_threads");
     own.start({"--threads", "1"});
@@ -58,6 +58,6 @@ TEST_P(LoginThreadsTest, aHealthCheckIsAnsweredBeforeTheLoginsSentAheadOfIt)
 
 INSTANTIATE_TEST_SUITE_P(Engines, LoginThreadsTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_P(OperationsTest, everyVariantTypeCrossesTheServerAsItself)
+TEST_P(OperationsTest, EveryVariantTypeCrossesTheServerAsItself)
 {
     const QList<Variant> values{
         Variant(),
@@ -72,7 +72,7 @@ TEST_P(OperationsTest, everyVariantTypeCrossesTheServerAsItself)
     }
 }
 
-TEST_P(OperationsTest, asignaEmpresaAcceptsOnlyTheUsersCompanies)
+TEST_P(OperationsTest, AsignaEmpresaAcceptsOnlyTheUsersCompanies)
 {
     for (const auto &[company, expected] : {std::pair{2, 0}, {1, 0}, {3, 1}, {-1, 1}}) {
         Variant arg = Variant::arrayOf({company});
@@ -83,7 +83,7 @@ TEST_P(OperationsTest, asignaEmpresaAcceptsOnlyTheUsersCompanies)
     EXPECT_EQ(digitizer->call("AsignaEmpresa", {other}).toInt(), 1);
 }
 
-TEST_P(OperationsTest, actualizarSalidasRecordsTheExitAndTheServerTellsItsDate)
+TEST_P(OperationsTest, ActualizarSalidasRecordsTheExitAndTheServerTellsItsDate)
 {
     Variant program = QStringLiteral("ZOrvalt");
     EXPECT_EQ(m_session->call("ActualizarSalidas", {program}).toInt(), 0);
@@ -101,7 +101,7 @@ TEST_P(OperationsTest, actualizarSalidasRecordsTheExitAndTheServerTellsItsDate)
     testdb::close(db);
 }
 
-TEST_P(OperationsTest, ejecutarSqlBindsTheValuesInOrder)
+TEST_P(OperationsTest, EjecutarSqlBindsTheValuesInOrder)
 {
     // The log clean-up of the process library, as it calls the server.
     ASSERT_EQ(execute("INSERT INTO GN_DLOGE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, RMT_LOGP, "
@@ -120,7 +120,7 @@ TEST_P(OperationsTest, ejecutarSqlBindsTheValuesInOrder)
     EXPECT_EQ(deleted, std::pair(1, QString()));
 }
 
-TEST_P(OperationsTest, ejecutarSqlRefusesWithTheReasonInTheErrorText)
+TEST_P(OperationsTest, EjecutarSqlRefusesWithTheReasonInTheErrorText)
 {
     const struct {
         const char *statement;
@@ -141,7 +141,7 @@ TEST_P(OperationsTest, ejecutarSqlRefusesWithTheReasonInTheErrorText)
     }
 }
 
-TEST_P(OperationsTest, diviPolNamesEachLevel)
+TEST_P(OperationsTest, DiviPolNamesEachLevel)
 {
     const struct {
         QList<Variant> codes;
@@ -170,7 +170,7 @@ TEST_P(OperationsTest, diviPolNamesEachLevel)
     EXPECT_FALSE(error.toString().isEmpty());
 }
 
-TEST_P(OperationsTest, genericRunsNamedFunctionsAndRefusesUnknownOnes)
+TEST_P(OperationsTest, GenericRunsNamedFunctionsAndRefusesUnknownOnes)
 {
     Variant request = Variant::arrayOf({QStringLiteral("NombreEmpresa"), 2}), reply;
     EXPECT_EQ(m_session->call("Generic", {request, reply}).toInt(), 0);
@@ -190,7 +190,7 @@ TEST_P(OperationsTest, genericRunsNamedFunctionsAndRefusesUnknownOnes)
     EXPECT_EQ(reply.arrayCount(), 1);
 }
 
-TEST_P(OperationsTest, unknownOperationsAndWrongArgumentCountsAreRefused)
+TEST_P(OperationsTest, UnknownOperationsAndWrongArgumentCountsAreRefused)
 {
     try {
         m_session->call("Borrar");
@@ -204,6 +204,6 @@ TEST_P(OperationsTest, unknownOperationsAndWrongArgumentCountsAreRefused)
 
 INSTANTIATE_TEST_SUITE_P(Engines, OperationsTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

@@ -62,7 +62,7 @@ protected:
     QString m_connectionString;
 };
 
-TEST_F(PgSessionStoreTest, aSessionOpenedOnOneServerIsTheSameOnTheOtherUntilItCloses)
+TEST_F(PgSessionStoreTest, ASessionOpenedOnOneServerIsTheSameOnTheOtherUntilItCloses)
 {
     auto first = store();
     auto second = store();
@@ -113,7 +113,7 @@ TEST_F(PgSessionStoreTest, aSessionOpenedOnOneServerIsTheSameOnTheOtherUntilItCl
     EXPECT_EQ(rows(), 0);
 }
 
-TEST_F(PgSessionStoreTest, unknownEmptyAndAlteredTokensFindNothing)
+TEST_F(PgSessionStoreTest, UnknownEmptyAndAlteredTokensFindNothing)
 {
     auto first = store();
     const QString connection = first->openConnection("ZOrvalt.ZOrvaltDmr", "10.0.0.1");
@@ -128,7 +128,7 @@ TEST_F(PgSessionStoreTest, unknownEmptyAndAlteredTokensFindNothing)
 
 // Each entry keeps the idle limit of the server that made it: another server
 // with other limits lapses it alike.
-TEST_F(PgSessionStoreTest, entriesLapseByTheirOwnRulesOnEveryServer)
+TEST_F(PgSessionStoreTest, EntriesLapseByTheirOwnRulesOnEveryServer)
 {
     auto first = store({60, 3600});
     auto second = store({600, 60});
@@ -146,7 +146,7 @@ TEST_F(PgSessionStoreTest, entriesLapseByTheirOwnRulesOnEveryServer)
     EXPECT_FALSE(first->find(*session).has_value());
 }
 
-TEST_F(PgSessionStoreTest, theLastUseIsWrittenOnlyWhenItHasMovedBySomeSeconds)
+TEST_F(PgSessionStoreTest, TheLastUseIsWrittenOnlyWhenItHasMovedBySomeSeconds)
 {
     auto first = store();
     const auto session =
@@ -164,7 +164,7 @@ TEST_F(PgSessionStoreTest, theLastUseIsWrittenOnlyWhenItHasMovedBySomeSeconds)
 
 // Lapsed entries nobody asks for again are deleted by whichever server
 // purges next.
-TEST_F(PgSessionStoreTest, anyServerPurgesWhatHasLapsed)
+TEST_F(PgSessionStoreTest, AnyServerPurgesWhatHasLapsed)
 {
     auto first = store({60, 3600});
     auto second = store();

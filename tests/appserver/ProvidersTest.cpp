@@ -66,7 +66,7 @@ protected:
     }
 };
 
-TEST_P(ProvidersTest, everyProviderFetchesWithTheClientsStatementAndParameters)
+TEST_P(ProvidersTest, EveryProviderFetchesWithTheClientsStatementAndParameters)
 {
     const QDate today = QDate::currentDate();
     const rtl::DateTime firstOfMonth = rtl::DateTime::encodeDate(today.year(), today.month(), 1);
@@ -130,7 +130,7 @@ TEST_P(ProvidersTest, everyProviderFetchesWithTheClientsStatementAndParameters)
     EXPECT_EQ(terce.columnOf("NOM_TERC"), 0);
 }
 
-TEST_P(ProvidersTest, fixedLengthTextArrivesWithoutTrailingBlanks)
+TEST_P(ProvidersTest, FixedLengthTextArrivesWithoutTrailingBlanks)
 {
     const db::DataPacket packet =
         fetch("DtsPTemporal",
@@ -148,7 +148,7 @@ TEST_P(ProvidersTest, fixedLengthTextArrivesWithoutTrailingBlanks)
     }
 }
 
-TEST_P(ProvidersTest, fetchesRunExactlyOneReadingStatement)
+TEST_P(ProvidersTest, FetchesRunExactlyOneReadingStatement)
 {
     const struct {
         const char *sql;
@@ -182,7 +182,7 @@ TEST_P(ProvidersTest, fetchesRunExactlyOneReadingStatement)
         EXPECT_THROW(fetch(provider, "SELECT 1"), rtl::DatabaseError) << provider;
 }
 
-TEST_P(ProvidersTest, aSessionSeesOnlyItsOwnUsersMailboxPassword)
+TEST_P(ProvidersTest, ASessionSeesOnlyItsOwnUsersMailboxPassword)
 {
     ASSERT_EQ(server()
                   .run({"user", "add", "BUZON", "--name", "Con buzón", "--company", "1", "--type",
@@ -230,7 +230,7 @@ TEST_P(ProvidersTest, aSessionSeesOnlyItsOwnUsersMailboxPassword)
     EXPECT_EQ(after.value(0, 2).toString(), "secreto-del-buzon");
 }
 
-TEST_P(ProvidersTest, clientDataSetsApplyTheirChangesThroughTheServer)
+TEST_P(ProvidersTest, ClientDataSetsApplyTheirChangesThroughTheServer)
 {
     const QString form = "F" + QUuid::createUuid().toString(QUuid::Id128).left(19);
     const QString sql = "SELECT * FROM GN_NOTAS WHERE FOR_NOTA = :PST_FOR_NOTA";
@@ -262,7 +262,7 @@ TEST_P(ProvidersTest, clientDataSetsApplyTheirChangesThroughTheServer)
     EXPECT_EQ(notes->fieldByName("TEM_NOTA")->asString(), "Cambiada");
 }
 
-TEST_P(ProvidersTest, rowsTheServerCannotApplyReachTheReconcileHandler)
+TEST_P(ProvidersTest, RowsTheServerCannotApplyReachTheReconcileHandler)
 {
     const QString form = "F" + QUuid::createUuid().toString(QUuid::Id128).left(19);
     const QString sql = "SELECT * FROM GN_NOTAS WHERE FOR_NOTA = :PST_FOR_NOTA";
@@ -297,7 +297,7 @@ TEST_P(ProvidersTest, rowsTheServerCannotApplyReachTheReconcileHandler)
     EXPECT_EQ(notes->recordCount(), 1); // the good row was applied
 }
 
-TEST_P(ProvidersTest, providersWithoutATableRefuseDeltasAndExistOnlyRead)
+TEST_P(ProvidersTest, ProvidersWithoutATableRefuseDeltasAndExistOnlyRead)
 {
     auto count = openDataSet("DtsPExiste", "SELECT COUNT(*) AS EXISTE FROM GN_NOTAS");
     db::ProviderRequest execute{"DtsPExiste", "DELETE FROM GN_NOTAS", {}};
@@ -313,6 +313,6 @@ TEST_P(ProvidersTest, providersWithoutATableRefuseDeltasAndExistOnlyRead)
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProvidersTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

@@ -35,7 +35,7 @@ protected:
     QSqlDatabase m_db;
 };
 
-TEST_P(SchemaTest, createsEveryTableWithTheColumnsTheModuleNames)
+TEST_P(SchemaTest, CreatesEveryTableWithTheColumnsTheModuleNames)
 {
     suitedb::createSchema(m_db);
     const QStringList tables = suitedb::schemaTables();
@@ -68,7 +68,7 @@ TEST_P(SchemaTest, createsEveryTableWithTheColumnsTheModuleNames)
     EXPECT_EQ(m_db.record(m_db.driverName() == "QPSQL" ? "gn_cormt" : "GN_CORMT").count(), 3);
 }
 
-TEST_P(SchemaTest, logNumbersAreGeneratedByTheDatabase)
+TEST_P(SchemaTest, LogNumbersAreGeneratedByTheDatabase)
 {
     suitedb::createSchema(m_db);
     QSqlQuery insert(m_db);
@@ -82,7 +82,7 @@ TEST_P(SchemaTest, logNumbersAreGeneratedByTheDatabase)
     EXPECT_EQ(scalar("SELECT COUNT(DISTINCT RMT_ERRO) FROM GN_DLOGE").toInt(), 2);
 }
 
-TEST_P(SchemaTest, failedCreationLeavesNothingBehind)
+TEST_P(SchemaTest, FailedCreationLeavesNothingBehind)
 {
     QSqlQuery query(m_db);
     // A table of the schema that exists already makes creation fail.
@@ -94,7 +94,7 @@ TEST_P(SchemaTest, failedCreationLeavesNothingBehind)
 // A database made before the run records kept how each run ended gets the
 // column; its records keep no state, new ones do. Once up to date nothing
 // more is added.
-TEST_P(SchemaTest, anOlderDatabaseGetsTheColumnsAddedSince)
+TEST_P(SchemaTest, AnOlderDatabaseGetsTheColumnsAddedSince)
 {
     suitedb::createSchema(m_db);
     QSqlQuery query(m_db);
@@ -123,7 +123,7 @@ TEST_P(SchemaTest, anOlderDatabaseGetsTheColumnsAddedSince)
     EXPECT_TRUE(suitedb::upgradeSchema(m_db).isEmpty());
 }
 
-TEST_P(SchemaTest, demoDataCoversEveryCaseTheExportMeets)
+TEST_P(SchemaTest, DemoDataCoversEveryCaseTheExportMeets)
 {
     suitedb::createSchema(m_db);
     suitedb::DemoOptions options;
@@ -162,7 +162,7 @@ TEST_P(SchemaTest, demoDataCoversEveryCaseTheExportMeets)
     EXPECT_EQ(seen, types);
 }
 
-TEST_P(SchemaTest, demoDataIsDeterministicAndSizedOnRequest)
+TEST_P(SchemaTest, DemoDataIsDeterministicAndSizedOnRequest)
 {
     suitedb::createSchema(m_db);
     suitedb::DemoOptions options;
@@ -181,7 +181,7 @@ TEST_P(SchemaTest, demoDataIsDeterministicAndSizedOnRequest)
     testdb::close(other);
 }
 
-TEST_P(SchemaTest, bulkInsertKeepsEveryValueAsGiven)
+TEST_P(SchemaTest, BulkInsertKeepsEveryValueAsGiven)
 {
     suitedb::createSchema(m_db);
     const QStringList texts{"tab\there",  "line\nbreak\r", "back\\slash \\N",
@@ -211,6 +211,6 @@ TEST_P(SchemaTest, bulkInsertKeepsEveryValueAsGiven)
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

@@ -21,7 +21,7 @@
 namespace
 {
 
-TEST(DatabaseUrl, readsBothEnginesAndKeepsPasswordsOutOfTheLog)
+TEST(DatabaseUrl, ReadsBothEnginesAndKeepsPasswordsOutOfTheLog)
 {
     const appserver::DatabaseUrl sqlite = appserver::parseDatabaseUrl("sqlite:/srv/suite.db");
     EXPECT_EQ(sqlite.driverId, "SQLITE");
@@ -41,7 +41,7 @@ TEST(DatabaseUrl, readsBothEnginesAndKeepsPasswordsOutOfTheLog)
         EXPECT_THROW(appserver::parseDatabaseUrl(bad), rtl::DatabaseError) << bad;
 }
 
-TEST(PasswordHash, verifiesOnlyThePasswordItWasMadeFrom)
+TEST(PasswordHash, VerifiesOnlyThePasswordItWasMadeFrom)
 {
     const QString hash = appserver::hashPassword("contraseña", 1000);
     EXPECT_TRUE(hash.startsWith("pbkdf2-sha256$1000$"));
@@ -54,7 +54,7 @@ TEST(PasswordHash, verifiesOnlyThePasswordItWasMadeFrom)
         EXPECT_FALSE(appserver::verifyPassword("contraseña", broken)) << broken;
 }
 
-TEST(MailboxCipher, opensOnlyForItsOwnUserAndKey)
+TEST(MailboxCipher, OpensOnlyForItsOwnUserAndKey)
 {
     const QString keyFile = testdb::scratchDir() + "/cipher.key";
     const QString otherKeyFile = testdb::scratchDir() + "/cipher-other.key";
@@ -81,7 +81,7 @@ TEST(MailboxCipher, opensOnlyForItsOwnUserAndKey)
     EXPECT_THROW(appserver::MailboxCipher().encrypt("x", "PEPE"), rtl::DatabaseError);
 }
 
-TEST(SessionStore, loginReplacesTheConnectionTokenAndClosingEndsIt)
+TEST(SessionStore, LoginReplacesTheConnectionTokenAndClosingEndsIt)
 {
     appserver::MemorySessionStore store(600, 600);
     const QString connection = store.openConnection("ZOrvalt.ZOrvaltDmr", "10.0.0.1");
@@ -102,7 +102,7 @@ TEST(SessionStore, loginReplacesTheConnectionTokenAndClosingEndsIt)
     EXPECT_FALSE(store.find(*token).has_value());
 }
 
-TEST(SessionStore, idleEntriesLapseAfterTheirOwnTime)
+TEST(SessionStore, IdleEntriesLapseAfterTheirOwnTime)
 {
     QDateTime now = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
     appserver::MemorySessionStore store(60, 3600, [&now] { return now; });
@@ -123,7 +123,7 @@ TEST(SessionStore, idleEntriesLapseAfterTheirOwnTime)
 // Tokens minted without a login are bounded per peer address and in all:
 // past a bound a new one is refused until old ones lapse or log in, and one
 // address that fills its own leaves the others their places.
-TEST(SessionStore, connectionsWaitingForTheirLoginAreBoundedPerPeerAndInAll)
+TEST(SessionStore, ConnectionsWaitingForTheirLoginAreBoundedPerPeerAndInAll)
 {
     using appserver::SessionStore;
     QDateTime now = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
@@ -157,7 +157,7 @@ TEST(SessionStore, connectionsWaitingForTheirLoginAreBoundedPerPeerAndInAll)
     EXPECT_EQ(store.size(), 2); // the session and the new connection
 }
 
-TEST(LoginThrottle, slowsAGuesserWithoutLockingTheUserOutOfAKnownAddress)
+TEST(LoginThrottle, SlowsAGuesserWithoutLockingTheUserOutOfAKnownAddress)
 {
     QDateTime now = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
     appserver::LoginThrottle throttle([&now] { return now; });
@@ -199,7 +199,7 @@ TEST(LoginThrottle, slowsAGuesserWithoutLockingTheUserOutOfAKnownAddress)
     EXPECT_EQ(throttle.waitSeconds("eva", "10.2.0.1"), 0);
 }
 
-TEST(RequestLimits, theShapeOfABodyIsBoundedBeforeItIsParsed)
+TEST(RequestLimits, TheShapeOfABodyIsBoundedBeforeItIsParsed)
 {
     appserver::RequestLimits limits;
     limits.depth = 3;
@@ -224,7 +224,7 @@ TEST(RequestLimits, theShapeOfABodyIsBoundedBeforeItIsParsed)
     }
 }
 
-TEST(ServerObjects, resolveByEitherIdentifierAndCheckTheToken)
+TEST(ServerObjects, ResolveByEitherIdentifierAndCheckTheToken)
 {
     struct Case {
         const char *classId, *programId, *token, *resolved;
@@ -259,7 +259,7 @@ TEST(ServerObjects, resolveByEitherIdentifierAndCheckTheToken)
 // the server's tables nor the schema's definitions nor the functions that
 // hand out addresses or reach files; a read writes nothing, and rows of
 // companies the session does not have are not written.
-TEST(SqliteGuard, refusesWhatClientsMayNotDo)
+TEST(SqliteGuard, RefusesWhatClientsMayNotDo)
 {
     const QString url = testdb::createUrl(suitedb::Dialect::Sqlite, "guard");
     {
@@ -354,7 +354,7 @@ TEST(SqliteGuard, refusesWhatClientsMayNotDo)
 
 // A client statement that runs past the time-out is stopped (an endless
 // recursive query would otherwise hold the worker for good).
-TEST(SqliteGuard, stopsAStatementPastItsTime)
+TEST(SqliteGuard, StopsAStatementPastItsTime)
 {
     const QString url = testdb::createUrl(suitedb::Dialect::Sqlite, "timeout");
     appserver::ServerConnection server(appserver::parseDatabaseUrl(url),

@@ -24,7 +24,7 @@ class ServerProcessTest : public EngineTest
 {
 };
 
-TEST_P(ServerProcessTest, stopsCleanlyOnTerminateAndInterrupt)
+TEST_P(ServerProcessTest, StopsCleanlyOnTerminateAndInterrupt)
 {
     for (int signal : {SIGTERM, SIGINT}) {
         ServerProcess own(GetParam(),
@@ -38,7 +38,7 @@ TEST_P(ServerProcessTest, stopsCleanlyOnTerminateAndInterrupt)
     }
 }
 
-TEST_P(ServerProcessTest, commandLineFailuresSayWhatIsWrongAndChangeNothing)
+TEST_P(ServerProcessTest, CommandLineFailuresSayWhatIsWrongAndChangeNothing)
 {
     ServerProcess &shared = server();
     const struct {
@@ -91,7 +91,7 @@ TEST_P(ServerProcessTest, commandLineFailuresSayWhatIsWrongAndChangeNothing)
     EXPECT_TRUE(serve.readAllStandardError().contains("ejecute init"));
 }
 
-TEST_P(ServerProcessTest, logLinesNeverCarryPasswordsOrTokens)
+TEST_P(ServerProcessTest, LogLinesNeverCarryPasswordsOrTokens)
 {
     ServerProcess &shared = server();
     const QString session = hostSession(shared, "DEMOC");
@@ -113,12 +113,12 @@ TEST_P(ServerProcessTest, logLinesNeverCarryPasswordsOrTokens)
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerProcessTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 // Connections the database ended while they were idle (the worker's, the
 // client role's, the sessions' pool) are replaced before the next request
 // runs on them: the fetch and the login that write both succeed.
-TEST(ServerReconnect, aBrokenDatabaseConnectionIsReplaced)
+TEST(ServerReconnect, ABrokenDatabaseConnectionIsReplaced)
 {
     ServerProcess own(suitedb::Dialect::Postgres, "reconnect_pg");
     own.start({"--threads", "1"});
@@ -139,7 +139,7 @@ TEST(ServerReconnect, aBrokenDatabaseConnectionIsReplaced)
 
 // HTTPS when the computer name says so: the server's certificate is checked
 // against the trusted roots the client is given.
-TEST(ServerHttps, servesOverTlsWithAVerifiedCertificate)
+TEST(ServerHttps, ServesOverTlsWithAVerifiedCertificate)
 {
     const QString dir = testdb::scratchDir();
     QProcess openssl;

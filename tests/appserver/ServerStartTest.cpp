@@ -40,7 +40,7 @@ bool stillRunning(const std::future<void> &running)
     return running.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
 }
 
-TEST(ServerStartTest, aServerStartsWhileAClientReadsAndHoldsUpNoReader)
+TEST(ServerStartTest, AServerStartsWhileAClientReadsAndHoldsUpNoReader)
 {
     ServerProcess first(postgres, "arranque_lectura");
     first.start();
@@ -58,7 +58,7 @@ TEST(ServerStartTest, aServerStartsWhileAClientReadsAndHoldsUpNoReader)
     EXPECT_TRUE(stillRunning(reading));
 }
 
-TEST(ServerStartTest, aStartThatMustChangeTheRightsWaitsBrieflyAndStopsWhenTold)
+TEST(ServerStartTest, AStartThatMustChangeTheRightsWaitsBrieflyAndStopsWhenTold)
 {
     ServerProcess first(postgres, "arranque_ddl");
     QSqlDatabase holder = testdb::openExisting(postgres, first.databaseUrl());

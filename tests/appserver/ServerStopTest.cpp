@@ -34,7 +34,7 @@ QString endlessRows(suitedb::Dialect dialect)
                      select + QStringLiteral(" FROM r");
 }
 
-TEST_P(ServerStopTest, aStreamUnderWayEndsWithTheCutFrameAndNewRequestsAreRefused)
+TEST_P(ServerStopTest, AStreamUnderWayEndsWithTheCutFrameAndNewRequestsAreRefused)
 {
     ServerProcess own(GetParam(),
                       GetParam() == suitedb::Dialect::Postgres ? "stopcut_pg" : "stopcut_sqlite");
@@ -83,6 +83,6 @@ TEST_P(ServerStopTest, aStreamUnderWayEndsWithTheCutFrameAndNewRequestsAreRefuse
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerStopTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

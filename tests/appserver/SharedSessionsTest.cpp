@@ -71,7 +71,7 @@ const json companiesFetch = {{"provider", "DtsGnEmpre"},
                              {"commandText", "SELECT * FROM GN_EMPRE"},
                              {"params", json::array()}};
 
-TEST_F(SharedSessionsTest, aSessionFromOneServerIsServedByTheOtherUntilALogoutOnEither)
+TEST_F(SharedSessionsTest, ASessionFromOneServerIsServedByTheOtherUntilALogoutOnEither)
 {
     // Connected on the first, prepared and logged in on the second.
     const auto [connected, connection] =
@@ -115,7 +115,7 @@ TEST_F(SharedSessionsTest, aSessionFromOneServerIsServedByTheOtherUntilALogoutOn
     testdb::close(db);
 }
 
-TEST_F(SharedSessionsTest, aClientGoesOnOnTheOtherServerWhenItsServerIsKilled)
+TEST_F(SharedSessionsTest, AClientGoesOnOnTheOtherServerWhenItsServerIsKilled)
 {
     wire::RemoteConnection connection;
     connection.setComputerName(bothServers());
@@ -191,7 +191,7 @@ private:
 // What reached a server that then failed goes again to the next one only
 // when it is safe to repeat (the host login is not, connect and fetch are);
 // what never reached it always does.
-TEST_F(SharedSessionsTest, onlyRequestsSafeToRepeatGoAgainAfterReachingAFailedServer)
+TEST_F(SharedSessionsTest, OnlyRequestsSafeToRepeatGoAgainAfterReachingAFailedServer)
 {
     HangingUpServer hangingUp;
     const QString second = m_second.computerName();

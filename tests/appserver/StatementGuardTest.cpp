@@ -22,7 +22,7 @@ class StatementGuardTest : public ::testing::TestWithParam<StatementCase>
 {
 };
 
-TEST_P(StatementGuardTest, allowsOnlyOneStatementOfTheRightKind)
+TEST_P(StatementGuardTest, AllowsOnlyOneStatementOfTheRightKind)
 {
     const StatementCase &c = GetParam();
     if (c.allowed)
@@ -38,7 +38,7 @@ constexpr auto L = Dialect::Sqlite;
 constexpr auto P = Dialect::Postgres;
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, StatementGuardTest,
+    Cases, StatementGuardTest,
     ::testing::Values(
         // the module's own statements
         StatementCase{"SELECT COD_UNEG,COD_CCOS,COD_CUEN,\nVAL_TRAN,NAT_TRAN,OBS_ERVA,NIT_TERC \n"

@@ -60,7 +60,7 @@ private:
     bool m_open = false;
 };
 
-TEST(StreamWorkers, everyStreamHasAThreadUpToTheBoundThenWaitsForOne)
+TEST(StreamWorkers, EveryStreamHasAThreadUpToTheBoundThenWaitsForOne)
 {
     Gate gate;
     std::vector<std::future<void>> done;
@@ -82,7 +82,7 @@ TEST(StreamWorkers, everyStreamHasAThreadUpToTheBoundThenWaitsForOne)
         EXPECT_EQ(end.wait_for(0s), std::future_status::ready);
 }
 
-TEST(StreamWorkers, idleThreadsEndAndNewWorkStartsOneAgain)
+TEST(StreamWorkers, IdleThreadsEndAndNewWorkStartsOneAgain)
 {
     appserver::StreamWorkers workers(8, 20ms);
     workers.start([] {}).get();
@@ -94,7 +94,7 @@ TEST(StreamWorkers, idleThreadsEndAndNewWorkStartsOneAgain)
     EXPECT_TRUE(ran);
 }
 
-TEST(StreamWorkers, anEndFinishesTheWorkAlreadyHandedOver)
+TEST(StreamWorkers, AnEndFinishesTheWorkAlreadyHandedOver)
 {
     std::atomic<int> ran{0};
     std::future<void> last;
@@ -133,7 +133,7 @@ class StreamThreadsTest : public EngineTest
 
 // The server's answers come well within the 5 s these sockets wait, unless
 // they wait for a thread a stream holds (until its 10 s write time-out).
-TEST_P(StreamThreadsTest, streamsPastTheDatabaseThreadsBeginAndShortRequestsAreAnswered)
+TEST_P(StreamThreadsTest, StreamsPastTheDatabaseThreadsBeginAndShortRequestsAreAnswered)
 {
     ServerProcess own(GetParam(), "stream_threads");
     own.start({"--threads", "1"});
@@ -164,6 +164,6 @@ TEST_P(StreamThreadsTest, streamsPastTheDatabaseThreadsBeginAndShortRequestsAreA
 
 INSTANTIATE_TEST_SUITE_P(Engines, StreamThreadsTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

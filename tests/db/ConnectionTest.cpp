@@ -230,7 +230,8 @@ TEST_P(ConnectionTest, LogAppendStatementJoinsTextWithCarriageReturnAndLineFeed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConnectionTest,
-                         ::testing::Values(Engine::Sqlite, Engine::Postgres), dbtest::engineName);
+                         ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         testsupport::engineName);
 
 TEST(ConnectionSqlite, DatesAreStoredAsIsoTextThatSqliteComparesCorrectly)
 {

@@ -150,7 +150,7 @@ TEST_P(MalformedPackets, RaiseADatabaseError)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, MalformedPackets,
+    Cases, MalformedPackets,
     testing::Values(
         "", "<DATAPACKET><METADATA>", "<OTHER/>",
         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"zz\"/></FIELDS>"

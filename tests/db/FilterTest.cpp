@@ -60,7 +60,7 @@ TEST_P(Filters, ShowOnlyTheMatchingRecords)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, Filters,
+    Cases, Filters,
     testing::Values(
         FilterCase{"cod_pais > 0", {"Colombia", "COSTA RICA", "Ecuador", "España"}},
         FilterCase{"COD_PAIS >= 58 and cod_pais <> 593", {"COSTA RICA"}},
@@ -96,7 +96,7 @@ TEST_P(MalformedFilters, RaiseAndKeepThePreviousFilter)
     EXPECT_EQ(ds->recordCount(), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, MalformedFilters,
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedFilters,
                          testing::Values("cod_pais >", "cod_pais > 0 AND", "(cod_pais > 0",
                                          "nom_pais = 'abierto", "desconocido = 1", "cod_pais > 0 )",
                                          "cod_pais ~ 1", "cod_pais = 'x'",

@@ -44,11 +44,6 @@ std::unique_ptr<db::Connection> newDatabase(Engine engine)
     return connection;
 }
 
-std::string engineName(const ::testing::TestParamInfo<Engine> &info)
-{
-    return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
-}
-
 void run(db::Connection &connection, const QStringList &statements)
 {
     for (const QString &statement : statements) {

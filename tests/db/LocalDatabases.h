@@ -5,6 +5,8 @@
 
 #include "db/Connection.h"
 
+#include "EngineName.h"
+
 #include <gtest/gtest.h>
 
 #include <QVariant>
@@ -19,8 +21,6 @@ enum class Engine { Sqlite, Postgres };
 
 // A connection (not yet open) to a new empty database of that engine.
 std::unique_ptr<db::Connection> newDatabase(Engine engine);
-
-std::string engineName(const ::testing::TestParamInfo<Engine> &info);
 
 // Runs statements on an open connection, failing the test on an error.
 void run(db::Connection &connection, const QStringList &statements);

@@ -41,7 +41,7 @@ TEST_P(Locate, FindsTheFirstMatchingRecord)
 const Variant none;
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, Locate,
+    Cases, Locate,
     testing::Values(
         LocateCase{"cod_pais", Variant(169), {}, Variant("ANTIOQUIA")},
         LocateCase{"cod_pais;cod_dpto", Variant::arrayOf({169, 11}), {}, Variant("BOGOTA D.C.")},

@@ -138,6 +138,7 @@ TEST_P(LogStatementsTest, CachedLogRowsWaitLocallyAndTakeTheirNumbersFromTheData
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LogStatementsTest,
-                         ::testing::Values(Engine::Sqlite, Engine::Postgres), dbtest::engineName);
+                         ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         testsupport::engineName);
 
 } // namespace

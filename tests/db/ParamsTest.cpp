@@ -29,7 +29,7 @@ TEST_P(Placeholders, AreFoundOutsideLiteralsAndComments)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, Placeholders,
+    Cases, Placeholders,
     testing::Values(
         PlaceholderCase{"WHERE FEC_PROC = :PDTFEC_PROC", {"PDTFEC_PROC"}, "WHERE FEC_PROC = ?"},
         PlaceholderCase{

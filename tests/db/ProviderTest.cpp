@@ -244,6 +244,6 @@ TEST_P(ProviderTest, ExecuteRunsStatementsAndUnknownProvidersAreNamed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProviderTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
-                         dbtest::engineName);
+                         testsupport::engineName);
 
 } // namespace

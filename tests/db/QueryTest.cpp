@@ -361,6 +361,6 @@ TEST_P(QueryTest, ValuesKeepTheirEngineFormAcrossRowsAndTypes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
-                         dbtest::engineName);
+                         testsupport::engineName);
 
 } // namespace

@@ -75,7 +75,7 @@ TEST_P(ReconcileActions, DecideWhatBecomesOfTheFailedChange)
     EXPECT_EQ(cds.state(), db::DataSetState::Browse);
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, ReconcileActions,
+INSTANTIATE_TEST_SUITE_P(Cases, ReconcileActions,
                          testing::Values(ActionCase{ReconcileAction::Skip, 1, -1},
                                          ActionCase{ReconcileAction::Abort, 1, -1},
                                          ActionCase{ReconcileAction::Merge, 0, -1},

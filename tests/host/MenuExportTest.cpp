@@ -596,7 +596,7 @@ TEST_P(MenuExportTest, ClosingTheMenuDuringARunStopsItKeepsItsLinesAndCloses)
 
 INSTANTIATE_TEST_SUITE_P(Engines, MenuExportTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 // The default path carries the server's date and time: a server whose clock
 // runs fourteen hours ahead of this workstation's stamps it with its own.

@@ -122,7 +122,7 @@ TEST_P(MenuOptionsTest, ReadsTheCommandLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Menu, MenuOptionsTest,
+    Cases, MenuOptionsTest,
     ::testing::Values(OptionsCase{{}, "", "", false, "1C", "DCOM", "", ""},
                       OptionsCase{{"--server", "srv:9000", "--user", "DEMOD", "--password-stdin",
                                    "--company", "2D", "--mode", "NET", "--params",
@@ -146,7 +146,7 @@ TEST_P(MenuOptionsRefusedTest, SaysWhatIsWrong)
     EXPECT_FALSE(error.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, MenuOptionsRefusedTest,
+INSTANTIATE_TEST_SUITE_P(Cases, MenuOptionsRefusedTest,
                          ::testing::Values(std::vector<const char *>{"--password-stdin"},
                                            std::vector<const char *>{"--clave", "x"},
                                            std::vector<const char *>{"suelto"},

@@ -180,6 +180,6 @@ TEST_P(MenuShellTest, ARefusedStartEndsTheMenusLoopAndTheProgramUnloadsCleanly)
 
 INSTANTIATE_TEST_SUITE_P(Engines, MenuShellTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

@@ -164,7 +164,7 @@ TEST_P(ServerIdentityTest, PointerFormPointsAtTheLibrarysConstant)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Exports, ServerIdentityTest,
+    Cases, ServerIdentityTest,
     ::testing::Values(ConstantCase{"getServerGuidNet", "getServerGuidNetW",
                                    u"{EAF46695-FA22-4612-BA90-F218CBD6FE59}"},
                       ConstantCase{"getServerNameNet", "getServerNameNetW", u"ZOrvaltBD.ZOrvalt"},
@@ -263,7 +263,7 @@ TEST_P(EntryTest, UnloadClosesAndFreesTheFormThenTheDataModules)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Exports, EntryTest,
+    Cases, EntryTest,
     ::testing::Values(LoadCase{"CountedStrings", &ZOrvaltExportsTest::loadWithCountedStrings},
                       LoadCase{"Pointers", &ZOrvaltExportsTest::loadWithPointers}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -123,7 +123,7 @@ TEST_P(SmtpDelivery, ServerStoresHeadersBodyAndAttachmentsAsSent)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Channels, SmtpDelivery,
+    Cases, SmtpDelivery,
     ::testing::Values(
         Channel{"PlainNoLogin", ServerMode::Plain, Security::None, false},
         Channel{"PlainLogin", ServerMode::Plain, Security::None, true},

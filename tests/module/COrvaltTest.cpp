@@ -51,7 +51,7 @@ TEST_P(SepararParametrosTest, TakesTheLowestAndTokenAsTheCondition)
     EXPECT_EQ(*gLstParametros, esperados);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entrada, SepararParametrosTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SepararParametrosTest,
                          ::testing::Values(
                              // Plain words, none a condition.
                              CasoParametros{"A B C", "", {"A", "B", "C"}},
@@ -96,7 +96,7 @@ TEST_P(SepararVersionFechaTest, SplitsAtTheFirstTwoSemicolons)
     EXPECT_EQ(gStFechaCliente.toStdString(), c.fecha);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entrada, SepararVersionFechaTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SepararVersionFechaTest,
                          ::testing::Values(CasoVersion{"7.1", "7.1", ""},
                                            CasoVersion{"7.1;2020-01-31", "7.1", "2020-01-31"},
                                            CasoVersion{"7.1;a;b", "7.1", "a"},

@@ -280,7 +280,7 @@ TEST_P(CliAncestroServerTest, ACallTheServerRefusesGivesStatusOneAndTheComposedT
 
 INSTANTIATE_TEST_SUITE_P(Engines, CliAncestroServerTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 TEST(FrmCliAncestro, LinkedLibrariesAreShownInTheirDialog)
 {

@@ -304,8 +304,8 @@ TEST_P(DOrvaltServidorTest, ManyCodesWithoutASourceBringTheWholeCompanyInOneRequ
     EXPECT_EQ(lTerceros.Consultas(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orvalt, DOrvaltServidorTest,
+INSTANTIATE_TEST_SUITE_P(Engines, DOrvaltServidorTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

@@ -127,7 +127,7 @@ TEST_P(GenerarLineaReglaTest, FitsEachField)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Orvalt, GenerarLineaReglaTest,
+    Cases, GenerarLineaReglaTest,
     ::testing::Values(
         CasoLinea{"debit", Fila{.nat = "D"}, {{10, "1500"}, {11, "0"}}},
         CasoLinea{"credit", Fila{.nat = "C"}, {{10, "0"}, {11, "1500"}}},
@@ -247,7 +247,7 @@ TEST_P(RupturaTest, ReplacedByBlanksSoTheLineKeepsItsShape)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Orvalt, RupturaTest,
+    Cases, RupturaTest,
     ::testing::Values(
         CasoRuptura{"remark with a line feed and the comma",
                     Fila{.obs = "Linea uno\nlinea dos, con coma"},

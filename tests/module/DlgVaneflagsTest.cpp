@@ -244,9 +244,9 @@ TEST_P(DlgVaneflagsTest, AFailingQueryOnShowingReachesTheApplicationsErrorBox)
     EXPECT_EQ(lInFilas, 0) << "nothing listed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Vaneflags, DlgVaneflagsTest,
+INSTANTIATE_TEST_SUITE_P(Engines, DlgVaneflagsTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 struct CondicionCase {
     int codigos;

@@ -90,8 +90,8 @@ TEST_P(FormaProcesosNotasTest, TheFormsButtonWritesSeesAndDeletesItsNotes)
     EXPECT_EQ(m_guion->modals().first().objectName, QStringLiteral("FrmNotas"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, FormaProcesosNotasTest,
+INSTANTIATE_TEST_SUITE_P(Engines, FormaProcesosNotasTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

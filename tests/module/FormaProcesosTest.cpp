@@ -528,6 +528,6 @@ TEST_P(FormaProcesosServidorTest, TheTraceModeOfTheServerColoursTheEnginePanel)
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormaProcesosServidorTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

@@ -963,8 +963,8 @@ TEST_P(FrmNotasTest, TheNotesButtonOfAFormOpensThisWindow)
     EXPECT_TRUE(guion.messages().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, FrmNotasTest,
+INSTANTIATE_TEST_SUITE_P(Engines, FrmNotasTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

@@ -58,7 +58,7 @@ TEST_P(SeparadorTest, EachEntryHasItsCodeAndTheTabEntryWritesATab)
     EXPECT_EQ(forma.Separador(), QString::fromUtf8(c.escrito));
 }
 
-INSTANTIATE_TEST_SUITE_P(FrmOrvalt, SeparadorTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SeparadorTest,
                          ::testing::Values(CasoSeparador{0, "Coma(,)", ",", ","},
                                            CasoSeparador{1, "Tabulador(Tab)", "#9", "\t"},
                                            CasoSeparador{2, "Punto y Coma(;)", ";", ";"},

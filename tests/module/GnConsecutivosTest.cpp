@@ -2,6 +2,7 @@
 // an in-process application server, on SQLite and on PostgreSQL.
 #include "framework/UGnConsecutivos.h"
 
+#include "EngineName.h"
 #include "PgCluster.h"
 
 #include "db/ClientDataSet.h"
@@ -11,6 +12,7 @@
 #include "db/Query.h"
 
 #include "rtl/DateTime.h"
+#include "suitedb/Schema.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -22,13 +24,6 @@
 
 namespace
 {
-
-enum class Motor { Sqlite, Postgres };
-
-std::string nombreMotor(const ::testing::TestParamInfo<Motor> &info)
-{
-    return info.param == Motor::Sqlite ? "Sqlite" : "Postgres";
-}
 
 rtl::DateTime fecha(int y, int m, int d)
 {
@@ -63,14 +58,14 @@ const char *const kEsquema[] = {
     "INSERT INTO gn_perco VALUES (1, 3, 2024, 4, 100, 99)",
 };
 
-class Consecutivos : public ::testing::TestWithParam<Motor>
+class Consecutivos : public ::testing::TestWithParam<suitedb::Dialect>
 {
 protected:
     void SetUp() override
     {
         static int numero = 0;
         ++numero;
-        if (GetParam() == Motor::Sqlite) {
+        if (GetParam() == suitedb::Dialect::Sqlite) {
             conexion.setDriverName(QStringLiteral("SQLITE"));
             conexion.setConnectionString(carpeta.filePath(QStringLiteral("suite.db")));
         } else {
@@ -197,7 +192,8 @@ TEST_P(Consecutivos, UnFalloDevuelveSuCodigo)
     EXPECT_EQ(conse(1, 1), 41);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, Consecutivos, ::testing::Values(Motor::Sqlite, Motor::Postgres),
-                         nombreMotor);
+INSTANTIATE_TEST_SUITE_P(Engines, Consecutivos,
+                         ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
+                         testsupport::engineName);
 
 } // namespace

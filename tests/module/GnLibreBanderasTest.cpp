@@ -25,7 +25,7 @@ namespace
 {
 
 // The library's own connection on a fresh suite database of the engine.
-class GnLibreBaseTest : public GnLibreTest, public ::testing::WithParamInterface<Motor>
+class GnLibreBaseTest : public GnLibreTest, public ::testing::WithParamInterface<suitedb::Dialect>
 {
 protected:
     void SetUp() override
@@ -44,8 +44,9 @@ protected:
     std::unique_ptr<SDatabase> base;
 };
 
-INSTANTIATE_TEST_SUITE_P(Motores, GnLibreBaseTest,
-                         ::testing::Values(Motor::Sqlite, Motor::Postgres), NombreMotor);
+INSTANTIATE_TEST_SUITE_P(Engines, GnLibreBaseTest,
+                         ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
+                         testsupport::engineName);
 
 void InsertarBanderas(const QSqlDatabase &pBase, int pInEmpresa, int pInHasta)
 {

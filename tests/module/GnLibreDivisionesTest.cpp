@@ -29,9 +29,9 @@ protected:
     std::unique_ptr<wire::RemoteConnection> conexion;
 };
 
-INSTANTIATE_TEST_SUITE_P(Motores, GnLibreDivisionesTest,
+INSTANTIATE_TEST_SUITE_P(Engines, GnLibreDivisionesTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 TEST_P(GnLibreDivisionesTest, NamesOfEachLevelOrNoExiste)
 {

@@ -32,7 +32,7 @@ TEST_P(LimitesTest, DecodesTheDateAndGivesItsBoundsWithoutTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    GnLibre, LimitesTest,
+    Cases, LimitesTest,
     ::testing::Values(CasoLimites{fechaHora(2024, 2, 10, 14, 30), 2024, 2, 10, fecha(2024, 1, 1),
                                   fecha(2024, 12, 31), fecha(2024, 2, 1), fecha(2024, 2, 29)},
                       CasoLimites{fecha(2023, 2, 28), 2023, 2, 28, fecha(2023, 1, 1),
@@ -79,7 +79,7 @@ TEST_P(EncodeDateCTest, CarriesTheMonthAndClampsTheDay)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    GnLibre, EncodeDateCTest,
+    Cases, EncodeDateCTest,
     ::testing::Values(
         CasoEncode{2024, 2, 31, fecha(2024, 2, 29)}, CasoEncode{2023, 2, 30, fecha(2023, 2, 28)},
         CasoEncode{2023, 2, 29, fecha(2023, 2, 28)}, CasoEncode{2024, 2, 28, fecha(2024, 2, 28)},
@@ -117,7 +117,7 @@ TEST_P(SumaAFechaTest, AddsTheQuantityInTheUnit)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    GnLibre, SumaAFechaTest,
+    Cases, SumaAFechaTest,
     ::testing::Values(
         CasoSuma{1, 'M', fecha(2023, 1, 31), false, ' ', fecha(2023, 2, 28)},
         CasoSuma{1, 'm', fecha(2023, 1, 31), false, ' ', fecha(2023, 2, 28)},
@@ -153,7 +153,7 @@ TEST_P(SumaAFechaComercTest, SkipsEveryThirtyFirstOnTheCommercialCalendar)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    GnLibre, SumaAFechaComercTest,
+    Cases, SumaAFechaComercTest,
     ::testing::Values(CasoSuma{30, 'D', fecha(2023, 1, 1), false, 'C', fecha(2023, 2, 1)},
                       CasoSuma{30, 'd', fecha(2023, 1, 1), false, 'C', fecha(2023, 2, 1)},
                       CasoSuma{29, 'D', fecha(2023, 1, 1), true, 'C', fecha(2023, 2, 1)},
@@ -243,7 +243,7 @@ TEST_P(DiasEntreTest, CountsDaysOnBothCalendars)
     EXPECT_EQ(lib.DiasEntreConsol(c.inicio, c.fin, calendario), c.diasEntreConsol);
 }
 
-INSTANTIATE_TEST_SUITE_P(GnLibre, DiasEntreTest,
+INSTANTIATE_TEST_SUITE_P(Cases, DiasEntreTest,
                          ::testing::Values(
                              // Actual calendar: both ends counted; DiasEntreConsol keeps the sign
                              // and the time of day.

@@ -96,7 +96,7 @@ TEST_P(FormatearNumeroTest, WritesIntegerSeparatorAndDecimals)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    GnLibre, FormatearNumeroTest,
+    Cases, FormatearNumeroTest,
     ::testing::Values(CasoNumero{5, ",", 2, "5,0"}, CasoNumero{5.25L, ",", 2, "5,25"},
                       CasoNumero{5.05, ",", 2, "5,05"}, CasoNumero{0.005, ",", 2, "0,01"},
                       CasoNumero{5.5L, ".", 3, "5.500"}, CasoNumero{12.3, ",", 4, "12,3000"},

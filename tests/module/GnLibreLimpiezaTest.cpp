@@ -78,9 +78,9 @@ protected:
     QSqlDatabase base;
 };
 
-INSTANTIATE_TEST_SUITE_P(Motores, GnLibreLimpiezaTest,
+INSTANTIATE_TEST_SUITE_P(Engines, GnLibreLimpiezaTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 TEST_P(GnLibreLimpiezaTest, LogOfTheSessionIsDeletedWithCodesTrimmedAndWithoutCase)
 {

@@ -11,16 +11,11 @@
 namespace gnlibrelog
 {
 
-std::string NombreMotor(const ::testing::TestParamInfo<Motor> &pInfo)
-{
-    return pInfo.param == Motor::Sqlite ? "Sqlite" : "Postgres";
-}
-
-std::unique_ptr<SDatabase> NuevaBase(Motor pMotor, const QTemporaryDir &pDirectorio,
+std::unique_ptr<SDatabase> NuevaBase(suitedb::Dialect pMotor, const QTemporaryDir &pDirectorio,
                                      const QString &pStNombre)
 {
     auto lBase = std::make_unique<SDatabase>();
-    if (pMotor == Motor::Sqlite) {
+    if (pMotor == suitedb::Dialect::Sqlite) {
         lBase->setDriverName(QStringLiteral("SQLITE"));
         lBase->setConnectionString(pDirectorio.filePath(pStNombre + QStringLiteral(".db")));
     } else {

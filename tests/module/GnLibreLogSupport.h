@@ -6,6 +6,9 @@
 #include "GnLibreTestSupport.h"
 
 #include "data/USDatabase.h"
+#include "suitedb/Schema.h"
+
+#include "EngineName.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -18,13 +21,9 @@
 namespace gnlibrelog
 {
 
-enum class Motor { Sqlite, Postgres };
-
-std::string NombreMotor(const ::testing::TestParamInfo<Motor> &pInfo);
-
 // An open connection to a new database holding the suite's schema and the
 // program "ZOrvalt" in GN_PROGR. SQLite files go below pDirectorio.
-std::unique_ptr<SDatabase> NuevaBase(Motor pMotor, const QTemporaryDir &pDirectorio,
+std::unique_ptr<SDatabase> NuevaBase(suitedb::Dialect pMotor, const QTemporaryDir &pDirectorio,
                                      const QString &pStNombre);
 
 // Runs a statement; fails the test with the database's message.

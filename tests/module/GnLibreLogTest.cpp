@@ -21,7 +21,8 @@ const QString kPrograma = QStringLiteral("ZOrvalt");
 
 // The log library on a fresh database of one engine, its database log
 // started for company 3, session 77, user ERRLOG and thread 0.
-class GnLibreLogBaseTest : public GnLibreTest, public ::testing::WithParamInterface<Motor>
+class GnLibreLogBaseTest : public GnLibreTest,
+                           public ::testing::WithParamInterface<suitedb::Dialect>
 {
 protected:
     void SetUp() override
@@ -48,8 +49,9 @@ protected:
     std::unique_ptr<SDatabase> base;
 };
 
-INSTANTIATE_TEST_SUITE_P(Motores, GnLibreLogBaseTest,
-                         ::testing::Values(Motor::Sqlite, Motor::Postgres), NombreMotor);
+INSTANTIATE_TEST_SUITE_P(Engines, GnLibreLogBaseTest,
+                         ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
+                         testsupport::engineName);
 
 TEST_P(GnLibreLogBaseTest, SecondMessageOfTheKeyIsAppendedWithCarriageReturnAndLineFeed)
 {
@@ -110,8 +112,9 @@ TEST_P(GnLibreLogLlaveTest, UserAndProgramOfTheKeyCompareTrimmedAndWithoutCase)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, GnLibreLogLlaveTest,
-                         ::testing::Values(Motor::Sqlite, Motor::Postgres), NombreMotor);
+INSTANTIATE_TEST_SUITE_P(Engines, GnLibreLogLlaveTest,
+                         ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
+                         testsupport::engineName);
 
 TEST_P(GnLibreLogBaseTest, CodedMessagesAreCutOnInsertButNotOnAppendAndUncodedNever)
 {
@@ -309,7 +312,7 @@ TEST_P(GnLibreLogCodigoTest, CodedLinesCarryTheCodeInBoldAndTheCleanedMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, GnLibreLogCodigoTest,
+    Cases, GnLibreLogCodigoTest,
     ::testing::Values(
         CasoCodigo{rtl::Variant(12.0), "Cuenta sin tercero", "<b>12</b>  Cuenta sin tercero"},
         CasoCodigo{rtl::Variant(7), "  con blancos  ", "<b>7</b>  con blancos"},
@@ -335,7 +338,7 @@ TEST_P(GnLibreLogLimpiezaTest, DriverPrefixesAndSchemaNamesAreRemovedWithoutRega
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, GnLibreLogLimpiezaTest,
+    Cases, GnLibreLogLimpiezaTest,
     ::testing::Values(CasoLimpieza{"[Microsoft][ODBC][SQL Server]Invalid object name 'dbo.X'.",
                                    "Invalid object name 'X'."},
                       CasoLimpieza{"[microsoft][odbc][sql server]DBO.Tabla", "Tabla"},

@@ -26,7 +26,7 @@ TEST_P(IntersecRangNumTest, GivesTheCommonPartOfTwoRanges)
 using V = rtl::Variant;
 
 INSTANTIATE_TEST_SUITE_P(
-    GnLibre, IntersecRangNumTest,
+    Cases, IntersecRangNumTest,
     ::testing::Values(CasoRango{V(1), V(5), V(3), V(8), V(3), V(5)},
                       CasoRango{V(3), V(8), V(1), V(5), V(3), V(5)},
                       CasoRango{V(1), V(8), V(3), V(5), V(3), V(5)},

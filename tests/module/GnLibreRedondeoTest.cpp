@@ -25,7 +25,7 @@ TEST_P(RedondearFloatTest, RoundsHalfUpToThePowerOfTen)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    GnLibre, RedondearFloatTest,
+    Cases, RedondearFloatTest,
     ::testing::Values(CasoPotencia{1234.5L, 1, 1230}, CasoPotencia{1235, 1, 1240},
                       CasoPotencia{1234.5L, 0, 1235}, CasoPotencia{1234.49L, 0, 1234},
                       CasoPotencia{1499, 3, 1000}, CasoPotencia{1500, 3, 2000},
@@ -55,7 +55,7 @@ TEST_P(RedondearValorTest, RoundsPositiveNumbersToAMultiple)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    GnLibre, RedondearValorTest,
+    Cases, RedondearValorTest,
     ::testing::Values(
         CasoValor{1001, 50, trPorArriba, 1050}, CasoValor{1001, 50, trPorAbajo, 1000},
         CasoValor{1001, 50, trNormal, 1000}, CasoValor{1025, 50, trNormal, 1050},

@@ -58,7 +58,7 @@ TEST_P(GnLibreReporteVariableTest, HandlerAnswersTheLibrarysVariables)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, GnLibreReporteVariableTest,
+    Cases, GnLibreReporteVariableTest,
     ::testing::Values(
         CasoVariable{"gStCodUsua", "", "ERRLOG"}, CasoVariable{"gStNomProg", "", "ZOrvalt"},
         CasoVariable{"gStRptDefinicion", "", "Fecha de proceso: 01/03/2024"},
@@ -157,9 +157,9 @@ protected:
     SClientDataSet empresa;
 };
 
-INSTANTIATE_TEST_SUITE_P(Motores, GnLibreReporteTest,
+INSTANTIATE_TEST_SUITE_P(Engines, GnLibreReporteTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 TEST_P(GnLibreReporteTest, PdfOfThreeInMemoryMessagesShowsThemWithTheHeaderAndFooter)
 {

@@ -26,7 +26,7 @@ TEST_P(CorregirLongitudTest, FitsTheValueToTheWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    GnLibre, CorregirLongitudTest,
+    Cases, CorregirLongitudTest,
     ::testing::Values(
         // Shorter: filled on the side the alignment leaves free.
         CasoLongitud{4, "12", 'D', '0', 'D', "0012"}, CasoLongitud{4, "12", 'D', '0', 'I', "1200"},
@@ -67,7 +67,7 @@ TEST_P(SepararPalabrasTest, SplitsAtBlanksOnly)
     EXPECT_EQ(lib.SepararPalabras(QString::fromUtf8(c.frase)).size(), esperadas.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(GnLibre, SepararPalabrasTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SepararPalabrasTest,
                          ::testing::Values(CasoPalabras{"  A   B", {"A", "B"}},
                                            CasoPalabras{"último año ", {"último", "año"}},
                                            CasoPalabras{"", {}}, CasoPalabras{"    ", {}},

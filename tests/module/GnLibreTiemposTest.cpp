@@ -95,7 +95,7 @@ TEST_P(TimeEllapsedTest, WritesDaysHoursMinutesAndSeconds)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    GnLibre, TimeEllapsedTest,
+    Cases, TimeEllapsedTest,
     ::testing::Values(CasoLapso{0.0, 1.5, "1D:12H:0M:0S."},
                       CasoLapso{0.0, hora(1, 5, 3), "0D:1H:5M:3S."},
                       CasoLapso{fechaHora(2023, 5, 1, 8, 0),
@@ -133,7 +133,7 @@ TEST_P(SumaATiempoTest, AddsToOnePartAndCarriesOverflows)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    GnLibre, SumaATiempoTest,
+    Cases, SumaATiempoTest,
     ::testing::Values(CasoTiempo{30, 'M', hora(10, 45), hora(11, 15)},
                       CasoTiempo{-30, 'm', hora(10, 45), hora(10, 15)},
                       CasoTiempo{1, 'h', hora(10, 0), hora(11, 0)},

@@ -66,6 +66,6 @@ TEST(GnLogin, TheOtherModeTakesTheOtherIdentityAndTheLocalMachine)
 
 INSTANTIATE_TEST_SUITE_P(Engines, GnLoginTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

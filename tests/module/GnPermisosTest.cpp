@@ -45,7 +45,7 @@ TEST_P(PermisosPorTipo, AccesoYBotones)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabla, PermisosPorTipo,
+INSTANTIATE_TEST_SUITE_P(Cases, PermisosPorTipo,
                          ::testing::Values(
                              // Type "C" acts by its second letter; without one access is refused.
                              CasoPermisos{"ana", "1C", false, "C", "", "N", false, false},

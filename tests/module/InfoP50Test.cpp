@@ -199,7 +199,7 @@ TEST_P(InfoP50Colour, BarGoesFromGreenThroughYellowToRed)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Runs, InfoP50Colour,
+    Cases, InfoP50Colour,
     ::testing::Values(ColourCase{"TwoItems", 2, {0, 0}, {QColor(255, 255, 0), QColor(255, 0, 0)}},
                       // Step 127.5, truncated when shown; exactly half is still the first half.
                       ColourCase{"FourItems",

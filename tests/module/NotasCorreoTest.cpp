@@ -497,5 +497,5 @@ TEST_P(NotasCorreoCuentas, SavedNoteGoesFromTheUsersMailboxToTheAlternateUsers)
               QStringLiteral("Usuario CORREO1 <correo1@lurien.test>"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, NotasCorreoCuentas,
+INSTANTIATE_TEST_SUITE_P(Engines, NotasCorreoCuentas,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres));

@@ -33,7 +33,7 @@ QString connectFailure(SDCOMConnection &connection)
     }
 }
 
-TEST(SDCOMConnection, identifiersFollowTheClassRegistryStore)
+TEST(SDCOMConnection, IdentifiersFollowTheClassRegistryStore)
 {
     SDCOMConnection connection;
     EXPECT_EQ(connection.ServerGUIDNet(), "");
@@ -63,7 +63,7 @@ TEST(SDCOMConnection, identifiersFollowTheClassRegistryStore)
     EXPECT_EQ(connection.property("PublicKeyToken").toString(), "f41e0b2957cd6e08");
 }
 
-TEST(SDCOMConnection, failureMessageNamesTheComputerOrLocalMachine)
+TEST(SDCOMConnection, FailureMessageNamesTheComputerOrLocalMachine)
 {
     const struct {
         QString computer;
@@ -105,7 +105,7 @@ protected:
     }
 };
 
-TEST_P(SDCOMConnectionServerTest, settingTheSameProgramIdentifierKeepsTheConnection)
+TEST_P(SDCOMConnectionServerTest, SettingTheSameProgramIdentifierKeepsTheConnection)
 {
     SDCOMConnection connection;
     connectNet(connection);
@@ -125,7 +125,7 @@ TEST_P(SDCOMConnectionServerTest, settingTheSameProgramIdentifierKeepsTheConnect
     EXPECT_FALSE(connection.connected());
 }
 
-TEST_P(SDCOMConnectionServerTest, clientDataSetsFetchAndApplyThroughTheConnection)
+TEST_P(SDCOMConnectionServerTest, ClientDataSetsFetchAndApplyThroughTheConnection)
 {
     SDCOMConnection connection;
     connectNet(connection);
@@ -185,6 +185,6 @@ TEST_P(SDCOMConnectionServerTest, clientDataSetsFetchAndApplyThroughTheConnectio
 
 INSTANTIATE_TEST_SUITE_P(Engines, SDCOMConnectionServerTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace

@@ -243,7 +243,7 @@ TEST_P(ZQBECierre, AskAllAndRestrict)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, ZQBECierre,
+    Cases, ZQBECierre,
     ::testing::Values(
         CasoCierre{"MaskOnlyNo", false, true, false, ui::MessageButton::No,
                    "Consulta Todos los Registros ?", false},
@@ -439,7 +439,7 @@ TEST_P(ZQBEComillas, AQuotedTextIsLeftOutAndTheUserToldOnceAtAccept)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, ZQBEComillas,
+    Cases, ZQBEComillas,
     ::testing::Values(
         CasoComillas{"'510530'", " and (VAL_TRAN=100)",
                      "El criterio de «Cuenta» se ignoró: un texto se escribe sin comillas "
@@ -704,7 +704,7 @@ TEST_P(ZQBEPaginas, SecondPageFollowsTheJoins)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, ZQBEPaginas,
+    Cases, ZQBEPaginas,
     ::testing::Values(
         CasoPaginas{"JoinsContracts", true, false, false, true, false, true, false, 578},
         CasoPaginas{"Employees", false, false, true, true, true, true, true, 416},

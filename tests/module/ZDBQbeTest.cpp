@@ -68,7 +68,7 @@ TEST_P(AnalisisSQL, PrimeraTablaAliasYListaSelect)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tabla, AnalisisSQL,
+    Cases, AnalisisSQL,
     ::testing::Values(
         CasoAnalisis{"SELECT COD_UNEG, VAL_TRAN FROM NM_SAPMC WHERE FEC_PROC = :PDTFEC_PROC",
                      "NM_SAPMC",
@@ -164,7 +164,7 @@ TEST_P(CriterioQBE, TextoCompuesto)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tabla, CriterioQBE,
+    Cases, CriterioQBE,
     ::testing::Values(
         CasoCriterio{"number", 0, "", {{"100", "I", "VAL_TRAN"}}, {}, " and (VAL_TRAN=100)"},
         CasoCriterio{"number with its own operator",
@@ -728,7 +728,7 @@ TEST_P(EmpresaYTag, ClausulaDeEmpresaYConectorDelCriterio)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tabla, EmpresaYTag,
+    Cases, EmpresaYTag,
     ::testing::Values(
         CasoEmpresa{1, "1", 0,
                     " AND COD_EMPR = 1 and (UPPER(NM_SAPMC.COD_UNEG) like UPPER('u1')) and "

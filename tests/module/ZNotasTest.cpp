@@ -275,7 +275,7 @@ TEST_P(NotasServidorTest, ANewNoteGetsTheLargestNumberOfItsKeyPlusOne)
 
 INSTANTIATE_TEST_SUITE_P(Engines, NotasServidorTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 // ------------------------------------------------------------ the notes button
 

@@ -200,7 +200,7 @@ TEST_P(GetDate, ShowsTheDateGivenAndHandsBackTheChoice)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, GetDate,
+    Cases, GetDate,
     ::testing::Values(
         CasoGetDate{"Accepted", "15/03/2024", {2024, 3, 15}, Cierre::Aceptar, 255, "09/07/2024"},
         CasoGetDate{"CutToMaximum", "15/03/2024", {2024, 3, 15}, Cierre::Aceptar, 5, "09/07"},
@@ -350,7 +350,7 @@ TEST_P(ZsFechaEnlazado, TheFieldTakesThePickOnlyWhenItsSourceLets)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, ZsFechaEnlazado,
+    Cases, ZsFechaEnlazado,
     ::testing::Values(CasoEnlace{"AutoEditPutsBrowsingIntoEdit", true, Estado::Browse,
                                  Cierre::Aceptar, true, db::DataSetState::Edit},
                       CasoEnlace{"WithoutAutoEditBrowsingIsLeftAlone", false, Estado::Browse,

@@ -37,7 +37,7 @@ const QByteArray serviceConfig = "# comentario\n"
                                  "metrics-token-file = /etc/lurien/metrics-token\n"
                                  "trace = true\n";
 
-TEST(ConfigFile, servesWithTheFilesSettings)
+TEST(ConfigFile, ServesWithTheFilesSettings)
 {
     const QString path = writeConfig("service.conf", serviceConfig);
     const CommandLine line = parseCommandLine({"--config", path, "serve"});
@@ -53,7 +53,7 @@ TEST(ConfigFile, servesWithTheFilesSettings)
     EXPECT_TRUE(line.settings.trace);
 }
 
-TEST(ConfigFile, theCommandLineOverridesTheFile)
+TEST(ConfigFile, TheCommandLineOverridesTheFile)
 {
     const QString path = writeConfig("override.conf", serviceConfig);
     const CommandLine line =
@@ -66,7 +66,7 @@ TEST(ConfigFile, theCommandLineOverridesTheFile)
     EXPECT_EQ(line.settings.limits.requestsPerPeer, 9); // not given on the line
 }
 
-TEST(ConfigFile, otherCommandsTakeOnlyTheDatabaseAndKey)
+TEST(ConfigFile, OtherCommandsTakeOnlyTheDatabaseAndKey)
 {
     const QString path = writeConfig("init.conf", serviceConfig);
     const CommandLine line = parseCommandLine({"--config", path, "init", "--demo"});
@@ -76,7 +76,7 @@ TEST(ConfigFile, otherCommandsTakeOnlyTheDatabaseAndKey)
     EXPECT_TRUE(line.init.demo);
 }
 
-TEST(ConfigFile, refusesWhatItCannotUse)
+TEST(ConfigFile, RefusesWhatItCannotUse)
 {
     const struct {
         const char *name;

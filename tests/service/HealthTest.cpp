@@ -17,7 +17,7 @@ class HealthTest : public ::testing::TestWithParam<suitedb::Dialect>
 {
 };
 
-TEST_P(HealthTest, answersWithoutASessionWhileTheDatabaseIsUp)
+TEST_P(HealthTest, AnswersWithoutASessionWhileTheDatabaseIsUp)
 {
     ServerProcess server(GetParam(),
                          GetParam() == suitedb::Dialect::Sqlite ? "health_sqlite" : "health_pg");
@@ -31,11 +31,11 @@ TEST_P(HealthTest, answersWithoutASessionWhileTheDatabaseIsUp)
 
 INSTANTIATE_TEST_SUITE_P(Engines, HealthTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 // Each case runs in a process of its own, with a cluster of its own: stopping
 // it touches no other test.
-TEST(HealthWithoutDatabase, reportsTheDatabasesAbsenceAndRecoversNothingElse)
+TEST(HealthWithoutDatabase, ReportsTheDatabasesAbsenceAndRecoversNothingElse)
 {
     ServerProcess server(suitedb::Dialect::Postgres, "health_down_pg");
     server.start({"--threads", "2"});

@@ -73,7 +73,7 @@ Answer get(int port, const std::string &path)
     return roundTrip(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
 }
 
-TEST(LogFormat, aPostgresInitAndStartWriteOnlyEventsAndAClientsSqlErrorIsItsWarning)
+TEST(LogFormat, APostgresInitAndStartWriteOnlyEventsAndAClientsSqlErrorIsItsWarning)
 {
     // init on its own, to read what it writes.
     const QString url = testdb::createUrl(suitedb::Dialect::Postgres, "log_init_pg");
@@ -108,7 +108,7 @@ TEST(LogFormat, aPostgresInitAndStartWriteOnlyEventsAndAClientsSqlErrorIsItsWarn
     EXPECT_FALSE(log.contains("\"sv_sesio\" already exists")) << log.toStdString();
 }
 
-TEST(LogFormat, aDatabaseOutageAndItsReturnWriteOnlyEvents)
+TEST(LogFormat, ADatabaseOutageAndItsReturnWriteOnlyEvents)
 {
     ServerProcess own(suitedb::Dialect::Postgres, "log_outage_pg");
     own.start({"--threads", "2"});
@@ -132,7 +132,7 @@ TEST(LogFormat, aDatabaseOutageAndItsReturnWriteOnlyEvents)
 
 // Connections that are idle, or that sent half a request, when the server
 // stops are closed without an answer: no request was made, none is logged.
-TEST(LogFormat, aStopWithIdleAndHalfSentConnectionsLogsNoRequestOfThem)
+TEST(LogFormat, AStopWithIdleAndHalfSentConnectionsLogsNoRequestOfThem)
 {
     ServerProcess own(suitedb::Dialect::Sqlite, "log_stop_sqlite");
     own.start();

@@ -28,7 +28,7 @@ double sample(const std::string &text, const QString &series)
     return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
-TEST(Metrics, countWhatTheClientsDid)
+TEST(Metrics, CountWhatTheClientsDid)
 {
     ServerProcess server(suitedb::Dialect::Sqlite, "metrics_sqlite");
     server.start();
@@ -74,7 +74,7 @@ TEST(Metrics, countWhatTheClientsDid)
     }
 }
 
-TEST(Metrics, onlyTheOperatorsAddressOrTokenReachesThem)
+TEST(Metrics, OnlyTheOperatorsAddressOrTokenReachesThem)
 {
     ServerProcess server(suitedb::Dialect::Sqlite, "metrics_guard_sqlite");
     const QString tokenFile = testdb::scratchDir() + "/metrics-token";

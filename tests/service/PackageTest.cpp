@@ -123,7 +123,7 @@ protected:
     QTemporaryDir m_root;
 };
 
-TEST_F(PackageTest, eachPackageHoldsItsPartsAndDependsOnTheShared)
+TEST_F(PackageTest, EachPackageHoldsItsPartsAndDependsOnTheShared)
 {
     const struct {
         const char *package;
@@ -197,7 +197,7 @@ TEST_F(PackageTest, eachPackageHoldsItsPartsAndDependsOnTheShared)
     EXPECT_TRUE(unitText.contains("--config /etc/lurien/appserver.conf serve"));
 }
 
-TEST_F(PackageTest, installedProgramsFindTheirLibraries)
+TEST_F(PackageTest, InstalledProgramsFindTheirLibraries)
 {
     for (const char *program : {"lurien-appserver", "lurien-export", "lurien-menu"}) {
         const ProgramRun version = run(installed("/usr/bin/") + program, {"--version"});
@@ -214,7 +214,7 @@ TEST_F(PackageTest, installedProgramsFindTheirLibraries)
     }
 }
 
-TEST_F(PackageTest, theInstalledServerServesFromItsSettingsFile)
+TEST_F(PackageTest, TheInstalledServerServesFromItsSettingsFile)
 {
     const QString server = installed("/usr/bin/lurien-appserver");
     const QString database = m_root.path() + "/lurien.db";
@@ -245,7 +245,7 @@ TEST_F(PackageTest, theInstalledServerServesFromItsSettingsFile)
 // The README's first installation, from the installed programs only: an
 // empty database, its company and user, the service's command line, and a
 // first export of the movement the payroll writes.
-TEST_F(PackageTest, aFirstInstallGoesFromInitToAnExport)
+TEST_F(PackageTest, AFirstInstallGoesFromInitToAnExport)
 {
     const QString server = installed("/usr/bin/lurien-appserver");
     const QString database = m_root.path() + "/lurien.db";
@@ -317,7 +317,7 @@ TEST_F(PackageTest, aFirstInstallGoesFromInitToAnExport)
 
 // Lintian on every package: no error, and no warning but those the test
 // names with their reason.
-TEST_F(PackageTest, lintianFindsNoErrorsAndOnlyExplainedWarnings)
+TEST_F(PackageTest, LintianFindsNoErrorsAndOnlyExplainedWarnings)
 {
     const QString lintian = QStandardPaths::findExecutable("lintian");
     if (lintian.isEmpty())
@@ -341,7 +341,7 @@ TEST_F(PackageTest, lintianFindsNoErrorsAndOnlyExplainedWarnings)
 // The service as systemd rates it: no capability, a system-call filter,
 // the state folder the only writable path, its own /tmp, the address
 // families a server uses.
-TEST_F(PackageTest, theServiceIsHardened)
+TEST_F(PackageTest, TheServiceIsHardened)
 {
     const QString unitFile = installed("/usr/lib/systemd/system/lurien-appserver.service");
     QFile unit(unitFile);

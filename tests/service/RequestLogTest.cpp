@@ -30,7 +30,7 @@ json post(httplib::Client &client, const std::string &path, const json &body,
                : json(answer->body);
 }
 
-TEST(RequestLog, oneLinePerRequestWithItsFactsAndNoSecret)
+TEST(RequestLog, OneLinePerRequestWithItsFactsAndNoSecret)
 {
     ServerProcess server(suitedb::Dialect::Sqlite, "request_log_sqlite");
     server.start();

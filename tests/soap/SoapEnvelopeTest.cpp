@@ -105,7 +105,7 @@ TEST_P(SoapPresenceTest, OnlyAssignedPropertiesTravelAndNilOnlyWhereNillable)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Properties, SoapPresenceTest,
+    Cases, SoapPresenceTest,
     ::testing::Values(PresenceCase{"NAME", false, nullptr, false},
                       PresenceCase{"NAME", true, "<NAME xsi:nil=\"true\"/>", true},
                       PresenceCase{"DATA", true, "<DATA xsi:nil=\"true\"/>", true},

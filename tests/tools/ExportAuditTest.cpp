@@ -183,7 +183,7 @@ TEST_P(ExportAuditTest, AUserOfAnotherCompanyCannotReadTheRuns)
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportAuditTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace
 

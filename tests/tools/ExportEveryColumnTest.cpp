@@ -58,7 +58,7 @@ TEST_P(ExportEveryColumnTest, FileIsTheExpectedOneToTheByte)
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportEveryColumnTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace
 

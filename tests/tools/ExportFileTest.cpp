@@ -175,7 +175,7 @@ TEST_P(ExportFileTest, StopSignalEndsTheRunBeforeTheNextRowAndSaysSo)
 
 // The file's fate does not depend on the engine; one is enough.
 INSTANTIATE_TEST_SUITE_P(Engines, ExportFileTest, ::testing::Values(suitedb::Dialect::Sqlite),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace
 

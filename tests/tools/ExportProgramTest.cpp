@@ -437,7 +437,7 @@ TEST_P(ExportProgramTest, TextThatWouldBreakTheLineIsBlankedAndListed)
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportProgramTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 TEST(ExportProgramUsage, BadCommandLinesAndUnreachableServerEndWithStatusTwo)
 {

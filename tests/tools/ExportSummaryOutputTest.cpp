@@ -131,7 +131,7 @@ TEST_P(ExportSummaryOutputTest, ThePointSeparatorUnderAPointDecimalIsWarnedOfAnd
 
 // The outputs do not depend on the engine; one is enough.
 INSTANTIATE_TEST_SUITE_P(Engines, ExportSummaryOutputTest,
-                         ::testing::Values(suitedb::Dialect::Sqlite), testdb::dialectName);
+                         ::testing::Values(suitedb::Dialect::Sqlite), testsupport::engineName);
 
 } // namespace
 

@@ -204,7 +204,7 @@ TEST_P(ExportTotalsTest, ARunWithoutRowsLeavesNoEarlierSummaryInPlace)
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportTotalsTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace
 

@@ -94,7 +94,7 @@ TEST_P(ExportWithoutDisplayTest, RunsWithoutADisplayOrAPlatformPlugin)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportWithoutDisplayTest,
-                         ::testing::Values(suitedb::Dialect::Sqlite), testdb::dialectName);
+                         ::testing::Values(suitedb::Dialect::Sqlite), testsupport::engineName);
 
 } // namespace
 

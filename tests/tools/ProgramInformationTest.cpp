@@ -67,7 +67,7 @@ TEST(MenuHelp, IsSpanishOnAnEnglishMachine)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Programas, ProgramInformation,
+    Cases, ProgramInformation,
     ::testing::Values(
         CasoPrograma{"ExportHelp", LURIEN_EXPORT_EXE, "--help", "--server EQUIPO[:PUERTO]"},
         CasoPrograma{"ExportVersion", LURIEN_EXPORT_EXE, "--version", "lurien-export 1."},

@@ -42,7 +42,7 @@ void writeFile(const QString &path, const QByteArray &text, QFile::Permissions p
 
 constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
-TEST(ScheduledExport, dateRulesGiveTheFirstDayOfTheMonthOrOfTheOneBefore)
+TEST(ScheduledExport, DateRulesGiveTheFirstDayOfTheMonthOrOfTheOneBefore)
 {
     const struct {
         const char *rule;
@@ -60,7 +60,7 @@ TEST(ScheduledExport, dateRulesGiveTheFirstDayOfTheMonthOrOfTheOneBefore)
     EXPECT_THROW(exportcli::dateRuleFor("last-of-month"), exportcli::RunnerError);
 }
 
-TEST(ScheduledExport, theSettingsFileGivesTheOptionsAndTheCommandLineOverridesThem)
+TEST(ScheduledExport, TheSettingsFileGivesTheOptionsAndTheCommandLineOverridesThem)
 {
     QTemporaryDir folder;
     const QString config = folder.filePath("export-mensual.conf");
@@ -118,7 +118,7 @@ TEST(ScheduledExport, theSettingsFileGivesTheOptionsAndTheCommandLineOverridesTh
                  exportcli::RunnerError);
 }
 
-TEST(ScheduledExport, aFolderGetsTheFormsTimeStampedNameAndTheSummaryBesideIt)
+TEST(ScheduledExport, AFolderGetsTheFormsTimeStampedNameAndTheSummaryBesideIt)
 {
     exportcli::ExportOptions options;
     options.dateRule = exportcli::DateRule::FirstOfMonth;
@@ -137,7 +137,7 @@ TEST(ScheduledExport, aFolderGetsTheFormsTimeStampedNameAndTheSummaryBesideIt)
     EXPECT_EQ(named.summaryJson, "/var/log/resumen.json");
 }
 
-TEST(ScheduledExport, aPasswordFileIsReadOnlyWhenNobodyButItsOwnerMayReadIt)
+TEST(ScheduledExport, APasswordFileIsReadOnlyWhenNobodyButItsOwnerMayReadIt)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("clave");
@@ -183,7 +183,7 @@ QString unitCopies(const QTemporaryDir &folder)
     return folder.path();
 }
 
-TEST(ScheduledExport, theUnitFilesPassSystemdsVerification)
+TEST(ScheduledExport, TheUnitFilesPassSystemdsVerification)
 {
     const QString analyze = QStandardPaths::findExecutable("systemd-analyze");
     if (analyze.isEmpty())
@@ -221,7 +221,7 @@ QStringList serviceCommandLine(const QString &config, const QString &credentials
     return words;
 }
 
-TEST(ScheduledExport, theServicesCommandLineWritesTheStampedFileAndItsSummaryOrFails)
+TEST(ScheduledExport, TheServicesCommandLineWritesTheStampedFileAndItsSummaryOrFails)
 {
     testserver::ServerProcess &server = exportServer(suitedb::Dialect::Sqlite);
     QTemporaryDir folder;

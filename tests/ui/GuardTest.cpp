@@ -65,7 +65,7 @@ TEST_P(GuardRaises, HandlerErrorGoesToTheExceptionHandler)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Errors, GuardRaises,
+    Cases, GuardRaises,
     ::testing::Values(RaisedCase{"Conversion",
                                  [] { throw rtl::ConversionError("'x' no es un número"); }, 1,
                                  "'x' no es un número", "EConvertError"},

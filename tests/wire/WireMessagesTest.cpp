@@ -33,7 +33,7 @@ db::Params sampleParams()
     return params;
 }
 
-TEST(WireMessages, everyMessageCrossesTheTextFormAsItself)
+TEST(WireMessages, EveryMessageCrossesTheTextFormAsItself)
 {
     const wire::ServerInfo info = roundTrip(wire::ServerInfo{"lurien-appserver", "1.2.3", 1});
     EXPECT_EQ(info.name, "lurien-appserver");
@@ -101,7 +101,7 @@ TEST(WireMessages, everyMessageCrossesTheTextFormAsItself)
 
 // The names and shapes the other end reads: a message that spells a member
 // otherwise is no longer understood.
-TEST(WireMessages, bodiesCarryTheProtocolsMemberNames)
+TEST(WireMessages, BodiesCarryTheProtocolsMemberNames)
 {
     const json str = {{"t", 8}, {"v", "x"}};
     const json params = json::parse(R"([{"name":"PFILAS","type":"Integer",
@@ -158,7 +158,7 @@ TEST(WireMessages, bodiesCarryTheProtocolsMemberNames)
         EXPECT_EQ(c.encoded, c.expected) << c.label << ": " << c.encoded.dump();
 }
 
-TEST(WireMessages, leftOutMembersTakeTheirDefaults)
+TEST(WireMessages, LeftOutMembersTakeTheirDefaults)
 {
     const wire::CallRequest call = wire::CallRequest::decode(json::parse(R"({"name":"Eco"})"));
     EXPECT_TRUE(call.args.isEmpty());
@@ -194,7 +194,7 @@ template <typename Message> Decode decoder()
 
 const Decode executed = [](const json &body) { wire::executeResultFromJson(body); };
 
-TEST(WireMessages, missingAndIllTypedMembersAreRefusedWithTheProtocolsMessage)
+TEST(WireMessages, MissingAndIllTypedMembersAreRefusedWithTheProtocolsMessage)
 {
     const struct {
         const char *label;
@@ -251,7 +251,7 @@ TEST(WireMessages, missingAndIllTypedMembersAreRefusedWithTheProtocolsMessage)
     }
 }
 
-TEST(WireMessages, aDeltaThatIsNoPacketIsRefusedWhenRead)
+TEST(WireMessages, ADeltaThatIsNoPacketIsRefusedWhenRead)
 {
     // The text is kept as it came; only reading it refuses it.
     const wire::ApplyRequest apply =

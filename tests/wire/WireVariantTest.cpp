@@ -32,7 +32,7 @@ class WireVariantRoundTrip : public ::testing::TestWithParam<TypedCase>
 {
 };
 
-TEST_P(WireVariantRoundTrip, keepsTypeAndValue)
+TEST_P(WireVariantRoundTrip, KeepsTypeAndValue)
 {
     const Variant &value = GetParam().value;
     const Variant back = roundTrip(value);
@@ -44,25 +44,25 @@ TEST_P(WireVariantRoundTrip, keepsTypeAndValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EveryType, WireVariantRoundTrip,
-    ::testing::Values(TypedCase{"empty", Variant()}, TypedCase{"null", Variant::null()},
-                      TypedCase{"shortint", Variant(qint8(-128))},
-                      TypedCase{"byte", Variant(quint8(255))},
-                      TypedCase{"smallint", Variant(qint16(-32768))},
-                      TypedCase{"word", Variant(quint16(65535))},
-                      TypedCase{"integer", Variant(std::numeric_limits<int>::min())},
-                      TypedCase{"longword", Variant(std::numeric_limits<unsigned>::max())},
-                      TypedCase{"int64", Variant(std::numeric_limits<qint64>::min())},
-                      TypedCase{"int64 beyond double", Variant(qint64(9007199254740993LL))},
-                      TypedCase{"uint64", Variant(std::numeric_limits<quint64>::max())},
-                      TypedCase{"single", Variant(0.1f)}, TypedCase{"double", Variant(0.1 + 0.2)},
-                      TypedCase{"double tiny", Variant(std::numeric_limits<double>::denorm_min())},
-                      TypedCase{"currency", Variant(rtl::Currency{-922337203685477LL})},
-                      TypedCase{"date", Variant(rtl::DateTime(45367.75))},
-                      TypedCase{"date before 1899", Variant(rtl::DateTime(-700000.5))},
-                      TypedCase{"string", Variant(QStringLiteral("Observación \"ñ\" \\ \n 中 😀"))},
-                      TypedCase{"empty string", Variant(QString())},
-                      TypedCase{"true", Variant(true)}, TypedCase{"false", Variant(false)}),
+    Cases, WireVariantRoundTrip,
+    ::testing::Values(TypedCase{"Empty", Variant()}, TypedCase{"Null", Variant::null()},
+                      TypedCase{"ShortInt", Variant(qint8(-128))},
+                      TypedCase{"Byte", Variant(quint8(255))},
+                      TypedCase{"SmallInt", Variant(qint16(-32768))},
+                      TypedCase{"Word", Variant(quint16(65535))},
+                      TypedCase{"Integer", Variant(std::numeric_limits<int>::min())},
+                      TypedCase{"LongWord", Variant(std::numeric_limits<unsigned>::max())},
+                      TypedCase{"Int64", Variant(std::numeric_limits<qint64>::min())},
+                      TypedCase{"Int64BeyondDouble", Variant(qint64(9007199254740993LL))},
+                      TypedCase{"UInt64", Variant(std::numeric_limits<quint64>::max())},
+                      TypedCase{"Single", Variant(0.1f)}, TypedCase{"Double", Variant(0.1 + 0.2)},
+                      TypedCase{"DoubleTiny", Variant(std::numeric_limits<double>::denorm_min())},
+                      TypedCase{"Currency", Variant(rtl::Currency{-922337203685477LL})},
+                      TypedCase{"Date", Variant(rtl::DateTime(45367.75))},
+                      TypedCase{"DateBefore1899", Variant(rtl::DateTime(-700000.5))},
+                      TypedCase{"String", Variant(QStringLiteral("Observación \"ñ\" \\ \n 中 😀"))},
+                      TypedCase{"EmptyString", Variant(QString())},
+                      TypedCase{"True", Variant(true)}, TypedCase{"False", Variant(false)}),
     [](const auto &info) {
         std::string name = info.param.label;
         for (char &c : name)
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(WireVariant, nonFiniteFloatsTravelAsText)
+TEST(WireVariant, NonFiniteFloatsTravelAsText)
 {
     const double values[] = {std::numeric_limits<double>::quiet_NaN(),
                              std::numeric_limits<double>::infinity(),
@@ -88,7 +88,7 @@ TEST(WireVariant, nonFiniteFloatsTravelAsText)
     }
 }
 
-TEST(WireVariant, arraysNestWithTheirBounds)
+TEST(WireVariant, ArraysNestWithTheirBounds)
 {
     Variant inner = Variant::array(5, 6);
     inner[5] = Variant(qint16(7));
@@ -114,7 +114,7 @@ TEST(WireVariant, arraysNestWithTheirBounds)
     EXPECT_TRUE(back == outer);
 }
 
-TEST(WireVariant, malformedValuesAreRefused)
+TEST(WireVariant, MalformedValuesAreRefused)
 {
     const char *cases[] = {
         R"(42)",                                  // no object
@@ -136,7 +136,7 @@ TEST(WireVariant, malformedValuesAreRefused)
         EXPECT_THROW(wire::variantFromJson(json::parse(text)), wire::FormatError) << text;
 }
 
-TEST(WireParams, keepDeclaredTypesDirectionsAndValues)
+TEST(WireParams, KeepDeclaredTypesDirectionsAndValues)
 {
     db::Params params;
     params.createParam(db::FieldType::Date, "PDTFEC_PROC").setValue(Variant(rtl::DateTime(45352)));
@@ -154,7 +154,7 @@ TEST(WireParams, keepDeclaredTypesDirectionsAndValues)
                  wire::FormatError);
 }
 
-TEST(WireApplyResult, carriesEveryRowError)
+TEST(WireApplyResult, CarriesEveryRowError)
 {
     db::ApplyResult result;
     result.errorCount = 2;
@@ -171,7 +171,7 @@ TEST(WireApplyResult, carriesEveryRowError)
     EXPECT_EQ(back.errors[1].message, "Registro no encontrado");
 }
 
-TEST(WireError, raisesTheServersMessageWithItsClass)
+TEST(WireError, RaisesTheServersMessageWithItsClass)
 {
     const std::string conversion =
         wire::errorToJson("'x' is not a valid integer value", "EConvertError").dump();

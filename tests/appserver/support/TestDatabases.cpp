@@ -81,9 +81,4 @@ QVariant dateParameter(suitedb::Dialect dialect, const QDate &date)
     return suitedb::dateValue(dialect, date);
 }
 
-std::string dialectName(const ::testing::TestParamInfo<suitedb::Dialect> &info)
-{
-    return info.param == suitedb::Dialect::Sqlite ? "Sqlite" : "Postgres";
-}
-
 } // namespace testdb

@@ -4,6 +4,8 @@
 
 #include "suitedb/Schema.h"
 
+#include "EngineName.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -15,6 +17,9 @@
 
 namespace testdb
 {
+
+// Former name of testsupport::engineName, for tests not yet moved to it.
+inline constexpr testsupport::EngineName dialectName{};
 
 // Drops and creates the database `name` and opens a Qt connection to it.
 QSqlDatabase openEmpty(suitedb::Dialect dialect, const QString &name);
@@ -29,9 +34,6 @@ QString createUrl(suitedb::Dialect dialect, const QString &name);
 
 // A date bound the way the engine stores it.
 QVariant dateParameter(suitedb::Dialect dialect, const QDate &date);
-
-// "Sqlite" / "Postgres", for parameterised test names.
-std::string dialectName(const ::testing::TestParamInfo<suitedb::Dialect> &info);
 
 // The folder of this test program's temporary files.
 QString scratchDir();
