@@ -6,6 +6,7 @@
 #include "GnLibreTestSupport.h"
 
 #include "DialogScreenshot.h"
+#include "TextFileLines.h"
 #include "export/DOrvalt.h"
 #include "export/IPaquetesOrvalt.h"
 #include "export/forms/UOrvalt.h"
@@ -16,7 +17,6 @@
 #include "db/DataPacket.h"
 #include "report/PreviewDialog.h"
 #include "rtl/Exception.h"
-#include "rtl/TextFile.h"
 #include "ui/MessageScript.h"
 
 #include <QAbstractButton>
@@ -156,13 +156,7 @@ protected:
 
     QStringList Lineas(const QString &pStRuta, const QByteArray &pStCodigo = "windows-1252") const
     {
-        rtl::TextFileReader lLector;
-        lLector.open(pStRuta, pStCodigo);
-        QStringList lLineas;
-        QString lStLinea;
-        while (lLector.readLine(lStLinea))
-            lLineas << lStLinea;
-        return lLineas;
+        return testsupport::fileLines(pStRuta, pStCodigo);
     }
     QStringList ListaDeErrores() const
     {

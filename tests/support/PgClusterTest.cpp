@@ -61,7 +61,7 @@ QString markedTemplate(const QTemporaryDir &scratch)
 
 } // namespace
 
-TEST(TemplateCluster, aProgramCopiesTheTemplateOnlyWhenItFits)
+TEST(TemplateCluster, AProgramCopiesTheTemplateOnlyWhenItFits)
 {
     QTemporaryDir scratch;
     const QString folder = markedTemplate(scratch);
@@ -97,7 +97,7 @@ TEST(TemplateCluster, aProgramCopiesTheTemplateOnlyWhenItFits)
 // has its own server and databases, a restart of one leaves the other
 // serving, and a later copy starts from the template as it was prepared.
 // The template was prepared over an older one, which it replaced whole.
-TEST(TemplateCluster, copiesShareNothingWithEachOtherOrTheTemplate)
+TEST(TemplateCluster, CopiesShareNothingWithEachOtherOrTheTemplate)
 {
     QTemporaryDir scratch;
     const QString folder = scratch.filePath(QStringLiteral("plantilla"));

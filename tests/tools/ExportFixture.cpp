@@ -2,7 +2,6 @@
 
 #include "TestDatabases.h"
 
-#include "rtl/TextFile.h"
 #include "suitedb/SqlValues.h"
 
 #include <QDir>
@@ -268,17 +267,6 @@ QString hiddenFileOf(const QString &target)
 {
     const QFileInfo info(target);
     return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
-}
-
-QStringList fileLines(const QString &path, const QByteArray &codePage)
-{
-    rtl::TextFileReader reader;
-    reader.open(path, codePage);
-    QStringList lines;
-    QString line;
-    while (reader.readLine(line))
-        lines << line;
-    return lines;
 }
 
 QByteArray fileBytes(const QString &path)

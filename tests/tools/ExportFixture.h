@@ -5,6 +5,7 @@
 
 #include "ExportOptions.h"
 #include "ServerProcess.h"
+#include "TextFileLines.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ QString hiddenFileOf(const QString &target);
 QStringList programArguments(const exportcli::ExportOptions &options);
 
 // The lines of a file (its line ends removed) in the code page.
-QStringList fileLines(const QString &path, const QByteArray &codePage = "windows-1252");
+using testsupport::fileLines;
 QByteArray fileBytes(const QString &path);
 // Writes `bytes` as the whole file; false when it cannot.
 bool writeFileBytes(const QString &path, const QByteArray &bytes);
