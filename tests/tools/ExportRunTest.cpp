@@ -142,7 +142,7 @@ TEST_P(ExportRunTest, EveryRunEndsWithTheRecordCounterAtZero)
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportRunTest,
                          ::testing::Values(suitedb::Dialect::Sqlite, suitedb::Dialect::Postgres),
-                         testdb::dialectName);
+                         testsupport::engineName);
 
 } // namespace
 

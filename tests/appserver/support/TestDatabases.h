@@ -18,9 +18,6 @@
 namespace testdb
 {
 
-// Former name of testsupport::engineName, for tests not yet moved to it.
-inline constexpr testsupport::EngineName dialectName{};
-
 // Drops and creates the database `name` and opens a Qt connection to it.
 QSqlDatabase openEmpty(suitedb::Dialect dialect, const QString &name);
 void close(QSqlDatabase &db);
