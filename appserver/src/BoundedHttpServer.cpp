@@ -47,7 +47,11 @@ const char *statusText(int status)
 std::string refusalAnswer(int status, const QString &message)
 {
     const std::string body = wire::errorToJson(message, QStringLiteral("EDatabaseError")).dump();
-    return "HTTP/1.1 " + std::to_string(status) + " " + statusText(status) +
+    // Too many connections at once is a moment's state: the client may come back.
+    const std::string retry = status == 429 ? std::string("\r\n") + wire::busyRetryHeader + ": " +
+                                                  std::to_string(wire::busyRetrySeconds)
+                                            : std::string();
+    return "HTTP/1.1 " + std::to_string(status) + " " + statusText(status) + retry +
            "\r\nContent-Type: " + wire::jsonContentType +
            "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
            body;

@@ -191,6 +191,7 @@ bool HttpServer::enterPeer(const httplib::Request &request, httplib::Response &r
     replyError(response, 429,
                QStringLiteral("Demasiadas peticiones a la vez desde %1")
                    .arg(QString::fromStdString(request.remote_addr)));
+    response.set_header(wire::busyRetryHeader, std::to_string(wire::busyRetrySeconds));
     recordAnswer(m_context, request, response);
     return false;
 }

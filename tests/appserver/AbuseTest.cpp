@@ -262,6 +262,35 @@ TEST_P(AbuseTest, ConnectionsOfOneAddressAreBounded)
     EXPECT_EQ(serverInfoStatus(own.port(), attacker), 200);
 }
 
+// A client refused only because its address has too many connections at that
+// moment is told to come back, and comes back: a scheduler starting many
+// exports at once from one host is served, not failed.
+TEST_P(AbuseTest, AClientRefusedAsBusyComesBackAndIsServed)
+{
+    ServerProcess own(GetParam(), postgres() ? "busy_pg" : "busy_sqlite");
+    own.start({"--max-connections-per-peer", "2"});
+    std::vector<std::unique_ptr<RawSocket>> held;
+    for (int i = 0; i < 2; ++i) {
+        held.push_back(std::make_unique<RawSocket>(own.port(), 5000));
+        held.back()->send("GET /v1/server HTTP/1.1\r\n"); // the head never ends
+    }
+    QThread::msleep(200);
+    {
+        RawSocket refused(own.port(), 5000);
+        refused.send("GET /v1/server HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        const std::string answer = refused.receive();
+        EXPECT_EQ(statusOf(answer), 429);
+        EXPECT_NE(answer.find("\r\nRetry-After: 1\r\n"), std::string::npos) << answer;
+    }
+    auto release = std::async(std::launch::async, [&held] {
+        QThread::msleep(1500);
+        held.clear();
+    });
+    EXPECT_TRUE(rightUserLogsIn(own));
+    release.get();
+    EXPECT_GE(refusedCount(own.port(), 429), 2);
+}
+
 // One address filling its bound of connections waiting for their login
 // keeps no one else from connecting and logging in.
 TEST_P(AbuseTest, PendingConnectionsOfOneAddressDoNotLockOthersOut)

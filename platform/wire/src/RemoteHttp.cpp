@@ -11,8 +11,14 @@
 
 #include <httplib.h>
 
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 using nlohmann::json;
 
@@ -151,6 +157,26 @@ bool safeToRepeat(const char *path)
     return false;
 }
 
+// A refusal of a request that did nothing because its address had too many
+// under way: it is sent again after the wait the server asks for (with a
+// little jitter, so that the clients refused together do not all come back
+// together), for at most busyRetryLimitSeconds after the first attempt.
+bool waitedForBusyServer(const httplib::Result &result,
+                         std::chrono::steady_clock::time_point started)
+{
+    if (!result || result->status != 429 || !result->has_header(wire::busyRetryHeader))
+        return false;
+    const int asked = std::clamp(std::atoi(result->get_header_value(wire::busyRetryHeader).c_str()),
+                                 0, wire::busyRetrySeconds * 5);
+    const auto wait = std::chrono::milliseconds(
+        asked * 1000 / 2 + QRandomGenerator::global()->bounded(asked * 1000 + 1));
+    if (std::chrono::steady_clock::now() + wait - started >
+        std::chrono::seconds(wire::busyRetryLimitSeconds))
+        return false;
+    std::this_thread::sleep_for(wait);
+    return true;
+}
+
 enum class Failure { None, Unsent, MaybeSent, Other };
 
 Failure failureOf(const httplib::Result &result)
@@ -180,6 +206,7 @@ QString RemoteHttp::address() const
 httplib::Result RemoteHttp::send(const std::function<bool()> &repeatable, const Request &request,
                                  std::size_t answerBytes, Attempt &attempt)
 {
+    const auto started = std::chrono::steady_clock::now();
     for (int tried = 1;; ++tried) {
         std::shared_ptr<httplib::ClientImpl> client;
         {
@@ -193,6 +220,10 @@ httplib::Result RemoteHttp::send(const std::function<bool()> &repeatable, const 
             std::chrono::steady_clock::now() + std::chrono::seconds(m_deadlineSeconds);
         const AnswerBoundsScope scope(bounds);
         httplib::Result result = request(*client);
+        if (waitedForBusyServer(result, started)) {
+            --tried;
+            continue;
+        }
         if (!result)
             attempt.reason = reasonOf(result.error(), scope.refusal(), m_deadlineSeconds);
         const Failure failure = failureOf(result);

@@ -27,6 +27,13 @@ inline constexpr const char *pathExecute = "/v1/provider/execute";
 inline constexpr const char *pathApply = "/v1/provider/apply";
 
 inline constexpr const char *jsonContentType = "application/json";
+// A request refused only because its address has too many requests or
+// connections under way at that moment carries this header (seconds); it did
+// nothing, so the client sends it again after the wait.
+inline constexpr const char *busyRetryHeader = "Retry-After";
+inline constexpr int busyRetrySeconds = 1;
+// How long a client keeps sending again a request refused as busy.
+inline constexpr int busyRetryLimitSeconds = 120;
 // The answer of a fetch: the data packet's XML text, UTF-8.
 inline constexpr const char *packetContentType = "application/xml; charset=utf-8";
 // A fetch whose request says "format": "compact" is answered with compact
