@@ -4,9 +4,14 @@
 #include "ExportOptions.h"
 #include "RunnerError.h"
 #include "Summary.h"
+#include "SummaryJson.h"
 #include "TerminalProgress.h"
 
 #include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace exportcli
 {
@@ -176,6 +181,36 @@ TEST(ExportSummary, MessageFileLinesAndErrors)
         EXPECT_TRUE(text.startsWith("Proceso detenido por solicitud tras 1 de 5 filas\n"))
             << text.toStdString();
         EXPECT_FALSE(text.contains("Proceso terminado")) << text.toStdString();
+    }
+}
+
+// The JSON summary is written with its errors a few at a time; the text is the
+// document Qt writes for the same content, byte for byte, whatever the errors hold.
+TEST(ExportSummary, JsonWrittenInPiecesIsTheWholeDocument)
+{
+    ExportOptions options;
+    options.user = "DEMOC";
+    options.company = 2;
+    options.date = QDate(2024, 3, 1);
+    const QStringList hostile = {"Fila 1: '90A1' no es un número", "comillas \" y barra \\",
+                                 "salto\nde línea\t y \u0001 control", "中文 😀", ""};
+    for (const int count : {0, 1, 5, 20000}) {
+        ExportOutcome outcome;
+        outcome.finalMessage = "Proceso terminado con errores";
+        QStringList errors;
+        for (int i = 0; i < count; ++i)
+            errors << hostile.at(i % hostile.size()) + QString::number(i);
+        for (const QString &error : errors)
+            outcome.errors.append(error);
+        const QByteArray json = summaryJson(options, outcome, ExitWithErrors);
+        QJsonParseError problem;
+        const QJsonDocument parsed = QJsonDocument::fromJson(json, &problem);
+        ASSERT_EQ(problem.error, QJsonParseError::NoError)
+            << count << ": " << problem.errorString().toStdString();
+        EXPECT_EQ(parsed.object().value("errors").toArray(), QJsonArray::fromStringList(errors))
+            << count;
+        EXPECT_EQ(parsed.object().value("user").toString(), "DEMOC");
+        EXPECT_EQ(json, parsed.toJson(QJsonDocument::Indented)) << count;
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <functional>
+
 namespace exportcli
 {
 
@@ -109,10 +111,18 @@ QJsonValue fileObject(const ExportOutcome &outcome)
 
 } // namespace
 
-QByteArray summaryJson(const ExportOptions &options, const ExportOutcome &outcome,
-                       ExitStatus status)
+namespace
 {
-    const QJsonObject summary{
+
+// Stands in the summary where the list of errors goes, so that the list can
+// be written one message after another (a run with a few hundred thousand
+// failed rows never holds it as JSON).
+const QString errorsMark = QStringLiteral("\u0001errors\u0001");
+
+QJsonObject summaryObject(const ExportOptions &options, const ExportOutcome &outcome,
+                          ExitStatus status, const QJsonArray &errors)
+{
+    return QJsonObject{
         {"file", fileObject(outcome)},
         {"dryRun", outcome.dryRun},
         // The SHA-256 the server's record of the run holds; null when the
@@ -130,24 +140,74 @@ QByteArray summaryJson(const ExportOptions &options, const ExportOutcome &outcom
         {"complete", outcome.complete},
         {"rowsCounted", outcome.run.filasSeleccionadas},
         {"incompleteReason", outcome.run.incompleta},
-        {"errors", QJsonArray::fromStringList(outcome.errors.toStringList())},
+        {"errors", errors},
         {"exitStatus", int(status)},
         {"totals", totalsObject(outcome.totals)},
     };
-    return QJsonDocument(summary).toJson(QJsonDocument::Indented);
+}
+
+// One message as a JSON string, quoted and escaped.
+QByteArray jsonString(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+} // namespace
+
+QByteArray summaryJson(const ExportOptions &options, const ExportOutcome &outcome,
+                       ExitStatus status)
+{
+    QByteArray json;
+    writeSummaryJson(options, outcome, status, [&json](const QByteArray &piece) { json += piece; });
+    return json;
+}
+
+void writeSummaryJson(const ExportOptions &options, const ExportOutcome &outcome, ExitStatus status,
+                      const std::function<void(const QByteArray &)> &write)
+{
+    if (outcome.errors.isEmpty()) {
+        write(QJsonDocument(summaryObject(options, outcome, status, QJsonArray()))
+                  .toJson(QJsonDocument::Indented));
+        return;
+    }
+    // The document with the mark as its one error, cut around the mark's line:
+    // the messages go there, each on its line as the document would put it.
+    const QByteArray document =
+        QJsonDocument(summaryObject(options, outcome, status, QJsonArray{errorsMark}))
+            .toJson(QJsonDocument::Indented);
+    const QByteArray mark = jsonString(errorsMark);
+    const qsizetype at = document.indexOf(mark);
+    const qsizetype lineStart = document.lastIndexOf('\n', at) + 1;
+    const QByteArray indent = document.mid(lineStart, at - lineStart);
+    write(document.left(lineStart));
+    QByteArray piece;
+    for (qsizetype i = 0; i < outcome.errors.size(); ++i) {
+        if (i > 0)
+            piece += ",\n";
+        piece += indent + jsonString(outcome.errors.at(i));
+        if (piece.size() >= 64 * 1024) {
+            write(piece);
+            piece.clear();
+        }
+    }
+    write(piece);
+    write(document.mid(at + mark.size()));
 }
 
 namespace
 {
 
 // Written as the export file is: a regular file beside its target, moved
-// over it once whole and on the disk; a device or a pipe directly.
-void writeJson(const QString &path, const QByteArray &json)
+// over it once whole and on the disk; a device or a pipe directly. `produce`
+// hands the text over in pieces.
+void writeJson(const QString &path,
+               const std::function<void(const std::function<void(const QByteArray &)> &)> &produce)
 {
     try {
         rtl::TextFileWriter file;
         file.openReplacing(path, "utf-8");
-        file.write(QString::fromUtf8(json));
+        produce([&file](const QByteArray &piece) { file.write(QString::fromUtf8(piece)); });
         file.close();
     } catch (const rtl::Exception &failure) {
         throw RunnerError(
@@ -160,7 +220,9 @@ void writeJson(const QString &path, const QByteArray &json)
 
 void writeSummaryJson(const ExportOptions &options, const ExportOutcome &outcome, ExitStatus status)
 {
-    writeJson(options.summaryJson, summaryJson(options, outcome, status));
+    writeJson(options.summaryJson, [&](const std::function<void(const QByteArray &)> &write) {
+        writeSummaryJson(options, outcome, status, write);
+    });
 }
 
 QByteArray failureJson(const ExportOptions &options, const QString &message, ExitStatus status)
@@ -180,7 +242,9 @@ QByteArray failureJson(const ExportOptions &options, const QString &message, Exi
 
 void writeFailureJson(const ExportOptions &options, const QString &message, ExitStatus status)
 {
-    writeJson(options.summaryJson, failureJson(options, message, status));
+    writeJson(options.summaryJson, [&](const std::function<void(const QByteArray &)> &write) {
+        write(failureJson(options, message, status));
+    });
 }
 
 } // namespace exportcli

@@ -11,11 +11,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace exportcli
 {
 
 QByteArray summaryJson(const ExportOptions &options, const ExportOutcome &outcome,
                        ExitStatus status);
+// The same text handed to `write` in pieces, the errors a few at a time.
+void writeSummaryJson(const ExportOptions &options, const ExportOutcome &outcome, ExitStatus status,
+                      const std::function<void(const QByteArray &)> &write);
 // Writes it to options.summaryJson; RunnerError (ExitWithErrors) when the
 // file cannot be written.
 void writeSummaryJson(const ExportOptions &options, const ExportOutcome &outcome,
