@@ -31,9 +31,17 @@ function(_lurien_discover_gtests name)
   if(NOT properties)
     set(properties)
   endif()
+  # FIXTURES_REQUIRED goes with ENVIRONMENT below, as a list may hold more.
+  set(fixtures)
+  list(FIND properties FIXTURES_REQUIRED at)
+  if(at GREATER_EQUAL 0)
+    math(EXPR value "${at} + 1")
+    list(GET properties ${value} fixtures)
+    list(REMOVE_AT properties ${at} ${value})
+  endif()
   _lurien_links(${name} lurien_pg_cluster links_pg_cluster)
   if(links_pg_cluster)
-    list(APPEND properties FIXTURES_REQUIRED lurien_pg_template)
+    list(APPEND fixtures lurien_pg_template)
   endif()
   # NO_PRETTY_VALUES: a parameterised case is named by its generator's name
   # (".../Sqlite") alone, without the bytes of the parameter's value.
@@ -43,7 +51,7 @@ function(_lurien_discover_gtests name)
     PROPERTIES ${properties})
   # gtest_discover_tests hands its PROPERTIES over on a command line that
   # flattens lists, which would keep the first variable of ENVIRONMENT
-  # alone: a script CTest reads after the discovered cases sets the list.
+  # alone: a script CTest reads after the discovered cases sets the lists.
   set(environment
     QT_QPA_PLATFORM=offscreen
     LURIEN_SOURCE_DIR=${CMAKE_SOURCE_DIR}
@@ -51,7 +59,8 @@ function(_lurien_discover_gtests name)
     LURIEN_PG_TEMPLATE=${LURIEN_PG_TEMPLATE_DIR})
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${script} "if(${name}_TESTS)
-  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])
+  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==]
+    FIXTURES_REQUIRED [==[${fixtures}]==])
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
