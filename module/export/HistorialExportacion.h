@@ -54,6 +54,8 @@ QList<TExportacionRegistrada> ConsultarExportaciones(wire::RemoteConnection &pCo
 
 // The last record of pRegistros that exported its date; nullptr when none did.
 const TExportacionRegistrada *UltimaExportada(const QList<TExportacionRegistrada> &pRegistros);
+// A pointer into a list that ends with the statement would dangle.
+const TExportacionRegistrada *UltimaExportada(QList<TExportacionRegistrada> &&) = delete;
 
 // The facts of the run that already exported its date: "La fecha … ya se
 // exportó el … por … (archivo …, N líneas, débito …, crédito …)."

@@ -197,8 +197,10 @@ void TFrmOrvalt::FormCreate()
 bool TFrmOrvalt::ConfirmarExportarDeNuevo()
 {
     const QDate lDtFecha = gDtFecProc.toQDate();
-    const TExportacionRegistrada *lPrevia =
-        UltimaExportada(ConsultarExportaciones(*DCOMCnction, codEmpr(), lDtFecha, lDtFecha));
+    // The list outlives the pointer into it.
+    const QList<TExportacionRegistrada> lRegistros =
+        ConsultarExportaciones(*DCOMCnction, codEmpr(), lDtFecha, lDtFecha);
+    const TExportacionRegistrada *lPrevia = UltimaExportada(lRegistros);
     return !lPrevia || ui::messageBox(PreguntaExportarDeNuevo(*lPrevia), ui::MessageKind::Question,
                                       ui::MessageButton::Yes | ui::MessageButton::No,
                                       windowTitle()) == ui::MessageButton::Yes;
