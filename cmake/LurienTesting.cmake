@@ -58,9 +58,15 @@ function(_lurien_discover_gtests name)
     LURIEN_BINARY_DIR=${CMAKE_BINARY_DIR}
     LURIEN_PG_TEMPLATE=${LURIEN_PG_TEMPLATE_DIR})
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  # A case passes when GoogleTest says it passed: a program that ends early
+  # with status 0 (a guard of the code under test calling _exit, say) fails
+  # instead of passing unseen. As the status then no longer counts, the
+  # sanitizers' reports fail a case by their text.
   file(WRITE ${script} "if(${name}_TESTS)
   set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==]
-    FIXTURES_REQUIRED [==[${fixtures}]==])
+    FIXTURES_REQUIRED [==[${fixtures}]==]
+    PASS_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 1 test\\.]==]
+    FAIL_REGULAR_EXPRESSION [==[ERROR: (Address|Leak|Thread|Memory)Sanitizer|runtime error: ]==])
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
