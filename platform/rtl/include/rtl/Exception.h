@@ -15,7 +15,10 @@ class LURIEN_RTL_EXPORT Exception : public std::exception
 {
 public:
     explicit Exception(QString message) : m_message(std::move(message)) {}
-    ~Exception() override = default;
+    // Defined in the library, with className: the class's type information
+    // and virtual table then live there alone, not in every library that
+    // raises or catches the error.
+    ~Exception() override;
 
     const QString &message() const { return m_message; }
     void setMessage(const QString &message)
@@ -24,7 +27,7 @@ public:
         m_utf8.clear();
     }
     // The platform's class name, as error displays show it.
-    virtual QString className() const { return QStringLiteral("Exception"); }
+    virtual QString className() const;
     const char *what() const noexcept override
     {
         if (m_utf8.isEmpty())
@@ -37,28 +40,30 @@ private:
     mutable QByteArray m_utf8;
 };
 
-#define RTL_DECLARE_ERROR(Name, Base, PlatformName)                                                \
+#define RTL_DECLARE_ERROR(Name, Base)                                                              \
     class LURIEN_RTL_EXPORT Name : public Base                                                     \
     {                                                                                              \
     public:                                                                                        \
         using Base::Base;                                                                          \
-        QString className() const override { return QStringLiteral(PlatformName); }                \
+        QString className() const override;                                                        \
     };
 
+// Each error names its platform class (className) in the library.
+
 // A text that is no valid number, date or time, or an impossible date.
-RTL_DECLARE_ERROR(ConversionError, Exception, "EConvertError")
+RTL_DECLARE_ERROR(ConversionError, Exception)
 // A variant that cannot be converted or compared.
-RTL_DECLARE_ERROR(VariantError, Exception, "EVariantError")
+RTL_DECLARE_ERROR(VariantError, Exception)
 // Data sets, fields, connections and statements.
-RTL_DECLARE_ERROR(DatabaseError, Exception, "EDatabaseError")
-RTL_DECLARE_ERROR(OutOfMemory, Exception, "EOutOfMemory")
-RTL_DECLARE_ERROR(OutOfResources, Exception, "EOutOfResources")
+RTL_DECLARE_ERROR(DatabaseError, Exception)
+RTL_DECLARE_ERROR(OutOfMemory, Exception)
+RTL_DECLARE_ERROR(OutOfResources, Exception)
 // The silent error: ends an operation without a message to the user.
-RTL_DECLARE_ERROR(Abort, Exception, "EAbort")
+RTL_DECLARE_ERROR(Abort, Exception)
 // A plain error whose message the program wrote for the user, such as a
 // refused entry ("Por favor asigne una fecha inicial"): it ends the
 // operation like any error and is shown as a notice, not as a failure.
-RTL_DECLARE_ERROR(UserNotice, Exception, "Exception")
+RTL_DECLARE_ERROR(UserNotice, Exception)
 
 #undef RTL_DECLARE_ERROR
 
@@ -70,7 +75,7 @@ public:
         : Exception(std::move(message)), m_errorCode(errorCode)
     {
     }
-    QString className() const override { return QStringLiteral("EInOutError"); }
+    QString className() const override;
     int errorCode() const { return m_errorCode; }
 
 private:
@@ -85,7 +90,7 @@ public:
         : Exception(std::move(message)), m_errorCode(errorCode)
     {
     }
-    QString className() const override { return QStringLiteral("EOSError"); }
+    QString className() const override;
     int errorCode() const { return m_errorCode; }
 
 private:
