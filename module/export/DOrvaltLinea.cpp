@@ -70,9 +70,11 @@ const QString &TLineaOrvalt::Inicio(db::RecordId pRegistro)
     const QString &lSep = FStSeparador;
 
     // Every field but the last is followed by the separator; the last one
-    // carries it inside its fitted width.
+    // carries it inside its fitted width. The line is emptied with
+    // resize(0), which keeps the last line's room (clear() would free it and
+    // every row would grow a new one).
     QString &lLinea = FStLinea;
-    lLinea.clear();
+    lLinea.resize(0);
     FAjustes.clear();
     Ajustar(lLinea, 6, u"      ", u'D', u' ', u'I');
     lLinea += lSep;
@@ -133,13 +135,13 @@ const QString &TLineaOrvalt::FinDeLinea(const QString &pStNombreTercero)
 {
     // The name loses what would break the line or add a column; the
     // separator after it is the line's own.
-    FStNombre.clear();
+    FStNombre.resize(0);
     FStNombre += pStNombreTercero;
     FAjustesFin.clear();
     QuitarRupturas(FStNombre, 0, qMin(FStNombre.size(), qsizetype(16)), FChSeparador,
                    kStCampoNombre, FAjustesFin);
     FStNombre += FStSeparador;
-    FStFin.clear();
+    FStFin.resize(0);
     Ajustar(FStFin, 16, FStNombre, u'D', u' ', u'I');
     FInNombreEnFin = qMin(pStNombreTercero.size(), FStFin.size());
     return FStFin;

@@ -34,6 +34,7 @@
 
 #include <QHash>
 
+#include <charconv>
 #include <exception>
 #include <memory>
 
@@ -64,6 +65,18 @@ bool EsFallaDelServidor(const std::exception &pError)
 {
     return dynamic_cast<const wire::ServerUnreachable *>(&pError) ||
            dynamic_cast<const wire::StreamCut *>(&pError);
+}
+
+// The row number as the window shows an identification (no decimals, no
+// grouping), three blanks and no name; written over the last row's text,
+// whose room it reuses.
+void EscribirTextoDeFila(QString &pStTexto, int pInFila)
+{
+    char lDigitos[16];
+    const char *const lFin = std::to_chars(lDigitos, lDigitos + sizeof lDigitos, pInFila).ptr;
+    pStTexto.resize(0);
+    pStTexto += QLatin1String(lDigitos, lFin);
+    pStTexto += QLatin1String("   ");
 }
 
 } // namespace
@@ -163,10 +176,9 @@ private:
         const TFilaOrvalt &lFila = FFilas->Fila();
         const QString *lStError = nullptr;
         try {
-            // The row number as the window shows an identification (no
-            // decimals, no grouping), three blanks and no name.
             FTotales.FilaLeida();
-            FVentana->Item(pInFila, QString::number(pInFila) + QStringLiteral("   "));
+            EscribirTextoDeFila(FStItem, pInFila);
+            FVentana->Item(pInFila, FStItem);
             FDtm.CdsTerce->close();
             if (lFila.tercero == TFilaOrvalt::TTercero::Error) {
                 lStError = &lFila.error;
@@ -217,7 +229,7 @@ private:
         const TBloqueOrvalt &lBloque = FFilas->Bloque();
         if (!lBloque.Codificado()) {
             const QString &lStFin = FLinea.FinDeLinea(pStNombre);
-            FStLinea.clear();
+            FStLinea.resize(0);
             FStLinea += lBloque.Texto(pFila);
             FStLinea += lStFin;
             // Encoded here only to find what the code page lacks.
@@ -242,7 +254,8 @@ private:
                 FFines.clear();
             lFin = FFines.insert(pStNombre, lNuevo);
         }
-        FBytesLinea.clear();
+        // resize(0) keeps the room of the last line; clear() would free it.
+        FBytesLinea.resize(0);
         FBytesLinea.append(lBloque.Bytes(pFila));
         FBytesLinea.append(lFin->bytes);
         FArchivo.writeEncodedLine(FBytesLinea);
@@ -355,6 +368,7 @@ private:
     QList<qsizetype> FFueraDePagina;
     QString FStLinea;
     QByteArray FBytesLinea;
+    QString FStItem; // the text the window shows for the current row
     int FInErrores = 0;
     bool FBoLogIniciado = false;
     int FInPaquetePrecargado = 0;
