@@ -24,10 +24,14 @@ void TBloqueOrvalt::Formatear(TLineaOrvalt &pLinea, const db::Field &pNit,
         const db::RecordId lRegistro = pRegistros[i];
         TFilaOrvalt &lFila = FFilas[i];
         // The third party first: a code that is no number is the row's error
-        // before anything of its line.
+        // before anything of its line. Its text, once read, goes to the line.
+        QString lStNit;
+        bool lBoNitLeido = false;
         try {
             if (!pNit.isNullAt(lRegistro)) {
-                lFila.codigo = rtl::strToFloat(pNit.asStringAt(lRegistro));
+                lStNit = pNit.asStringAt(lRegistro);
+                lBoNitLeido = true;
+                lFila.codigo = rtl::strToFloat(lStNit);
                 lFila.tercero = TFilaOrvalt::TTercero::Codigo;
             }
         } catch (const std::exception &lError) {
@@ -36,7 +40,7 @@ void TBloqueOrvalt::Formatear(TLineaOrvalt &pLinea, const db::Field &pNit,
             continue;
         }
         try {
-            const QString &lStInicio = pLinea.Inicio(lRegistro);
+            const QString &lStInicio = pLinea.Inicio(lRegistro, lBoNitLeido ? &lStNit : nullptr);
             FFueraDePagina.clear();
             if (pBoCodificar) {
                 lFila.inicio = FInUsados;

@@ -55,7 +55,7 @@ const QString &TLineaOrvalt::Construir(db::RecordId pRegistro, const QString &pS
     return FStLinea;
 }
 
-const QString &TLineaOrvalt::Inicio(db::RecordId pRegistro)
+const QString &TLineaOrvalt::Inicio(db::RecordId pRegistro, const QString *pStNit)
 {
     // Read in the order the fields have always been read, so that the first
     // field to fail is the one whose error the row reports.
@@ -65,7 +65,7 @@ const QString &TLineaOrvalt::Inicio(db::RecordId pRegistro)
     const QString lStCentroCosto = Texto(pRegistro, FCentroCosto, "COD_CCOS");
     FStCuenta = Texto(pRegistro, FCuenta, "COD_CUEN");
     const QString lStObservacion = Texto(pRegistro, FObservacion, "OBS_ERVA");
-    const QString lStNit = Texto(pRegistro, FNit, "NIT_TERC");
+    const QString lStNit = pStNit ? *pStNit : Texto(pRegistro, FNit, "NIT_TERC");
     const QStringView lStCero = u"0";
     const QString &lSep = FStSeparador;
 

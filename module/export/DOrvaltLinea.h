@@ -36,8 +36,9 @@ public:
     // valid until the next call.
     const QString &Construir(db::RecordId pRegistro, const QString &pStNombreTercero);
     // The same line up to the name of the third party, which FinDeLinea
-    // completes; valid until the next call.
-    const QString &Inicio(db::RecordId pRegistro);
+    // completes; valid until the next call. pStNit, when given, is the
+    // record's NIT_TERC as the caller already read it.
+    const QString &Inicio(db::RecordId pRegistro, const QString *pStNit = nullptr);
     // The end of every line: the name of the third party in its width.
     const QString &FinDeLinea(const QString &pStNombreTercero);
 
