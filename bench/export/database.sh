@@ -127,4 +127,5 @@ timed() {
     /usr/bin/time -v -o "$log" "$@"
     elapsed=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$log" | awk -F: '{ if (NF == 3) print $1*3600 + $2*60 + $3; else print $1*60 + $2 }')
     peak_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")
+    cpu_s=$(awk -F': ' '/User time \(seconds\)/ {u = $2} /System time \(seconds\)/ {s = $2} END {print u + s}' "$log")
 }

@@ -7,9 +7,12 @@
 # lurien-export against a running lurien-appserver on loopback, and
 # `sqlite3 -csv` / `psql \copy` writing the same rows joined with their third
 # parties. Prints wall time, rows per second, the ratio to the database tool,
-# the client's and the server's peak memory, the server's CPU seconds, the load average at
-# the start of the run; with --runs N, every run and then the median, minimum and maximum. The
-# tools write UTF-8 CSV, the export its fixed layout in windows-1252.
+# the client's and the server's peak memory, the client's and the server's CPU
+# seconds (user and system), the load average at the start of the run; with
+# --runs N, every run and then the median, minimum and maximum. The SHA-256 of
+# every exported file goes to the error output, to compare the files of two
+# builds. The tools write UTF-8 CSV, the export its fixed layout in
+# windows-1252.
 #
 #   bench/export/run.sh [--build DIR] [--rows N[,N...]] [--engine sqlite|pg|both]
 #                       [--runs N] [--work DIR] [--keep]
@@ -66,8 +69,8 @@ spread() {
         printf "%.2f (%.2f–%.2f)", m, v[1], v[NR] }'
 }
 
-echo "| motor | filas | corrida | lurien-export (s) | filas/s | herramienta (s) | razón | memoria pico cliente (MiB) | memoria pico servidor (MiB) | CPU servidor (s) | líneas | carga |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| motor | filas | corrida | lurien-export (s) | filas/s | herramienta (s) | razón | memoria pico cliente (MiB) | memoria pico servidor (MiB) | CPU cliente (s) | CPU servidor (s) | líneas | carga |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 
 for engine in $engines; do
     [ "$engine" = pg ] && [ -z "$pg_data" ] && start_pg
@@ -76,7 +79,7 @@ for engine in $engines; do
         echo "$password" | "$appserver" --db "$url" init --demo --rows "$rows" --password-stdin 2>"$work/init.log" >/dev/null
         prepare "$engine" "$rows"
 
-        export_list=(); tool_list=(); ratio_list=(); peak_list=(); server_list=(); cpu_list=()
+        export_list=(); tool_list=(); ratio_list=(); peak_list=(); server_list=(); cpu_list=(); client_cpu_list=()
         for run in $(seq "$runs"); do
             load=$(cut -d' ' -f1-3 /proc/loadavg)
             port=$(free_port)
@@ -90,7 +93,9 @@ for engine in $engines; do
                 --date "$process_date" --out "$out" --quiet --again < "$work/password" > "$work/export.log" || true
             export_s=$elapsed
             export_mib=$((peak_kb / 1024))
+            client_cpu=$cpu_s
             lines=$(wc -l < "$out")
+            sha256sum "$out" | awk -v e="$engine" -v r="$rows" '{ printf "    sha256 %s %d: %s\n", e, r, $1 }' >&2
             server_mib=$(awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$server_pid/status")
             # User and system time of the serving process (fields 14 and 15, in clock ticks).
             server_cpu=$(awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print ($12 + $13) / hz }' "/proc/$server_pid/stat")
@@ -107,17 +112,17 @@ for engine in $engines; do
             tool_lines=$(wc -l < "$tool_out")
 
             awk -v e="$engine" -v r="$rows" -v n="$run" -v x="$export_s" -v t="$tool_s" -v m="$export_mib" \
-                -v s="$server_mib" -v u="$server_cpu" -v l="$lines" -v tl="$tool_lines" -v c="$load" 'BEGIN {
-                    printf "| %s | %d | %d | %.2f | %.0f | %.2f | %.2f | %d | %d | %.2f | %d (herramienta %d) | %s |\n",
-                           e, r, n, x, (x > 0 ? l / x : 0), t, (t > 0 ? x / t : 0), m, s, u, l, tl, c }'
+                -v s="$server_mib" -v k="$client_cpu" -v u="$server_cpu" -v l="$lines" -v tl="$tool_lines" -v c="$load" 'BEGIN {
+                    printf "| %s | %d | %d | %.2f | %.0f | %.2f | %.2f | %d | %d | %.2f | %.2f | %d (herramienta %d) | %s |\n",
+                           e, r, n, x, (x > 0 ? l / x : 0), t, (t > 0 ? x / t : 0), m, s, k, u, l, tl, c }'
             grep -E "^(Proceso|Líneas|Errores:)" "$work/export.log" | sed 's/^/    /' >&2 || true
             rm -f "$out" "$tool_out"
             export_list+=("$export_s"); tool_list+=("$tool_s"); peak_list+=("$export_mib")
-            server_list+=("$server_mib"); cpu_list+=("$server_cpu")
+            server_list+=("$server_mib"); cpu_list+=("$server_cpu"); client_cpu_list+=("$client_cpu")
             ratio_list+=("$(awk -v x="$export_s" -v t="$tool_s" 'BEGIN { print (t > 0 ? x / t : 0) }')")
         done
         if [ "$runs" -gt 1 ]; then
-            echo "| $engine | $rows | mediana (mín–máx) | $(spread "${export_list[@]}") | | $(spread "${tool_list[@]}") | $(spread "${ratio_list[@]}") | $(spread "${peak_list[@]}") | $(spread "${server_list[@]}") | $(spread "${cpu_list[@]}") | | |"
+            echo "| $engine | $rows | mediana (mín–máx) | $(spread "${export_list[@]}") | | $(spread "${tool_list[@]}") | $(spread "${ratio_list[@]}") | $(spread "${peak_list[@]}") | $(spread "${server_list[@]}") | $(spread "${client_cpu_list[@]}") | $(spread "${cpu_list[@]}") | | |"
         fi
     done
 done
