@@ -12,6 +12,7 @@
 #include "ServerLog.h"
 #include "ServerSql.h"
 #include "ServiceRequests.h"
+#include "SqliteEngine.h"
 #include "UserAdmin.h"
 #include "WorkerDatabase.h"
 
@@ -192,6 +193,9 @@ int main(int argc, char **argv)
     // Qt's messages, those of the application object's start included, are
     // events of the log like the server's own.
     log::installQtMessageLog();
+    if (!configureSqliteEngine())
+        log::warning(
+            QStringLiteral("SQLite ya estaba en uso: sus estadísticas de memoria siguen activas"));
     QCoreApplication app(argc, argv);
     CommandLine line;
     try {
