@@ -247,7 +247,14 @@ TEST_F(ExportFailoverTest, TheRunGoesOnOnTheSecondServerAndWritesTheUndisturbedF
         const QJsonObject summary = summaryOf(out);
         EXPECT_TRUE(summary.value("complete").toBool());
         EXPECT_EQ(summary.value("errors").toArray().size(), 0);
-        EXPECT_TRUE(resumedOn(m_second.log().mid(secondLog)))
+        // The rest of the movement came from the second server, unless the
+        // first had sent all of it before it was lost: on a loaded machine
+        // the socket's buffers may hold the end of the stream while the
+        // client is still writing its first lines.
+        const bool sentWholeFirst =
+            movementFetches(m_first.log().mid(firstLog)).contains(qint64(failoverRows));
+        EXPECT_TRUE(sentWholeFirst || resumedOn(m_second.log().mid(secondLog)))
+            << m_first.log().mid(firstLog).toStdString()
             << m_second.log().mid(secondLog).toStdString();
         if (startedWhileStopping) {
             EXPECT_EQ(startedWhileStopping->exitCode, 0)
