@@ -76,14 +76,9 @@ for n in ${counts//,/ }; do
     [ "$n" -le "$companies" ] || { echo "--counts: a lo sumo $companies (--companies)" >&2; exit 2; }
 done
 
-appserver="$build/bin/lurien-appserver"
-exporter="$build/bin/lurien-export"
-for program in "$appserver" "$exporter"; do
-    [ -x "$program" ] || { echo "falta $program (compile primero)" >&2; exit 2; }
-done
-[ -n "$work" ] || work=$(mktemp -d /tmp/lurien-bench-concurrency.XXXXXX)
-mkdir -p "$work"
-chmod 755 "$work"
+# shellcheck source=../support/programs.sh
+. "$root/bench/support/programs.sh"
+bench_programs_and_work concurrency
 # Everything this script starts inherits the processors.
 [ -n "$cpus" ] && taskset -cp "$cpus" $$ >/dev/null
 

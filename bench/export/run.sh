@@ -39,14 +39,9 @@ while [ $# -gt 0 ]; do
 done
 case "$engines" in both) engines="sqlite pg" ;; sqlite|pg) ;; *) echo "--engine: sqlite, pg o both" >&2; exit 2 ;; esac
 
-appserver="$build/bin/lurien-appserver"
-exporter="$build/bin/lurien-export"
-for program in "$appserver" "$exporter"; do
-    [ -x "$program" ] || { echo "falta $program (compile primero)" >&2; exit 2; }
-done
-[ -n "$work" ] || work=$(mktemp -d /tmp/lurien-bench-export.XXXXXX)
-mkdir -p "$work"
-chmod 755 "$work"
+# shellcheck source=../support/programs.sh
+. "$here/../support/programs.sh"
+bench_programs_and_work export
 
 password="bench-export"
 server_pid=""
